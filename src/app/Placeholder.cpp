@@ -1,0 +1,1 @@
+namespace roamer { void AppPlaceholder() {} }

@@ -1,0 +1,326 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/engine/Scene.h"
+
+namespace roamer {
+namespace {
+constexpr double kStepTolerance = 1e-7;
+constexpr int kMaxFixedStepsPerFrame = 8;  // a long hitch must not snowball into ever longer frames
+}  // namespace
+
+Engine::Engine(const EngineOptions& options)
+    : random(options.seed),
+      application(options.dataDirectory, log),
+      prefs(options.dataDirectory / "prefs.json", log),
+      scenes(*this, options.assetsDirectory),
+      previous(current) {
+    current = this;
+    application.SetLocalDate(options.localDate);
+}
+
+Engine::~Engine() {
+    scenes.Shutdown();
+    ProcessDestroyQueue();
+    current = previous;
+}
+
+Engine& Engine::Current() {
+    if (current == nullptr) throw std::logic_error("no engine is running");
+    return *current;
+}
+
+// ---- lifecycle ------------------------------------------------------------
+
+void Engine::ComponentBecameActive(Component& c) {
+    if (c.destroying) return;
+    if (!c.awoken) {
+        c.awoken = true;
+        newComponents.push_back(&c);
+        pendingStart.push_back(&c);
+        Guard(c, "Awake", [&] { c.Awake(); });
+    }
+    if (c.isEnabled && !c.enableCalled && c.owner->activeInHierarchy()) {
+        c.enableCalled = true;
+        Guard(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+}
+
+void Engine::ComponentBecameInactive(Component& c) {
+    routines.StopAll(c);
+    if (!c.enableCalled) return;
+    c.enableCalled = false;
+    Guard(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void Engine::RunStarts() {
+    if (pendingStart.empty()) return;
+    std::vector<Component*> starting;
+    starting.swap(pendingStart);
+    for (Component* c : starting) {
+        if (c->destroying || c->started) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart.push_back(c);  // starts once it is active and enabled
+            continue;
+        }
+        c->started = true;
+        Guard(*c, "Start", [&] { c->Start(); });
+    }
+}
+
+void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)()) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c->started || !c->isEnabled || !c->owner->activeInHierarchy()) continue;
+        try {
+            (c->*hook)();
+        } catch (const std::exception& e) {
+            log.Error(std::string(c->TypeName()) + ": " + e.what());
+        }
+    }
+}
+
+void Engine::MergeNewComponents() {
+    for (Component* c : newComponents) {
+        if (c->destroying) continue;
+        const unsigned hooks = c->Type().hooks;
+        if (hooks & kHookUpdate) updateList.push_back(c);
+        if (hooks & kHookLateUpdate) lateUpdateList.push_back(c);
+        if (hooks & kHookFixedUpdate) fixedUpdateList.push_back(c);
+    }
+    newComponents.clear();
+}
+
+// ---- frame ------------------------------------------------------------------
+
+void Engine::Frame(float frameSeconds) {
+    time.frameCount += 1;
+    time.unscaledDeltaTime = frameSeconds;
+    time.deltaTime = frameSeconds * std::max(0.0f, time.timeScale);
+    time.time += time.deltaTime;
+    time.unscaledTime += frameSeconds;
+
+    scenes.StepLoading();
+    RunStarts();
+
+    fixedAccumulator += time.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator + kStepTolerance >= time.fixedDeltaTime && time.fixedDeltaTime > 0.0f) {
+        fixedAccumulator -= time.fixedDeltaTime;
+        if (++steps > kMaxFixedStepsPerFrame) {
+            fixedAccumulator = 0.0;
+            break;
+        }
+        Walk(fixedUpdateList, &Component::FixedUpdate);
+        if (physicsStep) physicsStep(time.fixedDeltaTime);
+    }
+
+    Walk(updateList, &Component::Update);
+    routines.Step(time.deltaTime, time.frameCount);
+    Walk(lateUpdateList, &Component::LateUpdate);
+
+    ProcessDestroyQueue();
+    scenes.ActivateIfReady();
+    MergeNewComponents();
+}
+
+// ---- objects ----------------------------------------------------------------
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
+    GameObject* object = scenes.GetActiveScene().Adopt(std::make_unique<GameObject>(std::move(name)));
+    if (parent != nullptr) object->transform().SetParent(parent, false);
+    else object->RefreshActive();
+    return object;
+}
+
+// Copies the objects (not yet the fields) of a tree, recording old -> new.
+GameObject* Engine::CopyTree(const GameObject& original, Transform* parent, CopyMap& map, CopyPairs& pairs,
+                             bool isRoot) {
+    Scene& scene = parent != nullptr && parent->gameObject().scene() != nullptr ? *parent->gameObject().scene()
+                                                                                : scenes.GetActiveScene();
+    GameObject* copy = scene.Adopt(std::make_unique<GameObject>(isRoot ? original.name + "(Clone)" : original.name));
+    copy->tag = original.tag;
+    copy->layer = original.layer;
+    // Built inactive so that no hook runs before every field has been copied.
+    copy->isActiveSelf = false;
+    copy->transform().localPosition = original.transform().localPosition;
+    copy->transform().localRotation = original.transform().localRotation;
+    copy->transform().localScale = original.transform().localScale;
+    if (parent != nullptr) {
+        scene.RemoveRoot(*copy);
+        copy->transform().parentTransform = parent;
+        parent->children.push_back(&copy->transform());
+    }
+    map[original.Handle().index] = copy->Handle();
+    pairs.emplace_back(&original, copy);
+    for (const auto& c : original.Components()) {
+        if (c->IsBeingDestroyed()) continue;
+        std::unique_ptr<Component> made = c->Type().create();
+        made->owner = copy;
+        made->isEnabled = c->enabled();
+        map[c->Handle().index] = made->Handle();
+        copy->components.push_back(std::move(made));
+    }
+    for (const Transform* child : original.transform().Children())
+        CopyTree(child->gameObject(), &copy->transform(), map, pairs, false);
+    return copy;
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
+    return InstantiateTree(original, parent, nullptr, nullptr);
+}
+
+GameObject* Engine::Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                                Transform* parent) {
+    return InstantiateTree(original, parent, &position, &rotation);
+}
+
+GameObject* Engine::InstantiateTree(const GameObject& original, Transform* parent, const glm::vec3* position,
+                                    const glm::quat* rotation) {
+    CopyMap map;
+    CopyPairs pairs;
+    GameObject* root = CopyTree(original, parent, map, pairs, true);
+
+    // A reference into the original tree now leads into the copy.
+    const RefRemap remap = [&](ObjectHandle h) {
+        const auto it = map.find(h.index);
+        if (it == map.end() || registry.Find(h) == nullptr) return h;
+        return it->second;
+    };
+    for (const auto& [from, to] : pairs) {
+        std::size_t source = 0;
+        for (const auto& made : to->components) {
+            while (from->components[source]->IsBeingDestroyed()) ++source;
+            Reflector src, dst;
+            from->components[source++]->Reflect(src);
+            made->Reflect(dst);
+            for (std::size_t f = 0; f < src.Fields().size() && f < dst.Fields().size(); ++f)
+                CopyValue(src.Fields()[f].field, dst.Fields()[f].field, remap);
+        }
+    }
+    // Placed before it wakes, so its Awake sees where it stands.
+    if (position != nullptr) root->transform().SetPosition(*position);
+    if (rotation != nullptr) root->transform().SetRotation(*rotation);
+    for (const auto& [from, to] : pairs) to->isActiveSelf = from->activeSelf();
+    root->isActiveInHierarchy = false;
+    root->RefreshActive();
+    return root;
+}
+
+void Engine::Destroy(GameObject* object) {
+    if (object == nullptr || object->destroying) return;
+    destroyQueue.push_back(object->Handle());
+}
+
+void Engine::Destroy(Component* component) {
+    if (component == nullptr || component->destroying) return;
+    componentDestroyQueue.push_back(component->Handle());
+}
+
+void Engine::DestroyImmediately(GameObject& object) {
+    destroyQueue.push_back(object.Handle());
+    ProcessDestroyQueue();
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (root.scene() == nullptr || root.scene()->kind != Scene::Kind::Loaded) return;
+    scenes.PersistentScene().MoveHere(root);
+}
+
+void Engine::CollectForDestruction(GameObject& object) {
+    if (object.destroying) return;
+    // Hooks first, while the whole tree still stands: OnDisable, then OnDestroy.
+    if (object.isActiveInHierarchy) {
+        object.destroying = true;
+        object.isActiveInHierarchy = false;
+        for (const auto& c : object.components) ComponentBecameInactive(*c);
+    }
+    object.destroying = true;
+    const std::vector<Transform*> children = object.transform().Children();
+    for (Transform* child : children) CollectForDestruction(child->gameObject());
+    for (const auto& c : object.components) {
+        c->destroying = true;
+        if (c->awoken) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+    if (object.transform().parent() != nullptr) object.transform().DetachFromParent();
+    for (Transform* child : children) child->parentTransform = nullptr;
+    object.transform().children.clear();
+    if (Scene* scene = object.scene()) {
+        std::unique_ptr<GameObject> owned = scene->Release(object);
+        if (owned) graveyard.push_back(std::move(owned));
+    }
+}
+
+void Engine::ProcessDestroyQueue() {
+    // OnDestroy may destroy more; keep going until the queues are empty.
+    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+        std::vector<ObjectHandle> objects, comps;
+        objects.swap(destroyQueue);
+        comps.swap(componentDestroyQueue);
+        for (ObjectHandle h : objects)
+            if (auto* object = static_cast<GameObject*>(registry.Find(h))) CollectForDestruction(*object);
+        for (ObjectHandle h : comps) {
+            auto* c = static_cast<Component*>(registry.Find(h));
+            if (c == nullptr || c->destroying) continue;
+            ComponentBecameInactive(*c);
+            c->destroying = true;
+            if (c->awoken) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            auto& list = c->owner->components;
+            const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+            if (it != list.end()) {
+                componentGraveyard.push_back(std::move(*it));
+                list.erase(it);
+            }
+        }
+    }
+    if (graveyard.empty() && componentGraveyard.empty()) return;
+    auto gone = [](const Component* c) { return c->destroying; };
+    std::erase_if(updateList, gone);
+    std::erase_if(lateUpdateList, gone);
+    std::erase_if(fixedUpdateList, gone);
+    std::erase_if(newComponents, gone);
+    std::erase_if(pendingStart, gone);
+    graveyard.clear();
+    componentGraveyard.clear();
+}
+
+// ---- look-ups ---------------------------------------------------------------
+
+std::vector<GameObject*> Engine::AllObjects(bool includeInactive) const {
+    std::vector<GameObject*> all;
+    std::function<void(GameObject&)> add = [&](GameObject& o) {
+        if (!o.destroying && (includeInactive || o.isActiveInHierarchy)) all.push_back(&o);
+        for (Transform* child : o.transform().Children()) add(child->gameObject());
+    };
+    for (Scene* scene : {&const_cast<SceneManager&>(scenes).GetActiveScene(),
+                         &const_cast<SceneManager&>(scenes).PersistentScene()})
+        for (GameObject* root : scene->Roots()) add(*root);
+    std::sort(all.begin(), all.end(),
+              [](const GameObject* a, const GameObject* b) { return a->CreationSerial() < b->CreationSerial(); });
+    return all;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    for (GameObject* o : AllObjects(false))
+        if (o->tag == tag) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (GameObject* o : AllObjects(false))
+        if (o->tag == tag) found.push_back(o);
+    return found;
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (GameObject* o : AllObjects(false))
+        if (o->name == name) return o;
+    return nullptr;
+}
+
+}  // namespace roamer

@@ -1,0 +1,169 @@
+#pragma once
+
+// The engine context: one per run (and one per test), reached through
+// Engine::Current(). It owns the objects, the scenes, time, the random
+// generator, the log, the preferences and the application services.
+//
+// One frame, in this order:
+//   1. time advances (deltaTime = frame length x timeScale);
+//   2. a pending scene load builds a little more;
+//   3. Start runs for components that became active since the last frame;
+//   4. fixed steps, as many as the scaled time calls for (none while the time
+//      scale is 0): FixedUpdate, then the physics step, which reports trigger
+//      enter, stay and exit;
+//   5. Update;
+//   6. routines (timed waits, per-frame routines);
+//   7. LateUpdate;
+//   8. end of frame, the one point where structure changes: deferred
+//      destruction (OnDisable, OnDestroy, memory freed, handles empty), then
+//      the activation of a loaded scene, then newly woken components join the
+//      update lists.
+// Hooks that create, activate or deactivate objects take effect at once for
+// the objects themselves (their Awake/OnEnable/OnDisable run immediately), but
+// the update lists only change at step 8, so no list is ever changed while it
+// is being walked; a component made during a frame updates from the next one.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/ObjectRegistry.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Routines.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+namespace roamer {
+
+struct EngineOptions {
+    std::filesystem::path assetsDirectory;
+    std::filesystem::path dataDirectory;
+    std::uint32_t seed = 1;
+    std::optional<DateTime> localDate;
+};
+
+class Engine {
+public:
+    explicit Engine(const EngineOptions& options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull() { return current; }
+
+    ObjectRegistry registry;  // first, so it outlives every object
+    Log log;
+    Time time;
+    Random random;
+    Application application;
+    Prefs prefs;
+    RoutineScheduler routines;
+    SceneManager scenes;
+
+    // Runs one frame of the given real length.
+    void Frame(float frameSeconds);
+    // The physics world's fixed step; set by the physics layer.
+    std::function<void(float)> physicsStep;
+
+    // Objects
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // Copies an object tree. References inside the copied tree are pointed at
+    // the copy; references outside it stay. The copy goes under parent, or
+    // into the active scene; it is active if the original is active itself.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject* Instantiate(const GameObject& original, glm::vec3 position, glm::quat rotation,
+                            Transform* parent = nullptr);
+    // Deferred to the end of the frame; handles read empty from then on.
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    // Moves a root object (and its children) to the persistent scene.
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Look-ups over the active and persistent scenes. These walk the scenes:
+    // call them once (in Awake or Start), not every frame.
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    GameObject* Find(std::string_view name) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    // Every object of the live scenes, in creation order.
+    std::vector<GameObject*> AllObjects(bool includeInactive) const;
+
+    // Lifecycle plumbing for GameObject and SceneManager.
+    void ComponentBecameActive(Component& component);
+    void ComponentBecameInactive(Component& component);
+    void DestroyImmediately(GameObject& object);
+    std::uint64_t NextSerial() { return ++serialCounter; }
+    // Runs a hook, turning an exception into an error line.
+    template <class F>
+    void Guard(Component& component, std::string_view hook, F&& call);
+
+private:
+    using CopyMap = std::unordered_map<std::uint32_t, ObjectHandle>;
+    using CopyPairs = std::vector<std::pair<const GameObject*, GameObject*>>;
+    GameObject* CopyTree(const GameObject& original, Transform* parent, CopyMap& map, CopyPairs& pairs,
+                         bool isRoot);
+    GameObject* InstantiateTree(const GameObject& original, Transform* parent, const glm::vec3* position,
+                                const glm::quat* rotation);
+    void RunStarts();
+    void Walk(std::vector<Component*>& list, void (Component::*hook)());
+    void ProcessDestroyQueue();
+    void CollectForDestruction(GameObject& object);
+    void MergeNewComponents();
+    void Forget(Component& component);
+
+    std::vector<Component*> updateList, lateUpdateList, fixedUpdateList;
+    std::vector<Component*> newComponents;  // woken since the last end of frame
+    std::vector<Component*> pendingStart;
+    std::vector<ObjectHandle> destroyQueue;
+    std::vector<ObjectHandle> componentDestroyQueue;
+    std::vector<std::unique_ptr<GameObject>> graveyard;
+    std::vector<std::unique_ptr<Component>> componentGraveyard;
+    double fixedAccumulator = 0.0;
+    std::uint64_t serialCounter = 0;
+    Engine* previous = nullptr;
+    static inline Engine* current = nullptr;
+};
+
+template <class F>
+void Engine::Guard(Component& component, std::string_view hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        log.Error(std::string(component.TypeName()) + "." + std::string(hook) + ": " + e.what());
+    }
+}
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+    for (GameObject* object : AllObjects(includeInactive))
+        if (T* found = object->GetComponent<T>()) return found;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> found;
+    for (GameObject* object : AllObjects(includeInactive))
+        for (const auto& c : object->Components())
+            if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+    return found;
+}
+
+}  // namespace roamer

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace roamer {
+
+class GameObject;
+
+// Position, rotation and scale of a game object relative to its parent, and the
+// parent/child links of the hierarchy. Axes: +X right, +Y up, +Z forward.
+// Euler angles are in degrees and apply Z first, then X, then Y (roll, pitch,
+// yaw), so a yaw of 90 turns forward (+Z) into right (+X).
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner; }
+
+    // Local space
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    glm::vec3 localEulerAngles() const;
+    void SetLocalEulerAngles(glm::vec3 degrees);
+
+    // World space
+    glm::vec3 position() const;
+    void SetPosition(glm::vec3 world);
+    glm::quat rotation() const;
+    void SetRotation(glm::quat world);
+    glm::vec3 eulerAngles() const;
+    void SetEulerAngles(glm::vec3 degrees);
+    void SetPositionAndRotation(glm::vec3 world, glm::quat rotation);
+
+    glm::vec3 forward() const;
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+
+    glm::mat4 localToWorldMatrix() const;
+    glm::vec3 TransformPoint(glm::vec3 local) const;
+    glm::vec3 InverseTransformPoint(glm::vec3 world) const;
+    glm::vec3 TransformDirection(glm::vec3 local) const;
+
+    // Turns the forward axis towards a point, keeping `worldUp` as up as far as it can.
+    void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0.0f, 1.0f, 0.0f});
+    void Translate(glm::vec3 worldOffset) { SetPosition(position() + worldOffset); }
+    void Rotate(glm::vec3 eulerDegrees);  // in local space, as a player-facing editor does
+
+    // Hierarchy
+    Transform* parent() const { return parentTransform; }
+    // With worldPositionStays the object keeps where it is in the world.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& Children() const { return children; }
+    // A child by name, or by a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    Transform& root();
+    bool IsChildOf(const Transform& other) const;
+
+    static glm::quat FromEuler(glm::vec3 degrees);
+    static glm::vec3 ToEuler(glm::quat rotation);
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void DetachFromParent();
+
+    GameObject& owner;
+    Transform* parentTransform = nullptr;
+    std::vector<Transform*> children;
+};
+
+}  // namespace roamer

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+#include "platform/engine/Engine.h"
+TEST(Smoke, Builds) { SUCCEED(); }
