@@ -81,7 +81,8 @@ Json ToJson(FieldRef v, const JsonOptions& options) {
         case ValueKind::Record: {
             Json o = Json::object();
             if (options.recordTypes) o["$type"] = v.ops->typeName;
-            for (const Reflector::Entry& e : ReflectRecord(v).Fields()) o[std::string(e.name)] = ToJson(e.field, options);
+            const Reflector fields = ReflectRecord(v);
+            for (const Reflector::Entry& e : fields.Fields()) o[std::string(e.name)] = ToJson(e.field, options);
             return o;
         }
     }
@@ -185,7 +186,8 @@ std::string FromJson(const Json& j, FieldRef v, const JsonOptions& options) {
                 if (type == j.end() || !type->is_string() || type->get<std::string>() != v.ops->typeName)
                     return ": not a " + std::string(v.ops->typeName) + " record";
             }
-            for (const Reflector::Entry& e : ReflectRecord(v).Fields()) {
+            const Reflector fields = ReflectRecord(v);
+            for (const Reflector::Entry& e : fields.Fields()) {
                 const auto it = j.find(std::string(e.name));
                 if (it == j.end()) continue;
                 if (std::string error = FromJson(*it, e.field, options); !error.empty()) return Place(e.name, error);

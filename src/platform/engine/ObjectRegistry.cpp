@@ -4,7 +4,7 @@
 
 namespace roamer {
 
-ObjectRegistry::ObjectRegistry() : previous(current) {
+ObjectRegistry::ObjectRegistry() : previous(current), serial(++serialCounter) {
     current = this;
     slots.emplace_back();  // slot 0 stays empty so that a zero handle never resolves
 }

@@ -33,6 +33,9 @@ public:
     EngineObject* Find(ObjectHandle handle) const;
 
     static ObjectRegistry* Current() { return current; }
+    // Unique for every registry ever made in this process, so that state kept
+    // across engines (tests) can tell one engine from the next.
+    std::uint64_t Serial() const { return serial; }
 
 private:
     struct Slot {
@@ -42,7 +45,9 @@ private:
     std::vector<Slot> slots;
     std::vector<std::uint32_t> freeSlots;
     ObjectRegistry* previous = nullptr;
+    std::uint64_t serial;
     static inline ObjectRegistry* current = nullptr;
+    static inline std::uint64_t serialCounter = 0;
 };
 
 // Base of everything a handle can name: game objects and components.

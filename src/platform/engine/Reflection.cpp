@@ -102,9 +102,11 @@ void ForEachRef(FieldRef value, const std::function<void(RefBase&, const TypeOps
         case ValueKind::List:
             for (std::size_t i = 0; i < value.Size(); ++i) ForEachRef(value.Element(i), visit);
             break;
-        case ValueKind::Record:
-            for (const Reflector::Entry& e : ReflectRecord(value).Fields()) ForEachRef(e.field, visit);
+        case ValueKind::Record: {
+            const Reflector fields = ReflectRecord(value);
+            for (const Reflector::Entry& e : fields.Fields()) ForEachRef(e.field, visit);
             break;
+        }
         default: break;
     }
 }

@@ -1,0 +1,218 @@
+#include "core/GameManager.h"
+
+#include <algorithm>
+
+#include "core/GameSaverController.h"
+#include "core/LoadMenuController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/ui/Slider.h"
+
+namespace roamer {
+namespace {
+
+constexpr int kLoadingBarTemplate = 0;
+constexpr int kSpecialOfferTemplate = 1;
+constexpr const char* kLastLoadedDayKey = "lastLoadedDay";
+
+DateTime StartOfGameClock() { return *DateTime::FromParts(2020, 6, 1, 8, 0, 0, 0); }
+
+}  // namespace
+
+void GameManager::Reflect(Reflector& r) {
+    r("currentLevelIndex", currentLevelIndex)("wantedLevel", wantedLevel)("selectedWeather", selectedWeather)(
+        "loadingMenuCanvas", loadingMenuCanvas)("systemTemplates", systemTemplates)(
+        "createdSystemObjects", createdSystemObjects)("indexToGoBackFromTestDrive", indexToGoBackFromTestDrive)(
+        "standardRes", standardRes)("specialAdd", specialAdd)("NotEnoughMoney", NotEnoughMoney)(
+        "gameTime", gameTime)("gameTimeString", gameTimeString)("hourGameTime", hourGameTime)(
+        "gameIsPaused", gameIsPaused)("isFirstTime", isFirstTime)("firstPointer", firstPointer);
+    r.Op("LoadScene", this, &GameManager::LoadScene);
+    r.Op("LoadSavedGame", this, &GameManager::LoadSavedGame);
+    r.Op("LoadGameSettings", this, &GameManager::LoadGameSettings);
+    r.Op("SetNextWantedLevel", this, &GameManager::SetNextWantedLevel);
+    r.Op("SavePlayerData", ArgKind::None, [this](const OpArg&) {
+        if (playerData) SetPlayerData(*playerData);
+    });
+}
+
+void GameManager::Awake() {
+    Engine& engine = Engine::Current();
+    engine.time.targetFrameRate = 60;  // every manager does this, a duplicate too
+    if (GameManager* live = instance.Get(); live != nullptr && live != this) {
+        engine.Destroy(&gameObject());
+        return;
+    }
+    instance.Set(this);
+    engine.DontDestroyOnLoad(gameObject());
+}
+
+void GameManager::Start() {
+    if (instance.Get() != this) return;  // a duplicate on its way out
+    Engine& engine = Engine::Current();
+    gameTime = StartOfGameClock();
+    const Application::Resolution native = engine.application.nativeResolution;
+    standardRes = {native.width, native.height, native.refreshRate};
+    LoadSavedGame();
+    // The plate label of the settings screen is the settings screen's own
+    // business; it reads the profile when it starts.
+    wantedLevel = 0;
+    if (playerData->isFirstTime) {
+        if (GameObject* pointer = firstPointer.Get()) pointer->SetActive(true);
+    } else {
+        ManageSpecialAdd();
+    }
+}
+
+void GameManager::Update() {
+    Engine::Current().time.timeScale = gameIsPaused ? 0.0f : 1.0f;
+    hourGameTime = 8;
+}
+
+void GameManager::SetPlayerData(PlayerData& data) {
+    if (!playerData) playerData = std::make_shared<PlayerData>();
+    PlayerData& profile = *playerData;
+    profile.Credits = data.Credits;
+    profile.IdUnlockedCars = data.IdUnlockedCars;
+    profile.OwnedCars = data.OwnedCars;
+    profile.OwnedLevels = data.OwnedLevels;
+    profile.RewardedForID = data.RewardedForID;
+    profile.OwnedHouses = data.OwnedHouses;
+    profile.loadedDailyRewards = data.loadedDailyRewards;
+    profile.loadedUnlockVehicleAds = data.loadedUnlockVehicleAds;
+    profile.gameTime = gameTime;
+    profile.isFirstTime = data.isFirstTime;
+    GameSaverController::SavePlayer();
+}
+
+void GameManager::SetGameSettings(const GameSettings& data) {
+    if (!gameSettings) gameSettings = std::make_shared<GameSettings>();
+    *gameSettings = data;
+}
+
+void GameManager::IncrementOwnedCars(const OwnedCar& car) {
+    if (!playerData) return;
+    if (!playerData->OwnedCars) playerData->OwnedCars = MakeList<OwnedCar>();
+    playerData->OwnedCars->push_back(car);
+    SetPlayerData(*playerData);
+}
+
+void GameManager::LoadSavedGame() {
+    Engine& engine = Engine::Current();
+    engine.log.Info("load saved game");
+    playerData = GameSaverController::LoadPlayer();
+    if (!playerData) {
+        playerData = std::make_shared<PlayerData>();
+        playerData->gameTime = gameTime;
+        playerData->isFirstTime = true;
+    }
+    gameTime = playerData->gameTime;
+
+    PlayerData& profile = *playerData;
+    if (!profile.IdUnlockedCars) profile.IdUnlockedCars = MakeList<std::int32_t>();
+    if (!profile.OwnedCars) profile.OwnedCars = MakeList<OwnedCar>();
+    if (!profile.OwnedHouses) {
+        profile.OwnedHouses = MakeList<HomeHouses>({{1, 2, true}, {1, 6, true}});
+    }
+    if (!profile.OwnedLevels) profile.OwnedLevels = MakeList<std::int32_t>();
+    if (!profile.RewardedForID) profile.RewardedForID = MakeList<std::int32_t>();
+
+    gameSettings = GameSaverController::LoadGameSettings();
+    if (gameSettings) {
+        if (engine.scenes.GetActiveScene().buildIndex == 0) LoadGameSettings();
+    } else {
+        gameSettings = std::make_shared<GameSettings>(GameSettings{
+            .standardHeight = 0,
+            .standardWidth = 0,
+            .resolutionIndex = 3,
+            .qualityIndex = 3,
+            .drivingModeIndex = 2,
+            .gearboxIndex = 0,
+            .accelerationIndex = 0,
+            .drivingStyleIndex = 1,
+        });
+        GameSaverController::SaveGameSettings();
+        LoadGameSettings();
+    }
+    isFirstTime = profile.isFirstTime;
+}
+
+void GameManager::LoadGameSettings() {
+    Engine& engine = Engine::Current();
+    engine.log.Info("HIT loade");
+    // The settings screen on the object tagged "MainMenuController" applies
+    // each option; without that object (any scene but the main menu) there is
+    // nothing to apply to.
+    GameObject* screen = engine.FindWithTag("MainMenuController");
+    if (screen == nullptr) return;
+}
+
+void GameManager::ManageSpecialAdd() {
+    Engine& engine = Engine::Current();
+    const int lastDay = engine.prefs.GetInt(kLastLoadedDayKey, 0);
+    const int today = engine.application.Now().Day();
+    if (lastDay == today) return;
+    engine.prefs.SetInt(kLastLoadedDayKey, today);
+    ShowSpecialAdd();
+}
+
+void GameManager::ShowSpecialAdd() {
+    WaitFunc(1.0f, [this] {
+        if (GameObject* panel = CreateSystemObject(kSpecialOfferTemplate, false)) specialAdd = panel;
+    });
+}
+
+GameObject* GameManager::CreateSystemObject(int templateIndex, bool persistent) {
+    Engine& engine = Engine::Current();
+    const GameObject* source =
+        templateIndex < static_cast<int>(systemTemplates.size()) ? systemTemplates[templateIndex].Get() : nullptr;
+    if (source == nullptr) {
+        engine.log.Error("GameManager: systemTemplates entry " + std::to_string(templateIndex) + " is missing");
+        return nullptr;
+    }
+    GameObject* created = engine.Instantiate(*source);
+    if (persistent) engine.DontDestroyOnLoad(*created);
+    createdSystemObjects.emplace_back(created);
+    return created;
+}
+
+void GameManager::LoadScene(int target) {
+    // Driving back from the city map of scene 3 stores the car's fuel in its
+    // record; that needs the vehicle package, which hooks in here when built.
+    if (playerData) SetPlayerData(*playerData);
+    currentLevelIndex = target;
+    GameObject* bar = CreateSystemObject(kLoadingBarTemplate, true);
+    loadingMenuCanvas = bar;
+    // Each load keeps its own bar and progress, so a second LoadScene while one
+    // runs cannot strand the first one's bar.
+    StartRoutine([this, target, bar = Ref<GameObject>(bar), load = std::shared_ptr<AsyncLoad>()]() mutable {
+        Engine& engine = Engine::Current();
+        if (!load) {
+            gameIsPaused = false;
+            load = engine.scenes.LoadSceneAsync(target);
+        }
+        if (load->isDone) {
+            GameObject* done = bar.Get();
+            std::erase_if(createdSystemObjects, [&](const Ref<GameObject>& o) { return o.Get() == done; });
+            engine.Destroy(done);
+            return RoutineStep::Done();
+        }
+        if (GameObject* shown = bar.Get())
+            if (auto* menu = shown->GetComponent<LoadMenuController>())
+                if (Slider* slider = menu->progressSlider.Get())
+                    slider->SetValue(std::clamp(load->progress / 0.9f, 0.0f, 1.0f));
+        return RoutineStep::NextFrame();
+    });
+}
+
+void GameManager::WaitFunc(float seconds, std::function<void()> action) {
+    StartRoutine([waited = false, seconds, action = std::move(action)]() mutable {
+        if (!waited) {
+            waited = true;
+            return RoutineStep::Wait(seconds);
+        }
+        action();
+        return RoutineStep::Done();
+    });
+}
+
+}  // namespace roamer
