@@ -25,6 +25,8 @@ Engine::Engine(const EngineOptions& options)
 Engine::~Engine() {
     scenes.Shutdown();
     ProcessDestroyQueue();
+    physicsStep = nullptr;
+    services.clear();
     current = previous;
 }
 

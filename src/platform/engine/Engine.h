@@ -48,6 +48,13 @@
 
 namespace roamer {
 
+// Something a layer above the engine attaches to it for the engine's
+// lifetime (the physics world). Services go after every object is gone.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
+
 struct EngineOptions {
     std::filesystem::path assetsDirectory;
     std::filesystem::path dataDirectory;
@@ -78,6 +85,10 @@ public:
     void Frame(float frameSeconds);
     // The physics world's fixed step; set by the physics layer.
     std::function<void(float)> physicsStep;
+
+    // The service of type T, made (from the engine) on first use.
+    template <class T>
+    T& Service();
 
     // Objects
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -135,6 +146,7 @@ private:
     std::vector<ObjectHandle> componentDestroyQueue;
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;
+    std::vector<std::unique_ptr<EngineService>> services;
     double fixedAccumulator = 0.0;
     std::uint64_t serialCounter = 0;
     Engine* previous = nullptr;
@@ -148,6 +160,14 @@ void Engine::Guard(Component& component, std::string_view hook, F&& call) {
     } catch (const std::exception& e) {
         log.Error(std::string(component.TypeName()) + "." + std::string(hook) + ": " + e.what());
     }
+}
+
+template <class T>
+T& Engine::Service() {
+    for (const auto& service : services)
+        if (auto* typed = dynamic_cast<T*>(service.get())) return *typed;
+    services.push_back(std::make_unique<T>(*this));
+    return static_cast<T&>(*services.back());
 }
 
 template <class T>

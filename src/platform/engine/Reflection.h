@@ -85,11 +85,19 @@ struct EnumInfo {
 template <class E>
 const EnumInfo& EnumInfoOf();
 
-#define ROAMER_ENUM(Type, ...)                                       \
-    template <>                                                      \
-    inline const ::roamer::EnumInfo& ::roamer::EnumInfoOf<Type>() {  \
-        static const ::roamer::EnumInfo info{#Type, {__VA_ARGS__}};  \
-        return info;                                                 \
+// The enumeration's name without its namespace: "roamer::SemaforEnum" -> "SemaforEnum".
+constexpr std::string_view UnqualifiedName(std::string_view name) {
+    const std::size_t colon = name.rfind(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// Use at global scope, after the enumeration, with its qualified name:
+//     ROAMER_ENUM(roamer::SemaforEnum, {"rosu", 1}, {"galben", 2}, {"verde", 3})
+#define ROAMER_ENUM(Type, ...)                                                                 \
+    template <>                                                                                \
+    inline const ::roamer::EnumInfo& ::roamer::EnumInfoOf<Type>() {                            \
+        static const ::roamer::EnumInfo info{::roamer::UnqualifiedName(#Type), {__VA_ARGS__}}; \
+        return info;                                                                           \
     }
 
 struct TypeOps {

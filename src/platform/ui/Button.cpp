@@ -8,8 +8,9 @@ void Button::Reflect(Reflector& r) {
 }
 
 void Button::Press() {
-    if (!IsInteractable()) return;
+    if (!IsInteractable())
+        return;
     onClick.Invoke(*this, "onClick");
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -22,4 +22,4 @@ public:
     bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
 };
 
-}  // namespace roamer
+} // namespace roamer

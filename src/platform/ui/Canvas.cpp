@@ -7,4 +7,4 @@ void Canvas::Reflect(Reflector& r) {
     r("sortingOrder", sortingOrder);
 }
 
-}  // namespace roamer
+} // namespace roamer

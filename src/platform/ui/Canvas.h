@@ -18,4 +18,4 @@ public:
     void Reflect(Reflector& r) override;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -17,10 +17,13 @@ void Dropdown::Reflect(Reflector& r) {
 }
 
 // A loaded scene's caption starts out as authored; show the stored selection.
-void Dropdown::Start() { RefreshShownValue(); }
+void Dropdown::Start() {
+    RefreshShownValue();
+}
 
 void Dropdown::SetValue(int index) {
-    if (index == value) return;
+    if (index == value)
+        return;
     SetValueWithoutNotify(index);
     Notify();
 }
@@ -31,13 +34,15 @@ void Dropdown::SetValueWithoutNotify(int index) {
 }
 
 void Dropdown::Select(int index) {
-    if (!IsInteractable()) return;
+    if (!IsInteractable())
+        return;
     SetValueWithoutNotify(index);
     Notify();
 }
 
 void Dropdown::AddOptions(std::vector<std::string> added) {
-    options.insert(options.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+    options.insert(options.end(), std::make_move_iterator(added.begin()),
+                   std::make_move_iterator(added.end()));
     RefreshShownValue();
 }
 
@@ -49,7 +54,8 @@ void Dropdown::ClearOptions() {
 
 void Dropdown::RefreshShownValue() {
     Text* caption = captionText.Get();
-    if (caption == nullptr) return;
+    if (caption == nullptr)
+        return;
     if (options.empty()) {
         caption->SetText({});
         return;
@@ -58,6 +64,8 @@ void Dropdown::RefreshShownValue() {
     caption->SetText(options[static_cast<std::size_t>(std::clamp(value, 0, last))]);
 }
 
-void Dropdown::Notify() { onValueChanged.Invoke(*this, "onValueChanged", value); }
+void Dropdown::Notify() {
+    onValueChanged.Invoke(*this, "onValueChanged", value);
+}
 
-}  // namespace roamer
+} // namespace roamer

@@ -20,7 +20,7 @@ class Dropdown : public Component {
 public:
     std::vector<std::string> options;
     int value = 0;
-    Ref<Text> captionText;  // optional: shows the selected option
+    Ref<Text> captionText; // optional: shows the selected option
     bool interactable = true;
     UiEvent onValueChanged;
 
@@ -47,4 +47,4 @@ private:
     void Notify();
 };
 
-}  // namespace roamer
+} // namespace roamer

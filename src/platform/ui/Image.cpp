@@ -14,11 +14,13 @@ void Image::Reflect(Reflector& r) {
     r.Op("SetFillAmount", this, &Image::SetFillAmount);
 }
 
-void Image::SetSprite(std::string name) { sprite = std::move(name); }
+void Image::SetSprite(std::string name) {
+    sprite = std::move(name);
+}
 
 void Image::SetFillAmount(float amount) {
     // A progress of 0/0 must not leave the bar undrawable.
     fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
 }
 
-}  // namespace roamer
+} // namespace roamer

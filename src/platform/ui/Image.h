@@ -15,9 +15,9 @@ class Image : public Component {
 
 public:
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
-    std::string sprite;  // a sprite name; empty for a plain panel
+    std::string sprite; // a sprite name; empty for a plain panel
     float fillAmount = 1.0f;
-    bool raycastTarget = true;  // whether it catches taps meant for what lies beneath
+    bool raycastTarget = true; // whether it catches taps meant for what lies beneath
 
     void Reflect(Reflector& r) override;
     void SetSprite(std::string name);
@@ -25,4 +25,4 @@ public:
     void SetFillAmount(float amount);
 };
 
-}  // namespace roamer
+} // namespace roamer

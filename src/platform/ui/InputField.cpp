@@ -5,7 +5,8 @@ namespace {
 
 // Cuts UTF-8 text after `limit` characters, never inside one.
 void Truncate(std::string& value, int limit) {
-    if (limit <= 0) return;
+    if (limit <= 0)
+        return;
     int characters = 0;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const bool startsCharacter = (static_cast<unsigned char>(value[i]) & 0xC0u) != 0x80u;
@@ -16,7 +17,7 @@ void Truncate(std::string& value, int limit) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void InputField::Reflect(Reflector& r) {
     r("text", text);
@@ -28,22 +29,27 @@ void InputField::Reflect(Reflector& r) {
 }
 
 void InputField::SetText(std::string value) {
-    if (Apply(std::move(value))) onValueChanged.Invoke(*this, "onValueChanged", text);
+    if (Apply(std::move(value)))
+        onValueChanged.Invoke(*this, "onValueChanged", text);
 }
 
-void InputField::SetTextWithoutNotify(std::string value) { Apply(std::move(value)); }
+void InputField::SetTextWithoutNotify(std::string value) {
+    Apply(std::move(value));
+}
 
 void InputField::SetTextAndEndEdit(std::string value) {
-    if (!IsInteractable()) return;
+    if (!IsInteractable())
+        return;
     SetText(std::move(value));
     onEndEdit.Invoke(*this, "onEndEdit", text);
 }
 
 bool InputField::Apply(std::string value) {
     Truncate(value, characterLimit);
-    if (value == text) return false;
+    if (value == text)
+        return false;
     text = std::move(value);
     return true;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -35,4 +35,4 @@ private:
     bool Apply(std::string value);
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -21,4 +21,4 @@ Rect RectTransform::RectIn(const Rect& parent) const {
     return {low.x, low.y, size.x, size.y};
 }
 
-}  // namespace roamer
+} // namespace roamer

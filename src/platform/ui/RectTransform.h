@@ -41,4 +41,4 @@ public:
     Rect RectIn(const Rect& parent) const;
 };
 
-}  // namespace roamer
+} // namespace roamer

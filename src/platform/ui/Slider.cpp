@@ -16,21 +16,27 @@ void Slider::Reflect(Reflector& r) {
 }
 
 void Slider::SetValue(float newValue) {
-    if (Apply(newValue)) onValueChanged.Invoke(*this, "onValueChanged", value);
+    if (Apply(newValue))
+        onValueChanged.Invoke(*this, "onValueChanged", value);
 }
 
-void Slider::SetValueWithoutNotify(float newValue) { Apply(newValue); }
+void Slider::SetValueWithoutNotify(float newValue) {
+    Apply(newValue);
+}
 
 bool Slider::Apply(float newValue) {
-    if (std::isnan(newValue)) return false;
+    if (std::isnan(newValue))
+        return false;
     // Ordered, so a scene with the ends swapped clamps instead of hitting std::clamp's precondition.
     const float low = std::min(minValue, maxValue);
     const float high = std::max(minValue, maxValue);
     float fitted = std::clamp(newValue, low, high);
-    if (wholeNumbers) fitted = std::round(fitted);
-    if (fitted == value) return false;
+    if (wholeNumbers)
+        fitted = std::round(fitted);
+    if (fitted == value)
+        return false;
     value = fitted;
     return true;
 }
 
-}  // namespace roamer
+} // namespace roamer

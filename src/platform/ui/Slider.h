@@ -32,4 +32,4 @@ private:
     bool Apply(float newValue);
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -10,6 +10,8 @@ void Text::Reflect(Reflector& r) {
     r.Op("SetText", this, &Text::SetText);
 }
 
-void Text::SetText(std::string value) { text = std::move(value); }
+void Text::SetText(std::string value) {
+    text = std::move(value);
+}
 
-}  // namespace roamer
+} // namespace roamer

@@ -35,7 +35,7 @@ public:
     void SetText(std::string value);
 };
 
-}  // namespace roamer
+} // namespace roamer
 
 ROAMER_ENUM(roamer::TextAnchor, {"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
             {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8})

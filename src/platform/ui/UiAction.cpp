@@ -15,14 +15,20 @@ void UiAction::Reflect(Reflector& r) {
 
 OpArg UiAction::Argument(const OpArg& dynamicValue) const {
     switch (mode) {
-        case UiActionMode::Void: return {};
-        case UiActionMode::Int: return intArgument;
-        case UiActionMode::Float: return floatArgument;
-        case UiActionMode::Bool: return boolArgument;
-        case UiActionMode::String: return stringArgument;
-        case UiActionMode::Dynamic: return dynamicValue;
+    case UiActionMode::Void:
+        return {};
+    case UiActionMode::Int:
+        return intArgument;
+    case UiActionMode::Float:
+        return floatArgument;
+    case UiActionMode::Bool:
+        return boolArgument;
+    case UiActionMode::String:
+        return stringArgument;
+    case UiActionMode::Dynamic:
+        return dynamicValue;
     }
     return {};
 }
 
-}  // namespace roamer
+} // namespace roamer

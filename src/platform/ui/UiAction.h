@@ -36,7 +36,7 @@ struct UiAction {
     OpArg Argument(const OpArg& dynamicValue) const;
 };
 
-}  // namespace roamer
+} // namespace roamer
 
 ROAMER_ENUM(roamer::UiActionMode, {"Void", 0}, {"Int", 1}, {"Float", 2}, {"Bool", 3}, {"String", 4},
             {"Dynamic", 5})

@@ -22,4 +22,4 @@ void RegisterUiComponents() {
     ComponentRegistry::Add<InputField>();
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -5,4 +5,4 @@ namespace roamer {
 // Lets scene files name the UI components; the app calls it once at start.
 void RegisterUiComponents();
 
-}  // namespace roamer
+} // namespace roamer

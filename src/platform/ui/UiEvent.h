@@ -43,4 +43,4 @@ private:
     int nesting = 0;
 };
 
-}  // namespace roamer
+} // namespace roamer

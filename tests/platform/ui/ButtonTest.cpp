@@ -7,6 +7,7 @@ namespace roamer::test {
 namespace {
 
 using ButtonTest = UiTest;
+using UiEventTest = UiTest;
 
 TEST_F(ButtonTest, PressRunsActionsInOrderWithEachModesArgument) {
     Button& button = Control<Button>("Save");
@@ -20,14 +21,15 @@ TEST_F(ButtonTest, PressRunsActionsInOrderWithEachModesArgument) {
     UiAction takeBool = Call("TakeBool", UiActionMode::Bool);
     takeBool.boolArgument = true;
     UiAction takeString = Call("TakeString", UiActionMode::String);
-    takeString.stringArgument = "Wight Recution: ";
+    takeString.stringArgument = "Garage 2";
     UiAction hidePanel = CallOn(*panel, "GameObject", "SetActive", UiActionMode::Bool);
-    button.onClick.actions = {Call("Ping"), takeInt, takeFloat, intIntoFloat, takeBool, takeString, hidePanel};
+    button.onClick.actions = {Call("Ping"), takeInt,    takeFloat, intIntoFloat,
+                              takeBool,     takeString, hidePanel};
 
     button.Press();
 
     EXPECT_EQ(Receiver().calls, (std::vector<std::string>{"Ping", "TakeInt 7", "TakeFloat 2.5", "TakeFloat 3",
-                                                           "TakeBool true", "TakeString Wight Recution: "}));
+                                                          "TakeBool true", "TakeString Garage 2"}));
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(ErrorsContaining(""), 0);
 }
@@ -54,23 +56,25 @@ TEST_F(ButtonTest, PressDoesNothingWhenHiddenDisabledOrNotInteractable) {
     }
 }
 
-TEST_F(ButtonTest, BadActionsAreLoggedAndTheRestStillRun) {
+TEST_F(UiEventTest, BadActionsAreLoggedAndTheRestStillRun) {
     Button& button = Control<Button>("Save");
     UiAction noTarget = Call("Ping");
     noTarget.target = {};
     UiAction noComponent = Call("Ping");
     noComponent.component = "GameSettingsController";
     UiAction wrongArgument = Call("TakeInt", UiActionMode::String);
-    button.onClick.actions = {noTarget, noComponent, Call("SaveChanges"), wrongArgument, Call("Throw"), Call("Ping")};
+    button.onClick.actions = {noTarget,      noComponent,   Call("SaveChanges"),
+                              wrongArgument, Call("Throw"), Call("Ping")};
 
     button.Press();
     button.Press();
 
     EXPECT_EQ(Receiver().calls, (std::vector<std::string>{"Ping", "Ping"}));
     EXPECT_EQ(engine.log.CountOf("Button Canvas/Save: onClick -> Recorder.Ping: no target object"), 1);
-    EXPECT_EQ(ErrorsContaining("Button Canvas/Save: onClick -> GameSettingsController.Ping on Canvas/Settings: "
-                               "Canvas/Settings has no component GameSettingsController"),
-              2);
+    EXPECT_EQ(
+        ErrorsContaining("Button Canvas/Save: onClick -> GameSettingsController.Ping on Canvas/Settings: "
+                         "Canvas/Settings has no component GameSettingsController"),
+        2);
     EXPECT_EQ(ErrorsContaining("Button Canvas/Save: onClick -> Recorder.SaveChanges on Canvas/Settings: "
                                "Recorder has no operation SaveChanges"),
               2);
@@ -78,7 +82,7 @@ TEST_F(ButtonTest, BadActionsAreLoggedAndTheRestStillRun) {
     EXPECT_EQ(ErrorsContaining("Button.onClick (Canvas/Save) -> Recorder.Throw on Canvas/Settings: boom"), 2);
 }
 
-TEST_F(ButtonTest, ActionThatDestroysItsButtonEndsThePress) {
+TEST_F(UiEventTest, ActionThatDestroysItsButtonEndsThePress) {
     Button& button = Control<Button>("Play");
     Receiver().destroyOnCall = &button.gameObject();
     button.onClick.actions = {Call("DestroyNow"), Call("Ping")};
@@ -91,7 +95,7 @@ TEST_F(ButtonTest, ActionThatDestroysItsButtonEndsThePress) {
 
 // Two actions that undo each other make the slider fire itself again and
 // again; without a stop that is a stack overflow from scene data alone.
-TEST_F(ButtonTest, EventThatKeepsFiringItselfIsStopped) {
+TEST_F(UiEventTest, EventThatKeepsFiringItselfIsStopped) {
     Slider& slider = Control<Slider>("Volume");
     UiAction toZero = CallOn(slider.gameObject(), "Slider", "SetValue", UiActionMode::Float);
     UiAction toOne = toZero;
@@ -106,7 +110,7 @@ TEST_F(ButtonTest, EventThatKeepsFiringItselfIsStopped) {
     EXPECT_EQ(Receiver().calls, std::vector<std::string>{"TakeFloat 0.5"});
 }
 
-TEST_F(ButtonTest, CopiedButtonCallsIntoTheCopiedTree) {
+TEST_F(UiEventTest, CopiedButtonCallsIntoTheCopiedTree) {
     Button& button = Control<Button>("Save");
     button.onClick.actions = {Call("Ping")};
 
@@ -118,5 +122,5 @@ TEST_F(ButtonTest, CopiedButtonCallsIntoTheCopiedTree) {
               std::vector<std::string>{"Ping"});
 }
 
-}  // namespace
-}  // namespace roamer::test
+} // namespace
+} // namespace roamer::test

@@ -46,8 +46,9 @@ TEST_F(ControlsTest, SliderClampsRoundsAndNotifiesOnlyOnChange) {
 
         EXPECT_EQ(slider.value, c.expected);
         const bool changed = c.expected != c.start;
-        EXPECT_EQ(Receiver().calls,
-                  changed ? std::vector<std::string>{fmt::format("TakeFloat {}", c.expected)} : std::vector<std::string>{});
+        EXPECT_EQ(Receiver().calls, changed
+                                        ? std::vector<std::string>{fmt::format("TakeFloat {}", c.expected)}
+                                        : std::vector<std::string>{});
     }
 }
 
@@ -128,7 +129,7 @@ TEST_F(ControlsTest, InputFieldEndEditPassesTheTypedText) {
 
     EXPECT_EQ(field.text, "Rosa");
     EXPECT_EQ(Receiver().calls, (std::vector<std::string>{"TakeString Rosa", "TakeString Rosa", "Ping",
-                                                           "TakeString Rosa", "Ping"}));
+                                                          "TakeString Rosa", "Ping"}));
 }
 
 TEST_F(ControlsTest, InputFieldLimitCountsCharactersNotBytes) {
@@ -138,7 +139,8 @@ TEST_F(ControlsTest, InputFieldLimitCountsCharactersNotBytes) {
         const char* kept;
     };
     const Case cases[] = {
-        {0, "héllo", "héllo"}, {-3, "héllo", "héllo"}, {3, "héllo", "hél"}, {2, "ééé", "éé"}, {5, "abc", "abc"},
+        {0, "héllo", "héllo"}, {-3, "héllo", "héllo"}, {3, "héllo", "hél"},
+        {2, "ééé", "éé"},      {5, "abc", "abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -170,5 +172,5 @@ TEST_F(ControlsTest, SceneFilesCanNameEveryUiComponent) {
     }
 }
 
-}  // namespace
-}  // namespace roamer::test
+} // namespace
+} // namespace roamer::test

@@ -18,7 +18,8 @@ namespace roamer::test {
 struct TempDir {
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "roamer-ui-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a scratch directory");
         path = pattern;
     }
     ~TempDir() {
@@ -50,7 +51,7 @@ public:
     void TakeInt(int v) { calls.push_back(fmt::format("TakeInt {}", v)); }
     void TakeFloat(float v) { calls.push_back(fmt::format("TakeFloat {}", v)); }
     void TakeBool(bool v) { calls.push_back(fmt::format("TakeBool {}", v)); }
-    void TakeString(std::string v) { calls.push_back("TakeString " + v); }
+    void TakeString(const std::string& v) { calls.push_back("TakeString " + v); }
     void Throw() { throw std::runtime_error("boom"); }
     // What a synchronous scene switch does to the control that asked for it.
     void DestroyNow() { Engine::Current().DestroyImmediately(*destroyOnCall); }
@@ -69,7 +70,8 @@ protected:
 
     // A "Canvas" root with a "Settings" object holding a Recorder.
     GameObject& Canvas() {
-        if (canvas == nullptr) canvas = engine.CreateGameObject("Canvas");
+        if (canvas == nullptr)
+            canvas = engine.CreateGameObject("Canvas");
         return *canvas;
     }
     Recorder& Receiver() {
@@ -77,8 +79,7 @@ protected:
             receiver = engine.CreateGameObject("Settings", &Canvas().transform())->AddComponent<Recorder>();
         return *receiver;
     }
-    template <class T>
-    T& Control(const std::string& name) {
+    template <class T> T& Control(const std::string& name) {
         return *engine.CreateGameObject(name, &Canvas().transform())->AddComponent<T>();
     }
 
@@ -98,7 +99,8 @@ protected:
     int ErrorsContaining(const std::string& text) const {
         int count = 0;
         for (const Log::Line& line : engine.log.Lines())
-            if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos) ++count;
+            if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos)
+                ++count;
         return count;
     }
 
@@ -108,4 +110,4 @@ protected:
     Recorder* receiver = nullptr;
 };
 
-}  // namespace roamer::test
+} // namespace roamer::test

@@ -1,0 +1,9 @@
+#include "platform/engine/MeshRenderer.h"
+
+namespace roamer {
+
+void MeshRenderer::Reflect(Reflector& r) {
+    r("mesh", mesh)("meshFile", meshFile)("color", color)("texture", texture)("emission", emission);
+}
+
+}  // namespace roamer
