@@ -40,10 +40,11 @@ bool Application::OpenURL(std::string_view url) {
             if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
         return true;
     };
-    bool clean = url.size() > 8;
+    const std::size_t schemeLength = startsWith("https://") ? 8 : startsWith("http://") ? 7 : 0;
+    bool clean = schemeLength > 0 && url.size() > schemeLength; // something after the scheme
     for (const char c : url)
         if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) clean = false;
-    if (!clean || !(startsWith("http://") || startsWith("https://"))) {
+    if (!clean) {
         log.Error("refused to open the address \"" + std::string(url) + "\": only http and https addresses open");
         return false;
     }

@@ -10,8 +10,10 @@
 //   Start      once, at the beginning of the first frame in which it is active
 //              and enabled, before its first FixedUpdate/Update;
 //   FixedUpdate, Update, LateUpdate  every fixed step / frame while active and
-//              enabled, in creation order; only components that override a
-//              hook are on that hook's list, so a static object costs nothing;
+//              enabled, in the order the components first woke (for objects
+//              made active, their creation order); only components that
+//              override a hook are on that hook's list, so a static object
+//              costs nothing;
 //   OnTriggerEnter/Stay/Exit  from the physics step, for trigger volumes;
 //   OnDisable  each time it stops being active and enabled;
 //   OnDestroy  once, when it is destroyed at the end of the frame (only if it

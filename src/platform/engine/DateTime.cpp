@@ -40,21 +40,26 @@ std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int ho
 }
 
 std::optional<DateTime> DateTime::Parse(std::string_view text) {
-    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-    std::string buffer(text);
-    char tail = 0;
-    if (text.size() == 10) {
-        if (std::sscanf(buffer.c_str(), "%4d-%2d-%2d%c", &y, &mo, &d, &tail) != 3) return std::nullopt;
-    } else if (text.size() == 19) {
-        if (std::sscanf(buffer.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
-            return std::nullopt;
-    } else if (text.size() == 23) {
-        if (std::sscanf(buffer.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3d%c", &y, &mo, &d, &h, &mi, &s, &ms, &tail) != 7)
-            return std::nullopt;
-    } else {
+    // Checked character by character: a number scanner would also take signs
+    // and spaces ("2024-01-+1").
+    static constexpr std::string_view kShape = "0000-00-00T00:00:00.000";
+    if (text.size() != 10 && text.size() != 19 && text.size() != 23)
         return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (kShape[i] == '0' ? !digit : text[i] != kShape[i])
+            return std::nullopt;
     }
-    return FromParts(y, mo, d, h, mi, s, ms);
+    auto number = [&](std::size_t at, std::size_t length) {
+        if (at + length > text.size())
+            return 0;
+        int n = 0;
+        for (std::size_t i = at; i < at + length; ++i)
+            n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    return FromParts(number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2),
+                     number(20, 3));
 }
 
 DateTime::Civil DateTime::Date() const {

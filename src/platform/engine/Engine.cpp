@@ -16,6 +16,7 @@ Engine::Engine(const EngineOptions& options)
     : random(options.seed),
       application(options.dataDirectory, log),
       prefs(options.dataDirectory / "prefs.json", log),
+      routines(log),
       scenes(*this, options.assetsDirectory),
       previous(current) {
     current = this;
@@ -52,7 +53,10 @@ void Engine::ComponentBecameActive(Component& c) {
 }
 
 void Engine::ComponentBecameInactive(Component& c) {
-    routines.StopAll(c);
+    // Routines live as long as the object is active; disabling the component
+    // alone leaves them running.
+    if (c.destroying || !c.owner->activeInHierarchy())
+        routines.StopAll(c);
     if (!c.enableCalled) return;
     c.enableCalled = false;
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
@@ -73,15 +77,11 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)()) {
+void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (!c->started || !c->isEnabled || !c->owner->activeInHierarchy()) continue;
-        try {
-            (c->*hook)();
-        } catch (const std::exception& e) {
-            log.Error(std::string(c->TypeName()) + ": " + e.what());
-        }
+        Guard(*c, hookName, [&] { (c->*hook)(); });
     }
 }
 
@@ -106,6 +106,9 @@ void Engine::Frame(float frameSeconds) {
     time.unscaledTime += frameSeconds;
 
     scenes.StepLoading();
+    // Woken between frames (start-up code, a test): they start and update in
+    // this frame, like everything woken during the last one.
+    MergeNewComponents();
     RunStarts();
 
     fixedAccumulator += time.deltaTime;
@@ -116,13 +119,13 @@ void Engine::Frame(float frameSeconds) {
             fixedAccumulator = 0.0;
             break;
         }
-        Walk(fixedUpdateList, &Component::FixedUpdate);
+        Walk(fixedUpdateList, &Component::FixedUpdate, "FixedUpdate");
         if (physicsStep) physicsStep(time.fixedDeltaTime);
     }
 
-    Walk(updateList, &Component::Update);
+    Walk(updateList, &Component::Update, "Update");
     routines.Step(time.deltaTime, time.frameCount);
-    Walk(lateUpdateList, &Component::LateUpdate);
+    Walk(lateUpdateList, &Component::LateUpdate, "LateUpdate");
 
     ProcessDestroyQueue();
     scenes.ActivateIfReady();
@@ -223,8 +226,10 @@ void Engine::Destroy(Component* component) {
 }
 
 void Engine::DestroyImmediately(GameObject& object) {
-    destroyQueue.push_back(object.Handle());
-    ProcessDestroyQueue();
+    // Only this object: what others queued with Destroy waits for the end of
+    // the frame, even when this is called from inside an update.
+    CollectForDestruction(object);
+    FreeDestroyed();
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
@@ -267,9 +272,10 @@ void Engine::ProcessDestroyQueue() {
             if (auto* object = static_cast<GameObject*>(registry.Find(h))) CollectForDestruction(*object);
         for (ObjectHandle h : comps) {
             auto* c = static_cast<Component*>(registry.Find(h));
-            if (c == nullptr || c->destroying) continue;
-            ComponentBecameInactive(*c);
+            if (c == nullptr || c->destroying)
+                continue;
             c->destroying = true;
+            ComponentBecameInactive(*c);
             if (c->awoken) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
             auto& list = c->owner->components;
             const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
@@ -279,6 +285,10 @@ void Engine::ProcessDestroyQueue() {
             }
         }
     }
+    FreeDestroyed();
+}
+
+void Engine::FreeDestroyed() {
     if (graveyard.empty() && componentGraveyard.empty()) return;
     auto gone = [](const Component* c) { return c->destroying; };
     std::erase_if(updateList, gone);

@@ -7,7 +7,9 @@
 // One frame, in this order:
 //   1. time advances (deltaTime = frame length x timeScale);
 //   2. a pending scene load builds a little more;
-//   3. Start runs for components that became active since the last frame;
+//   3. components woken between frames (start-up code, tests) join the update
+//      lists; Start runs for components that became active since the last
+//      frame;
 //   4. fixed steps, as many as the scaled time calls for (none while the time
 //      scale is 0): FixedUpdate, then the physics step, which reports trigger
 //      enter, stay and exit;
@@ -119,6 +121,8 @@ public:
     // Lifecycle plumbing for GameObject and SceneManager.
     void ComponentBecameActive(Component& component);
     void ComponentBecameInactive(Component& component);
+    // Destroys one object now (a scene being replaced, shutdown); objects
+    // queued with Destroy still wait for the end of the frame.
     void DestroyImmediately(GameObject& object);
     std::uint64_t NextSerial() { return ++serialCounter; }
     // Runs a hook, turning an exception into an error line.
@@ -133,8 +137,9 @@ private:
     GameObject* InstantiateTree(const GameObject& original, Transform* parent, const glm::vec3* position,
                                 const glm::quat* rotation);
     void RunStarts();
-    void Walk(std::vector<Component*>& list, void (Component::*hook)());
+    void Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName);
     void ProcessDestroyQueue();
+    void FreeDestroyed();
     void CollectForDestruction(GameObject& object);
     void MergeNewComponents();
     void Forget(Component& component);

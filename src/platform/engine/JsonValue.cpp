@@ -156,7 +156,11 @@ std::string FromJson(const Json& j, FieldRef v, const JsonOptions& options) {
                 return {};
             }
             if (!j.is_number_integer()) return err(std::string(info.typeName));
-            v.ops->setEnum(v.ptr, j.get<std::int64_t>());
+            // A number that names no member is damage, not a value to act on.
+            const auto value = j.get<std::int64_t>();
+            if (info.ByValue(value) == nullptr || (j.is_number_unsigned() && value < 0))
+                return ": " + std::string(info.typeName) + " has no member " + j.dump();
+            v.ops->setEnum(v.ptr, value);
             return {};
         }
         case ValueKind::ObjectRef:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Log.h"
 
 namespace roamer {
 namespace {
@@ -56,7 +57,17 @@ void RoutineScheduler::Step(double scaledDeltaTime, std::int64_t frame) {
         if (r.startFrame == frame) continue;  // started this frame: its time starts counting next frame
         r.waitLeft -= scaledDeltaTime;
         if (r.waitLeft > kWaitTolerance) continue;
-        const RoutineStep step = r.body();
+        RoutineStep step;
+        try {
+            step = r.body();
+        } catch (const std::exception& e) {
+            // A routine that failed once would most likely fail every frame.
+            routines[i].stopped = true;
+            const auto* owner =
+                static_cast<const Component*>(ObjectRegistry::Current()->Find(routines[i].owner));
+            log.Error(std::string(owner != nullptr ? owner->TypeName() : "?") + " routine: " + e.what());
+            continue;
+        }
         Routine& after = routines[i];
         if (step.kind == RoutineStep::Kind::Done) after.stopped = true;
         else after.waitLeft = step.kind == RoutineStep::Kind::Wait ? step.seconds : 0.0;

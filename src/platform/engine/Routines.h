@@ -9,6 +9,7 @@
 namespace roamer {
 
 class Component;
+class Log;
 
 // What a routine step asks for next.
 struct RoutineStep {
@@ -28,9 +29,12 @@ using RoutineId = std::uint64_t;
 // first step runs at once when it is started (unless it starts with a delay);
 // a wait of S seconds resumes in the first later frame by which S seconds of
 // scaled time have passed, so a paused game (time scale 0) holds every wait.
-// A routine whose owner is destroyed or deactivated is dropped.
+// A routine is dropped when its owner is destroyed or its owner's object is
+// deactivated (disabling the component alone does not stop it), and when a
+// step throws, which is logged.
 class RoutineScheduler {
 public:
+    explicit RoutineScheduler(Log& log) : log(log) {}
     RoutineId Start(Component& owner, RoutineBody body, double delaySeconds, std::int64_t frame);
     void Stop(RoutineId id);
     void StopAll(const Component& owner);
@@ -50,6 +54,7 @@ private:
     void Add(Routine routine);
     static bool Alive(const Routine& r);
 
+    Log& log;
     std::vector<Routine> routines;
     std::vector<Routine> startedDuringStep;
     RoutineId nextId = 1;

@@ -154,8 +154,9 @@ void SceneBuilder::ApplyFields() {
                 Error(pending.place, "no field " + key);
                 continue;
             }
+            // FromJson names the place inside the field ("1: ..." in a list).
             if (std::string error = FromJson(value, field, options); !error.empty())
-                Error(pending.place + "." + key, error.front() == ':' ? error.substr(2) : error);
+                Error("", pending.place + "." + key + (error.front() == ':' ? error : "." + error));
         }
     }
     pendingComponents.clear();

@@ -15,6 +15,9 @@ namespace {
 constexpr std::size_t kBuildSteps = 4;
 constexpr float kReadShare = 0.1f;
 constexpr float kReadyProgress = 0.9f;
+// Rounds of OnDestroy creating new objects in a scene being unloaded before
+// the unload gives up on them.
+constexpr int kTeardownPasses = 8;
 }  // namespace
 
 struct SceneManager::PendingLoad {
@@ -42,6 +45,7 @@ std::filesystem::path SceneManager::ScenePath(int buildIndex) const {
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
     if (pending) {
         for (GameObject* root : std::vector<GameObject*>(pending->staging->Roots())) engine.DestroyImmediately(*root);
+        superseded.push_back(pending->operation);
     }
     pending = std::make_unique<PendingLoad>();
     pending->operation = std::make_shared<AsyncLoad>();
@@ -85,15 +89,35 @@ void SceneManager::ActivateIfReady() {
     Activate(*load);
 }
 
+void SceneManager::TearDown(Scene& scene, Scene& heir) {
+    // OnDestroy may create objects in the very scene being unloaded; they go
+    // too, since freeing the scene with live objects in it would leave the
+    // engine holding their components.
+    for (int pass = 0; pass < kTeardownPasses && !scene.Roots().empty(); ++pass)
+        for (GameObject* root : std::vector<GameObject*>(scene.Roots()))
+            engine.DestroyImmediately(*root);
+    if (scene.Roots().empty())
+        return;
+    engine.log.Error("objects kept being created while the scene \"" + scene.name +
+                     "\" was unloaded; they move to the next scene");
+    for (GameObject* root : std::vector<GameObject*>(scene.Roots()))
+        heir.MoveHere(*root);
+}
+
 void SceneManager::Activate(PendingLoad& load) {
     // The old scene goes first, with its OnDisable/OnDestroy, then the new one wakes.
-    for (GameObject* root : std::vector<GameObject*>(active->Roots())) engine.DestroyImmediately(*root);
+    TearDown(*active, *load.staging);
     active = std::move(load.staging);
     active->kind = Scene::Kind::Loaded;
     active->name = load.builder->SceneName();
     for (GameObject* root : std::vector<GameObject*>(active->Roots())) root->RefreshActive();
-    load.operation->progress = 1.0f;
-    load.operation->isDone = true;
+    // Whoever waits on a load that this one replaced sees the switch finish too.
+    superseded.push_back(load.operation);
+    for (const std::shared_ptr<AsyncLoad>& operation : superseded) {
+        operation->progress = 1.0f;
+        operation->isDone = true;
+    }
+    superseded.clear();
     const auto listenersNow = listeners;
     for (const auto& [id, listener] : listenersNow) listener(*active);
 }

@@ -35,7 +35,8 @@ public:
     Scene& TemplateLibrary() { return *templates; }
     const std::filesystem::path& AssetsDirectory() const { return assetsDirectory; }
 
-    // Starts replacing the active scene; a load already under way is dropped.
+    // Starts replacing the active scene. A load already under way is dropped;
+    // its operation completes when this one does, so nothing waits forever.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
     // Loads and activates a scene at once (start-up, tests).
     void LoadScene(int buildIndex);
@@ -59,6 +60,7 @@ public:
 private:
     struct PendingLoad;
     void Activate(PendingLoad& load);
+    void TearDown(Scene& scene, Scene& heir);
     std::filesystem::path ScenePath(int buildIndex) const;
 
     Engine& engine;
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<Scene> persistent;
     std::unique_ptr<Scene> templates;
     std::unique_ptr<PendingLoad> pending;
+    std::vector<std::shared_ptr<AsyncLoad>> superseded;
     std::vector<std::pair<int, LoadedListener>> listeners;
     int nextListener = 1;
 };
