@@ -64,10 +64,13 @@ void Engine::ComponentBecameInactive(Component& c) {
 
 void Engine::RunStarts() {
     if (pendingStart.empty()) return;
-    std::vector<Component*> starting;
-    starting.swap(pendingStart);
-    for (Component* c : starting) {
-        if (c->destroying || c->started) continue;
+    // Swapped with a kept scratch list: components waiting (disabled) for
+    // their Start go round every frame without an allocation.
+    startingNow.clear();
+    startingNow.swap(pendingStart);
+    for (std::size_t i = 0; i < startingNow.size(); ++i) {
+        Component* c = startingNow[i];
+        if (c == nullptr || c->destroying || c->started) continue;
         if (!c->isActiveAndEnabled()) {
             pendingStart.push_back(c);  // starts once it is active and enabled
             continue;
@@ -75,6 +78,7 @@ void Engine::RunStarts() {
         c->started = true;
         Guard(*c, "Start", [&] { c->Start(); });
     }
+    startingNow.clear();
 }
 
 void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName) {
@@ -290,12 +294,13 @@ void Engine::ProcessDestroyQueue() {
 
 void Engine::FreeDestroyed() {
     if (graveyard.empty() && componentGraveyard.empty()) return;
-    auto gone = [](const Component* c) { return c->destroying; };
+    auto gone = [](const Component* c) { return c != nullptr && c->destroying; };
     std::erase_if(updateList, gone);
     std::erase_if(lateUpdateList, gone);
     std::erase_if(fixedUpdateList, gone);
     std::erase_if(newComponents, gone);
     std::erase_if(pendingStart, gone);
+    std::replace_if(startingNow.begin(), startingNow.end(), gone, nullptr);  // may be mid-walk
     graveyard.clear();
     componentGraveyard.clear();
 }

@@ -147,6 +147,7 @@ private:
     std::vector<Component*> updateList, lateUpdateList, fixedUpdateList;
     std::vector<Component*> newComponents;  // woken since the last end of frame
     std::vector<Component*> pendingStart;
+    std::vector<Component*> startingNow;
     std::vector<ObjectHandle> destroyQueue;
     std::vector<ObjectHandle> componentDestroyQueue;
     std::vector<std::unique_ptr<GameObject>> graveyard;
