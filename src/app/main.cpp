@@ -1,1 +1,5 @@
-int main(){}
+#include "app/CommandLine.h"
+
+int main(int argc, char** argv) {
+    return roamer::RunCommandLine(argc, argv);
+}

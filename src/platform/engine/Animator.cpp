@@ -60,9 +60,15 @@ void Animator::Play(std::string_view state, int layer, float time) {
     }
     // Replaying the state already shown only moves its time: no string copy
     // when a pose is set every frame.
-    playingIndex = static_cast<int>(found - states.data());
+    const int index = static_cast<int>(found - states.data());
+    const bool same = index == playingIndex && currentState == found->name;
+    playingIndex = index;
     currentLayer = found->layer;
-    if (currentState != found->name) currentState = found->name;
+    if (!same) currentState = found->name;
+    if (time < 0.0f) {
+        if (!same) stateTime = 0.0f;
+        return;
+    }
     stateTime = found->loop || found->length <= 0.0f ? time : std::min(time, found->length);
 }
 

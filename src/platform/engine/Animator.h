@@ -48,8 +48,11 @@ public:
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;
     // Plays a state found by name on whichever layer holds it (layer < 0) or on
-    // the given layer, starting `time` seconds in. An unknown state is logged.
-    void Play(std::string_view state, int layer = -1, float time = 0.0f);
+    // the given layer, starting `time` seconds in. Without a time, a state that
+    // is already playing goes on where it is (so playing it every frame does
+    // not freeze it) and another one starts from 0. An unknown state is logged.
+    static constexpr float kKeepTime = -1.0f;
+    void Play(std::string_view state, int layer = -1, float time = kKeepTime);
     const AnimatorState* FindState(std::string_view name, int layer = -1) const;
 
 private:

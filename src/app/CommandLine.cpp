@@ -1,0 +1,146 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include "app/GameSession.h"
+#include "app/ScenarioRunner.h"
+#include "platform/engine/JsonValue.h"
+
+#ifndef ROAMER_ASSETS_DIR
+#define ROAMER_ASSETS_DIR "assets"
+#endif
+
+namespace roamer {
+namespace {
+
+// The options every headless run takes.
+struct RunFlags {
+    std::string dataDirectory;
+    std::uint32_t seed = 1;
+    std::string date;
+    int framesPerSecond = 60;
+};
+
+void AddRunOptions(CLI::App& command, RunFlags& flags) {
+    command.add_option("--data-dir", flags.dataDirectory,
+                       "persistent data directory (default: a new empty one, removed at the end)");
+    command.add_option("--seed", flags.seed, "seed of the game's random generator")->capture_default_str();
+    command.add_option("--date", flags.date, "the device's local date, YYYY-MM-DD (default: today)")
+        ->check([](const std::string& text) {
+            return GameSession::ParseDate(text) ? std::string{} : "expected a date YYYY-MM-DD, got " + text;
+        });
+    command.add_option("--fps", flags.framesPerSecond, "frames per second of game time")
+        ->check(CLI::Range(1, 10000))
+        ->capture_default_str();
+}
+
+// A new empty directory under the system's temporary directory, removed with
+// everything in it at the end of the run.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "roamer-script-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary data directory");
+        path = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    std::filesystem::path path;
+};
+
+int CannotRun(const std::string& error) {
+    Json record = Json::object();
+    record["line"] = 0;
+    record["error"] = error;
+    std::cout << record.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+    std::cerr << "roamer: " << error << '\n';
+    return ScenarioRunner::kCannotRun;
+}
+
+int RunScript(const std::filesystem::path& assets, const RunFlags& flags, const std::string& file) {
+    SessionOptions options;
+    options.assetsDirectory = assets;
+    options.seed = flags.seed;
+    options.framesPerSecond = flags.framesPerSecond;
+    options.localDate = flags.date.empty() ? GameSession::Today() : *GameSession::ParseDate(flags.date);
+
+    std::optional<ScratchDirectory> scratch;
+    if (flags.dataDirectory.empty()) {
+        scratch.emplace();
+        options.dataDirectory = scratch->path;
+    } else {
+        options.dataDirectory = flags.dataDirectory;
+        std::error_code error;
+        std::filesystem::create_directories(options.dataDirectory, error);
+        if (error)
+            return CannotRun("cannot make the data directory " + flags.dataDirectory + ": " +
+                             error.message());
+    }
+
+    ScenarioRunner runner(options, std::cout, std::cerr);
+    if (file == "-")
+        return runner.Run(std::cin, "<stdin>");
+    std::error_code ignored;
+    std::ifstream script(file);
+    if (!script || std::filesystem::is_directory(file, ignored))
+        return CannotRun("cannot open the script " + file);
+    return runner.Run(script, file);
+}
+
+} // namespace
+
+std::filesystem::path BuiltInAssetsDirectory() {
+    return ROAMER_ASSETS_DIR;
+}
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App app{"Open Lane Roamer"};
+    app.require_subcommand(0, 1);
+    app.fallthrough();
+    std::string assets = BuiltInAssetsDirectory().string();
+    app.add_option("--assets", assets, "the game's assets folder")
+        ->envname("ROAMER_ASSETS")
+        ->capture_default_str();
+
+    RunFlags scriptFlags;
+    std::string scriptFile;
+    CLI::App* script =
+        app.add_subcommand("script", "run a scenario script headless (FILE may be - for stdin)");
+    script->add_option("FILE", scriptFile, "the script")->required();
+    AddRunOptions(*script, scriptFlags);
+
+    RunFlags demoFlags;
+    CLI::App* demo = app.add_subcommand("demo", "run the demo script headless");
+    AddRunOptions(*demo, demoFlags);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : ScenarioRunner::kCannotRun;
+    }
+
+    try {
+        if (script->parsed())
+            return RunScript(assets, scriptFlags, scriptFile);
+        // Without a window yet, playing the game means watching the demo.
+        const std::string demoScript = (std::filesystem::path(assets) / "demo.script").string();
+        return RunScript(assets, demoFlags, demoScript);
+    } catch (const std::exception& e) {
+        return CannotRun(e.what());
+    }
+}
+
+} // namespace roamer

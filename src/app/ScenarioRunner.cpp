@@ -1,0 +1,499 @@
+#include "app/ScenarioRunner.h"
+
+#include <array>
+#include <cmath>
+#include <istream>
+#include <limits>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/SceneQuery.h"
+#include "app/ScriptError.h"
+#include "app/ScriptValue.h"
+#include "core/GameSaverController.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Operations.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace roamer {
+namespace {
+
+constexpr std::size_t kMaxWords = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kKeptLogLines = Log::kMaxLines;
+
+Json ParseOrError(const std::string& text, const std::string& what) {
+    Json parsed = Json::parse(text, nullptr, false);
+    if (parsed.is_discarded())
+        return Json{{"error", what + " is not JSON"}};
+    return parsed;
+}
+
+std::int64_t WholeNumber(const ScriptWord& word, std::string_view what) {
+    const Json value = ParseValue(word);
+    if (!value.is_number_integer())
+        throw ScriptError(std::string(what) + " must be a whole number, not " + word.raw);
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+        throw ScriptError(std::string(what) + " is too large: " + word.raw);
+    return value.get<std::int64_t>();
+}
+
+int IntArgument(const ScriptWord& word, std::string_view what) {
+    const std::int64_t n = WholeNumber(word, what);
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        throw ScriptError(std::string(what) + " is out of range: " + word.raw);
+    return static_cast<int>(n);
+}
+
+double Number(const ScriptWord& word, std::string_view what) {
+    const Json value = ParseValue(word);
+    if (!value.is_number())
+        throw ScriptError(std::string(what) + " must be a number, not " + word.raw);
+    return value.get<double>();
+}
+
+// An operation's argument from the script word, checked against what the
+// operation takes.
+OpArg FitArgument(const Operation& op, const std::string& label, const ScriptWord* word) {
+    const std::string name = label + "." + std::string(op.name);
+    if (op.arg == ArgKind::None) {
+        if (word != nullptr)
+            throw ScriptError(name + " takes no argument");
+        return std::monostate{};
+    }
+    if (word == nullptr)
+        throw ScriptError(name + " needs an argument");
+    switch (op.arg) {
+    case ArgKind::Int:
+        return IntArgument(*word, name + "'s argument");
+    case ArgKind::Float:
+        return static_cast<float>(Number(*word, name + "'s argument"));
+    case ArgKind::Bool: {
+        const Json value = ParseValue(*word);
+        if (!value.is_boolean())
+            throw ScriptError(name + " takes true or false, not " + word->raw);
+        return value.get<bool>();
+    }
+    case ArgKind::String:
+        return word->text;
+    case ArgKind::None:
+        break;
+    }
+    return std::monostate{};
+}
+
+std::string OperationNames(const Reflector& reflected) {
+    std::string names;
+    for (const Operation& op : reflected.Operations())
+        names += (names.empty() ? "" : ", ") + std::string(op.name);
+    return names.empty() ? "none" : names;
+}
+
+template <class Control> Control& ControlOn(const QueryNode& target, std::string_view controlName) {
+    GameObject& object = SceneQuery::ObjectOf(target);
+    auto* control = object.GetComponent<Control>();
+    if (control == nullptr)
+        throw ScriptError("no " + std::string(controlName) + " on " + object.Path());
+    return *control;
+}
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(SessionOptions options, std::ostream& out, std::ostream& diagnostics)
+    : options(std::move(options)), out(out), diagnostics(diagnostics) {}
+
+ScenarioRunner::~ScenarioRunner() = default;
+
+const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name) {
+    static const std::array<Command, 25> commands{{
+        {"frames", &ScenarioRunner::Frames, "frames N", 2, 2},
+        {"seconds", &ScenarioRunner::Seconds, "seconds S", 2, 2},
+        {"call", &ScenarioRunner::Call, "call SEL Operation [ARG]", 3, 4},
+        {"click", &ScenarioRunner::Click, "click SEL", 2, 2},
+        {"select", &ScenarioRunner::Select, "select SEL INDEX", 3, 3},
+        {"slide", &ScenarioRunner::Slide, "slide SEL VALUE", 3, 3},
+        {"type", &ScenarioRunner::Type, "type SEL TEXT (quote a text with spaces)", 3, 3},
+        {"set", &ScenarioRunner::Set, "set SEL.field VALUE (quote a text with spaces)", 3, 3},
+        {"get", &ScenarioRunner::Get, "get SEL.field", 2, 2},
+        {"count", &ScenarioRunner::Count, "count Type", 2, 2},
+        {"expect", &ScenarioRunner::Expect, "expect SEL.field OP VALUE (quote a text with spaces)", 4, 4},
+        {"expect-log", &ScenarioRunner::ExpectLog, "expect-log TEXT", 2, kMaxWords},
+        {"date", &ScenarioRunner::Date, "date YYYY-MM-DD", 2, 2},
+        {"profile", &ScenarioRunner::Profile, "profile", 1, 1},
+        {"settings", &ScenarioRunner::Settings, "settings", 1, 1},
+        {"prefs", &ScenarioRunner::Prefs, "prefs", 1, 1},
+        {"texts", &ScenarioRunner::Texts, "texts", 1, 1},
+        {"dump", &ScenarioRunner::Dump, "dump SEL", 2, 2},
+        {"restart", &ScenarioRunner::Restart, "restart", 1, 1},
+        // These drive the player's vehicle and the advertising service, which
+        // the game does not have yet.
+        {"place", &ScenarioRunner::NotYet, "", 0, kMaxWords},
+        {"enter", &ScenarioRunner::NotYet, "", 0, kMaxWords},
+        {"leave", &ScenarioRunner::NotYet, "", 0, kMaxWords},
+        {"drive", &ScenarioRunner::NotYet, "", 0, kMaxWords},
+        {"input", &ScenarioRunner::NotYet, "", 0, kMaxWords},
+        {"ad", &ScenarioRunner::NotYet, "", 0, kMaxWords},
+    }};
+    for (const Command& command : commands)
+        if (command.name == name)
+            return &command;
+    return nullptr;
+}
+
+// ---- running ------------------------------------------------------------------
+
+int ScenarioRunner::Run(std::istream& script, const std::string& name) {
+    scriptName = name;
+    currentLine = 0;
+    int result = kPassed;
+    try {
+        session = std::make_unique<GameSession>(options, [this](Engine& engine) { AttachTo(engine); });
+        session->Start();
+    } catch (const std::exception& e) {
+        const std::string error = std::string("cannot start the game: ") + e.what();
+        Json record = Tagged();
+        record["error"] = error;
+        Emit(std::move(record));
+        Note("error: " + error);
+        return kCannotRun;
+    }
+    std::string text;
+    int number = 0;
+    while (result == kPassed && std::getline(script, text)) {
+        ++number;
+        if (ScriptLine::IsSkipped(text))
+            continue;
+        currentLine = number;
+        std::string error;
+        try {
+            if (RunLine(ScriptLine::Parse(number, text)) == Outcome::ExpectFailed)
+                result = kExpectFailed;
+        } catch (const ScriptError& e) {
+            error = e.what();
+        } catch (const std::exception& e) {
+            error = std::string("internal error: ") + e.what();
+        } catch (...) {
+            error = "internal error";
+        }
+        if (error.empty())
+            continue;
+        Json record = Tagged();
+        record["error"] = error;
+        Emit(std::move(record));
+        Note("error: " + error);
+        result = kCannotRun;
+    }
+    try {
+        session->Quit();
+    } catch (const std::exception& e) {
+        Note(std::string("error while quitting: ") + e.what());
+    }
+    return result;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::RunLine(const ScriptLine& line) {
+    const std::string& name = line.Command();
+    const Command* command = FindCommand(name);
+    if (command == nullptr)
+        throw ScriptError("unknown command " + name);
+    const std::size_t words = line.words.size();
+    if (words < command->minWords || words > command->maxWords)
+        throw ScriptError("usage: " + std::string(command->usage));
+    return (this->*(command->handler))(line);
+}
+
+void ScenarioRunner::AttachTo(Engine& engine) {
+    engine.log.AddListener([this](const Log::Line& written) {
+        logSinceExpect.push_back(written.text);
+        if (logSinceExpect.size() > kKeptLogLines)
+            logSinceExpect.pop_front();
+        Json record = Tagged();
+        record["log"] = written.text;
+        record["level"] = written.level == LogLevel::Error ? "error" : "info";
+        Emit(std::move(record));
+    });
+    engine.scenes.AddLoadedListener([this](const Scene& scene) {
+        Json record = Tagged();
+        record["scene"] = scene.buildIndex;
+        record["name"] = scene.name;
+        Emit(std::move(record));
+    });
+}
+
+Json ScenarioRunner::Tagged() const {
+    Json record = Json::object();
+    record["line"] = currentLine;
+    return record;
+}
+
+void ScenarioRunner::Emit(Json record) {
+    ShortenFloats(record);
+    out << record.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
+}
+
+void ScenarioRunner::Note(const std::string& message) {
+    diagnostics << scriptName << ":" << currentLine << ": " << message << '\n';
+}
+
+Engine& ScenarioRunner::CurrentEngine() const {
+    return session->CurrentEngine();
+}
+
+SceneQuery ScenarioRunner::Query() const {
+    return SceneQuery(CurrentEngine());
+}
+
+// Game code run on the script's behalf: whatever it throws is the game's
+// error, logged as the engine logs a failing hook, and the script goes on.
+template <class F> void ScenarioRunner::CallGame(Component& component, std::string_view what, F&& call) {
+    Engine& engine = CurrentEngine();
+    try {
+        engine.Guard(component, what, std::forward<F>(call));
+    } catch (...) {
+        engine.log.Error(std::string(component.TypeName()) + "." + std::string(what) + ": unknown exception");
+    }
+}
+
+// ---- commands -----------------------------------------------------------------
+
+ScenarioRunner::Outcome ScenarioRunner::Frames(const ScriptLine& line) {
+    const std::int64_t count = WholeNumber(line.words[1], "frames");
+    if (count < 0)
+        throw ScriptError("frames must not be negative");
+    session->RunFrames(count);
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Seconds(const ScriptLine& line) {
+    const double seconds = Number(line.words[1], "seconds");
+    if (!(seconds >= 0.0) || seconds > 1e7)
+        throw ScriptError("seconds must be from 0 to 10000000");
+    session->RunFrames(std::llround(seconds * options.framesPerSecond));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Call(const ScriptLine& line) {
+    const QueryNode target = Query().ResolveTarget(line.words[1].text);
+    const std::string& opName = line.words[2].text;
+    const ScriptWord* argument = line.words.size() > 3 ? &line.words[3] : nullptr;
+
+    Component* component = target.component;
+    if (component == nullptr) {
+        GameObject& object = *target.object;
+        if (opName == "SetActive") {
+            if (argument == nullptr)
+                throw ScriptError("GameObject.SetActive needs true or false");
+            const Json value = ParseValue(*argument);
+            if (!value.is_boolean())
+                throw ScriptError("GameObject.SetActive takes true or false, not " + argument->raw);
+            try {
+                object.SetActive(value.get<bool>());
+            } catch (const std::exception& e) {
+                CurrentEngine().log.Error(std::string("GameObject.SetActive: ") + e.what());
+            }
+            return Outcome::Next;
+        }
+        for (const auto& c : object.Components()) {
+            Reflector reflected;
+            c->Reflect(reflected);
+            if (!c->IsBeingDestroyed() && reflected.FindOperation(opName) != nullptr) {
+                component = c.get();
+                break;
+            }
+        }
+        if (component == nullptr)
+            throw ScriptError("no component on " + object.Path() + " has an operation " + opName);
+    }
+    Reflector reflected;
+    component->Reflect(reflected);
+    const Operation* op = reflected.FindOperation(opName);
+    if (op == nullptr)
+        throw ScriptError(std::string(component->TypeName()) + " has no operation " + opName + " (it has " +
+                          OperationNames(reflected) + ")");
+    const OpArg value = FitArgument(*op, std::string(component->TypeName()), argument);
+    CallGame(*component, op->name, [&] { op->call(value); });
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Click(const ScriptLine& line) {
+    Button& button = ControlOn<Button>(Query().ResolveTarget(line.words[1].text), "Button");
+    if (!button.IsInteractable())
+        Note("click did nothing: the button is hidden or not interactable");
+    CallGame(button, "Press", [&] { button.Press(); });
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Select(const ScriptLine& line) {
+    Dropdown& dropdown = ControlOn<Dropdown>(Query().ResolveTarget(line.words[1].text), "Dropdown");
+    const int index = IntArgument(line.words[2], "select's INDEX");
+    if (!dropdown.IsInteractable())
+        Note("select did nothing: the dropdown is hidden or not interactable");
+    CallGame(dropdown, "Select", [&] { dropdown.Select(index); });
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Slide(const ScriptLine& line) {
+    Slider& slider = ControlOn<Slider>(Query().ResolveTarget(line.words[1].text), "Slider");
+    const auto value = static_cast<float>(Number(line.words[2], "slide's VALUE"));
+    CallGame(slider, "SetValue", [&] { slider.SetValue(value); });
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Type(const ScriptLine& line) {
+    InputField& field = ControlOn<InputField>(Query().ResolveTarget(line.words[1].text), "InputField");
+    if (!field.IsInteractable())
+        Note("type did nothing: the input field is hidden or not interactable");
+    CallGame(field, "SetTextAndEndEdit", [&] { field.SetTextAndEndEdit(line.words[2].text); });
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Set(const ScriptLine& line) {
+    const SceneQuery query = Query();
+    query.Write(query.Resolve(line.words[1].text), line.words[2]);
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Get(const ScriptLine& line) {
+    const SceneQuery query = Query();
+    Json record = Tagged();
+    record["get"] = line.words[1].text;
+    record["value"] = query.Read(query.Resolve(line.words[1].text));
+    Emit(std::move(record));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Count(const ScriptLine& line) {
+    const SelectorPath path = ParseSelectorPath(line.words[1].text);
+    if (!path.steps.empty())
+        throw ScriptError("count takes a selector without a path: " + path.text);
+    Json record = Tagged();
+    record["count"] = path.text;
+    record["value"] = Query().Count(path.selector);
+    Emit(std::move(record));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Expect(const ScriptLine& line) {
+    const std::optional<CompareOp> op = ParseCompareOp(line.words[2].text);
+    if (!op)
+        throw ScriptError("unknown comparison " + line.words[2].raw + " (use == != < <= > >= contains)");
+    const SceneQuery query = Query();
+    const QueryNode node = query.Resolve(line.words[1].text);
+    const Json actual = query.Read(node);
+    const Json expected = NormalizeExpected(SceneQuery::TypeOf(node), *op, ParseValue(line.words[3]));
+    const bool holds = Compare(actual, *op, expected);
+    Json record = Tagged();
+    record["expect"] = line.ArgumentsText();
+    record["ok"] = holds;
+    record["value"] = actual;
+    Emit(std::move(record));
+    if (holds)
+        return Outcome::Next;
+    Note("expect failed: " + line.ArgumentsText() + " (the value is " +
+         actual.dump(-1, ' ', false, Json::error_handler_t::replace) + ")");
+    return Outcome::ExpectFailed;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::ExpectLog(const ScriptLine& line) {
+    std::string wanted;
+    for (std::size_t i = 1; i < line.words.size(); ++i)
+        wanted += (i > 1 ? " " : "") + line.words[i].text;
+    bool found = false;
+    for (const std::string& written : logSinceExpect)
+        found = found || written == wanted;
+    Json record = Tagged();
+    record["expect"] = "log " + wanted;
+    record["ok"] = found;
+    if (found) {
+        record["value"] = wanted;
+    } else {
+        record["value"] = Json::array();
+        for (const std::string& written : logSinceExpect)
+            record["value"].push_back(written);
+    }
+    Emit(std::move(record));
+    if (!found) {
+        Note("expect-log failed: no log line \"" + wanted + "\" since the previous expect-log");
+        return Outcome::ExpectFailed;
+    }
+    logSinceExpect.clear();
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Date(const ScriptLine& line) {
+    const std::optional<DateTime> date = GameSession::ParseDate(line.words[1].text);
+    if (!date)
+        throw ScriptError("date takes YYYY-MM-DD, not " + line.words[1].raw);
+    session->SetLocalDate(*date);
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Profile(const ScriptLine&) {
+    Json record = Tagged();
+    record["profile"] = ParseOrError(
+        GameSaverController::FileAsJson(GameSaverController::ProfilePath(), true), "the profile");
+    Emit(std::move(record));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Settings(const ScriptLine&) {
+    Json record = Tagged();
+    record["settings"] = ParseOrError(
+        GameSaverController::FileAsJson(GameSaverController::SettingsPath(), false), "the settings");
+    Emit(std::move(record));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Prefs(const ScriptLine&) {
+    const std::filesystem::path& file = CurrentEngine().prefs.File();
+    Json record = Tagged();
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored)) {
+        record["prefs"] = nullptr;
+    } else if (const std::optional<std::string> text = ReadWholeFile(file)) {
+        record["prefs"] = ParseOrError(*text, file.string());
+    } else {
+        record["prefs"] = Json{{"error", "cannot open " + file.string()}};
+    }
+    Emit(std::move(record));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Texts(const ScriptLine&) {
+    Json labels = Json::array();
+    for (GameObject* object : CurrentEngine().AllObjects(false))
+        for (const auto& c : object->Components())
+            if (const auto* label = dynamic_cast<const Text*>(c.get());
+                label != nullptr && label->isActiveAndEnabled())
+                labels.push_back(Json{{"path", object->Path()}, {"text", label->text}});
+    Json record = Tagged();
+    record["texts"] = std::move(labels);
+    Emit(std::move(record));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Dump(const ScriptLine& line) {
+    const SceneQuery query = Query();
+    Json record = Tagged();
+    record["dump"] = line.words[1].text;
+    record["fields"] = query.Dump(query.Resolve(line.words[1].text));
+    Emit(std::move(record));
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Restart(const ScriptLine&) {
+    session->Restart();
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::NotYet(const ScriptLine& line) {
+    const std::string needs = line.Command() == "ad" ? "the advertising service" : "the player vehicle";
+    throw ScriptError(line.Command() + " is not available yet (it needs " + needs + ")");
+}
+
+} // namespace roamer

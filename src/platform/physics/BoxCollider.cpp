@@ -1,0 +1,22 @@
+#include "platform/physics/BoxCollider.h"
+
+#include <algorithm>
+
+#include "platform/physics/BulletMath.h"
+
+namespace roamer {
+
+void BoxCollider::Reflect(Reflector& r) {
+    Collider::Reflect(r);
+    r("size", size);
+}
+
+btCollisionShape* BoxCollider::CreateShape(glm::vec3 scale) const {
+    const glm::vec3 half = glm::max(glm::abs(size * scale) * 0.5f, glm::vec3(1e-3f));
+    auto* box = new btBoxShape(physics_detail::ToBt(half));
+    // Bullet keeps the margin inside the box; a thin box needs a thinner one.
+    box->setMargin(std::min(0.04f, 0.25f * std::min({half.x, half.y, half.z})));
+    return box;
+}
+
+}  // namespace roamer

@@ -1,0 +1,885 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/WheelCollider.h"
+
+namespace roamer {
+
+using physics_detail::ToBt;
+using physics_detail::ToGlm;
+
+namespace {
+
+// What a Bullet object's user index says its user pointer is.
+constexpr int kStandaloneObject = 1;  // a Collider with its own object
+constexpr int kBodyObject = 2;        // a Rigidbody
+
+// Rays longer than this are cut short: Bullet needs an end point.
+constexpr float kLongestRay = 1.0e6f;
+
+// Bullet's heap allocations, counted so the benchmarks can prove that a
+// steady-state step makes none (Bullet allocates with malloc, which the
+// benchmarks' operator new counter does not see).
+std::atomic<std::size_t> bulletAllocations{0};
+
+void* CountingAlloc(std::size_t size) {
+    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size);
+}
+void CountingFree(void* block) { std::free(block); }
+
+void InstallAllocationCounter() {
+    static const bool installed = [] {
+        btAlignedAllocSetCustom(CountingAlloc, CountingFree);
+        return true;
+    }();
+    (void)installed;
+}
+
+// The object's scale in the world, as the product of the local scales (a
+// rotated parent's non-uniform scale is not undone: shapes stay boxes).
+glm::vec3 LossyScale(const Transform& t) {
+    glm::vec3 scale = glm::abs(t.localScale);
+    for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) scale *= glm::abs(p->localScale);
+    return scale;
+}
+
+Collider* StandaloneCollider(const btCollisionObject* object) {
+    return object->getUserIndex() == kStandaloneObject ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+}
+Rigidbody* BodyOf(const btCollisionObject* object) {
+    return object->getUserIndex() == kBodyObject ? static_cast<Rigidbody*>(object->getUserPointer()) : nullptr;
+}
+
+}  // namespace
+
+// ---- Bullet glue ----------------------------------------------------------------
+
+namespace {
+
+// Which Bullet pairs are worth a narrow phase: the layers must collide (the
+// groups and masks say so), a collider never meets its own body, a trigger
+// meets only what belongs to a body or rides on one (or when it does itself),
+// and solids meet only when one of them is a dynamic body.
+struct PairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
+        if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
+        return Interact(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                        static_cast<const btCollisionObject*>(p1->m_clientObject));
+    }
+
+    struct Side {
+        const Rigidbody* body = nullptr;  // owning or ridden body
+        bool trigger = false;
+        bool dynamic = false;
+    };
+    static Side Describe(const btCollisionObject* object) {
+        Side side;
+        if (const Collider* c = StandaloneCollider(object)) {
+            side.body = c->attachedRigidbody();
+            side.trigger = c->isTrigger;
+        } else if (const Rigidbody* b = BodyOf(object)) {
+            side.body = b;
+            side.dynamic = !b->isKinematic;
+        }
+        return side;
+    }
+    static bool Interact(const btCollisionObject* a, const btCollisionObject* b) {
+        const Side sa = Describe(a), sb = Describe(b);
+        if (sa.body != nullptr && sa.body == sb.body) return false;
+        if (sa.trigger || sb.trigger) return sa.body != nullptr || sb.body != nullptr;
+        return sa.dynamic || sb.dynamic;
+    }
+};
+
+// A ray that skips what the caller does not want: triggers (unless asked),
+// layers outside the mask (checked per part of a body), one body (a wheel's own).
+struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
+    FilteredRay(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
+                const btCollisionObject* ignore)
+        : ClosestRayResultCallback(from, to), layerMask(layerMask), hitTriggers(hitTriggers), ignore(ignore) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == ignore) return false;
+        if (const Collider* c = StandaloneCollider(object)) {
+            if (c->isTrigger && !hitTriggers) return false;
+            return (layerMask & (1 << c->gameObject().layer)) != 0;
+        }
+        return (proxy->m_collisionFilterGroup & layerMask) != 0;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        Collider* c = StandaloneCollider(result.m_collisionObject);
+        if (c == nullptr) {
+            const Rigidbody* body = BodyOf(result.m_collisionObject);
+            const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+            if (body == nullptr || part < 0 || part >= static_cast<int>(body->Parts().size()))
+                return m_closestHitFraction;
+            c = body->Parts()[static_cast<std::size_t>(part)];
+            if ((layerMask & (1 << c->gameObject().layer)) == 0) return m_closestHitFraction;
+        }
+        collider = c;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    int layerMask;
+    bool hitTriggers;
+    const btCollisionObject* ignore;
+    Collider* collider = nullptr;
+};
+
+}  // namespace
+
+struct PhysicsWorld::Native {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter filter;
+};
+
+
+// ---- lifetime -----------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine(engine) {
+    InstallAllocationCounter();
+    bullet = std::make_unique<Native>();
+    bullet->world.setForceUpdateAllAabbs(false);
+    bullet->world.getPairCache()->setOverlapFilterCallback(&bullet->filter);
+    bullet->world.setGravity(ToBt(gravity));
+    appliedGravity = gravity;
+    layerCollides.fill(0xFFFFFFFFu);
+    engine.physicsStep = [this](float dt) { Step(dt); };
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    if (engine.physicsStep) engine.physicsStep = nullptr;
+    // Everything should have left with its object; whatever is left is let go here.
+    for (Collider* c : colliders) {
+        bullet->world.removeCollisionObject(c->object);
+        delete c->object;
+        delete c->shape;
+        c->object = nullptr;
+        c->shape = nullptr;
+        c->inWorld = false;
+    }
+    for (Rigidbody* b : bodies) {
+        bullet->world.removeRigidBody(b->native);
+        for (Collider* part : b->parts) {
+            delete part->shape;
+            part->shape = nullptr;
+            part->inWorld = false;
+        }
+        delete b->native;
+        delete b->compound;
+        b->native = nullptr;
+        b->compound = nullptr;
+    }
+}
+
+PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().Service<PhysicsWorld>(); }
+
+std::size_t PhysicsWorld::LibraryAllocationCount() { return bulletAllocations.load(std::memory_order_relaxed); }
+
+// ---- layers ---------------------------------------------------------------------
+
+void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
+        engine.log.Error("Physics.IgnoreLayerCollision: no layer " + std::to_string(layer1 < 0 || layer1 > 31 ? layer1 : layer2));
+        return;
+    }
+    const bool was = GetIgnoreLayerCollision(layer1, layer2);
+    if (was == ignore) return;
+    const std::uint32_t bit1 = 1u << layer1, bit2 = 1u << layer2;
+    if (ignore) {
+        layerCollides[layer1] &= ~bit2;
+        layerCollides[layer2] &= ~bit1;
+    } else {
+        layerCollides[layer1] |= bit2;
+        layerCollides[layer2] |= bit1;
+    }
+    RefilterAll();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
+    return (layerCollides[layer1] & (1u << layer2)) == 0;
+}
+
+int PhysicsWorld::LayerBits(const Rigidbody& body) const {
+    std::uint32_t bits = 0;
+    for (const Collider* part : body.parts) bits |= 1u << part->gameObject().layer;
+    return static_cast<int>(bits);
+}
+
+int PhysicsWorld::LayerMaskFor(int layerBits) const {
+    std::uint32_t mask = 0;
+    for (int layer = 0; layer < 32; ++layer)
+        if ((static_cast<std::uint32_t>(layerBits) >> layer) & 1u) mask |= layerCollides[layer];
+    return static_cast<int>(mask);
+}
+
+void PhysicsWorld::AddToBroadphase(btCollisionObject& object, const Collider* standalone, const Rigidbody* body) {
+    if (standalone != nullptr) {
+        const int group = 1 << standalone->gameObject().layer;
+        bullet->world.addCollisionObject(&object, group, LayerMaskFor(group));
+        return;
+    }
+    const int group = LayerBits(*body);
+    // A body without solid colliders still moves, but touches nothing.
+    const int mask = group == 0 ? 0 : LayerMaskFor(group);
+    bullet->world.addRigidBody(static_cast<btRigidBody*>(&object), group == 0 ? 1 : group, mask);
+}
+
+void PhysicsWorld::RefilterAll() {
+    // Pairs once refused by the filter are only looked at again when an
+    // object re-enters the broadphase.
+    for (Collider* c : colliders) {
+        bullet->world.removeCollisionObject(c->object);
+        AddToBroadphase(*c->object, c, nullptr);
+    }
+    for (Rigidbody* b : bodies) {
+        bullet->world.removeRigidBody(b->native);
+        AddToBroadphase(*b->native, nullptr, b);
+    }
+}
+
+// ---- structure ------------------------------------------------------------------
+
+Rigidbody* PhysicsWorld::FindBodyFor(const Collider& collider) const {
+    for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
+        for (const auto& component : t->gameObject().Components()) {
+            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            if (body != nullptr && body->native != nullptr) return body;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    if (collider.inWorld) return;
+    collider.inWorld = true;
+    collider.sequence = ++nextSequence;
+    if (collider.IsWheel()) {
+        auto& wheel = static_cast<WheelCollider&>(collider);
+        wheels.push_back(&wheel);
+        Attach(collider);
+        return;
+    }
+    Attach(collider);
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    if (!collider.inWorld) return;
+    Detach(collider);
+    if (collider.IsWheel()) std::erase(wheels, static_cast<WheelCollider*>(&collider));
+    collider.inWorld = false;
+}
+
+void PhysicsWorld::Attach(Collider& collider) {
+    Rigidbody* body = FindBodyFor(collider);
+    collider.attached = body;
+    collider.builtTrigger = collider.isTrigger;
+    collider.builtLayer = collider.gameObject().layer;
+    collider.builtSize = collider.ShapeSize();
+    collider.builtCenter = collider.center;
+    if (collider.IsWheel()) {
+        if (body != nullptr) {
+            auto& wheel = static_cast<WheelCollider&>(collider);
+            body->wheels.push_back(&wheel);
+            PlaceWheel(wheel, *body);
+        }
+        return;
+    }
+    if (body != nullptr && !collider.isTrigger) {
+        body->parts.push_back(&collider);
+        ++parts;
+        RebuildBody(*body);
+        return;
+    }
+    MakeStandalone(collider);
+}
+
+void PhysicsWorld::Detach(Collider& collider) {
+    Rigidbody* body = collider.attached;
+    if (collider.IsWheel()) {
+        if (body != nullptr) std::erase(body->wheels, static_cast<WheelCollider*>(&collider));
+    } else if (collider.object != nullptr) {
+        RemoveStandalone(collider);
+    } else if (body != nullptr && collider.partIndex >= 0) {
+        std::erase(body->parts, &collider);
+        --parts;
+        delete collider.shape;
+        collider.shape = nullptr;
+        collider.partIndex = -1;
+        collider.attached = nullptr;
+        RebuildBody(*body);
+    }
+    collider.attached = nullptr;
+}
+
+void PhysicsWorld::MakeStandalone(Collider& collider) {
+    const Transform& t = collider.transform();
+    collider.shape = collider.CreateShape(LossyScale(t));
+    if (collider.shape == nullptr) return;
+    auto* object = new btCollisionObject();
+    object->setCollisionShape(collider.shape);
+    object->setUserPointer(&collider);
+    object->setUserIndex(kStandaloneObject);
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object->setCollisionFlags(flags);
+    collider.lastPosition = t.TransformPoint(collider.center);
+    collider.lastRotation = t.rotation();
+    object->setWorldTransform(ToBt(collider.lastPosition, collider.lastRotation));
+    // Asleep until it moves or rides on an awake body: Bullet then neither
+    // refreshes its box nor pairs it with other sleepers.
+    object->forceActivationState(ISLAND_SLEEPING);
+    collider.object = object;
+    AddToBroadphase(*object, &collider, nullptr);
+    colliders.push_back(&collider);
+}
+
+void PhysicsWorld::RemoveStandalone(Collider& collider) {
+    bullet->world.removeCollisionObject(collider.object);
+    std::erase(colliders, &collider);
+    delete collider.object;
+    delete collider.shape;
+    collider.object = nullptr;
+    collider.shape = nullptr;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& body) {
+    btRigidBody& rb = *body.native;
+    const Transform& t = body.transform();
+    const glm::vec3 position = t.position();
+    const glm::quat rotation = t.rotation();
+    const glm::quat inverse = glm::inverse(rotation);
+
+    // Shapes first, each at its place on the body's object.
+    struct Placed {
+        glm::vec3 position;
+        glm::quat rotation;
+        float volume;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(body.parts.size());
+    glm::vec3 weighted{0.0f};
+    float volume = 0.0f;
+    for (Collider* part : body.parts) {
+        delete part->shape;
+        const Transform& pt = part->transform();
+        part->shape = part->CreateShape(LossyScale(pt));
+        part->builtTrigger = part->isTrigger;
+        part->builtLayer = part->gameObject().layer;
+        part->builtSize = part->ShapeSize();
+        part->builtCenter = part->center;
+        btVector3 min, max;
+        part->shape->getAabb(btTransform::getIdentity(), min, max);
+        const btVector3 extent = max - min;
+        const float v = std::max(1e-6f, static_cast<float>(extent.x() * extent.y() * extent.z()));
+        const glm::vec3 local = inverse * (pt.TransformPoint(part->center) - position);
+        placed.push_back({local, inverse * pt.rotation(), v});
+        weighted += local * v;
+        volume += v;
+    }
+    if (body.automaticCenterOfMass) body.centerOfMass = volume > 0.0f ? weighted / volume : glm::vec3(0.0f);
+    const glm::vec3 com = body.centerOfMass;
+    body.builtCenterOfMass = com;
+
+    bullet->world.removeRigidBody(&rb);
+    delete body.compound;
+    body.compound = new btCompoundShape(false, static_cast<int>(body.parts.size()));
+    for (std::size_t i = 0; i < body.parts.size(); ++i) {
+        body.compound->addChildShape(ToBt(placed[i].position - com, placed[i].rotation), body.parts[i]->shape);
+        body.parts[i]->partIndex = static_cast<int>(i);
+    }
+    rb.setCollisionShape(body.compound);
+
+    body.builtKinematic = body.isKinematic;
+    body.builtMass = body.mass;
+    if (body.isKinematic) {
+        rb.setMassProps(0.0, btVector3(0, 0, 0));
+        rb.setCollisionFlags((rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                             ~btCollisionObject::CF_STATIC_OBJECT);
+        rb.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        const btScalar mass = std::max(1e-3f, body.mass);
+        btVector3 inertia(0, 0, 0);
+        if (body.parts.empty()) inertia.setValue(0.1 * mass, 0.1 * mass, 0.1 * mass);
+        else body.compound->calculateLocalInertia(mass, inertia);
+        rb.setMassProps(mass, inertia);
+        rb.setCollisionFlags(rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                        btCollisionObject::CF_STATIC_OBJECT));
+        if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+        rb.activate(true);
+    }
+    rb.updateInertiaTensor();
+    const btTransform pose = ToBt(position + rotation * com, rotation);
+    rb.setWorldTransform(pose);
+    rb.setInterpolationWorldTransform(pose);
+    AddToBroadphase(rb, nullptr, &body);
+    // addRigidBody resets gravity to the world's.
+    body.builtGravity = body.useGravity;
+    rb.setGravity(body.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+    if (body.useGravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body.writtenPosition = position;
+    body.writtenRotation = rotation;
+
+    for (WheelCollider* wheel : body.wheels) PlaceWheel(*wheel, body);
+}
+
+void PhysicsWorld::PlaceWheel(WheelCollider& wheel, const Rigidbody& body) {
+    const Transform& t = body.transform();
+    const glm::quat inverse = glm::inverse(t.rotation());
+    const Transform& wt = wheel.transform();
+    wheel.localPosition = inverse * (wt.position() - t.position());
+    wheel.localRotation = inverse * wt.rotation();
+}
+
+void PhysicsWorld::Add(Rigidbody& body) {
+    if (body.native != nullptr) return;
+    body.sequence = ++nextSequence;
+    body.compound = new btCompoundShape(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(1e-3f, body.mass), nullptr, body.compound);
+    body.native = new btRigidBody(info);
+    body.native->setUserPointer(&body);
+    body.native->setUserIndex(kBodyObject);
+    body.native->setSleepingThresholds(0.05, 0.05);
+    bullet->world.addRigidBody(body.native);
+    bodies.push_back(&body);
+    body.builtDrag = -1.0f;  // damping applied at the next step
+    RebuildBody(body);
+    // Colliders already in the world below this body now belong to it.
+    ReattachSubtree(body.gameObject());
+    const glm::vec3 v = body.velocity, w = body.angularVelocity;
+    if (!body.isKinematic) {
+        body.native->setLinearVelocity(ToBt(v));
+        body.native->setAngularVelocity(ToBt(w));
+    }
+    body.writtenVelocity = v;
+    body.writtenAngularVelocity = w;
+}
+
+void PhysicsWorld::ReattachSubtree(GameObject& root) {
+    std::vector<Collider*> found;
+    root.GetComponentsInChildren<Collider>(found);
+    for (Collider* c : found) {
+        if (!c->inWorld) continue;
+        if (FindBodyFor(*c) == c->attached) continue;
+        Detach(*c);
+        Attach(*c);
+    }
+}
+
+void PhysicsWorld::Remove(Rigidbody& body) {
+    if (body.native == nullptr) return;
+    std::vector<Collider*> affected(body.parts.begin(), body.parts.end());
+    for (WheelCollider* w : body.wheels) affected.push_back(w);
+    for (Collider* c : colliders)
+        if (c->attached == &body) affected.push_back(c);
+    for (Collider* part : body.parts) {
+        delete part->shape;
+        part->shape = nullptr;
+        part->partIndex = -1;
+        part->attached = nullptr;
+        --parts;
+    }
+    body.parts.clear();
+    body.wheels.clear();
+    bullet->world.removeRigidBody(body.native);
+    std::erase(bodies, &body);
+    delete body.native;
+    delete body.compound;
+    body.native = nullptr;
+    body.compound = nullptr;
+    // Colliders that stay find their place again: under another body or as
+    // scenery. When the whole object is going, they are about to leave too.
+    const bool objectStays = body.gameObject().activeInHierarchy() && !body.gameObject().IsBeingDestroyed();
+    for (Collider* c : affected) {
+        if (c->object != nullptr) {
+            c->attached = nullptr;
+            if (!objectStays) continue;
+            RemoveStandalone(*c);
+        }
+        c->attached = nullptr;
+        if (objectStays && c->inWorld) Attach(*c);
+    }
+}
+
+// ---- the step -----------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+    if (dt <= 0.0f) return;
+    if (gravity != appliedGravity) {
+        bullet->world.setGravity(ToBt(gravity));
+        appliedGravity = gravity;
+    }
+    SyncBodies(dt);
+    SyncBodyParts();
+    SyncStandalone();
+    SimulateWheels(dt);
+    bullet->world.stepSimulation(dt, 0, dt);
+    // Boxes of moved bodies, so that queries until the next step see them where they are.
+    bullet->world.updateAabbs();
+    WriteBack();
+    for (Collider* c : movedStatics)
+        if (c->object != nullptr && c->attached == nullptr) c->object->forceActivationState(ISLAND_SLEEPING);
+    movedStatics.clear();
+    CollectTriggerPairs();
+    DispatchTriggerEvents();
+}
+
+void PhysicsWorld::SyncBodies(float dt) {
+    (void)dt;
+    for (Rigidbody* b : bodies) {
+        btRigidBody& rb = *b->native;
+        if (b->isKinematic != b->builtKinematic || (!b->automaticCenterOfMass && b->centerOfMass != b->builtCenterOfMass)) {
+            RebuildBody(*b);
+        } else if (!b->isKinematic && b->mass != b->builtMass) {
+            const btScalar mass = std::max(1e-3f, b->mass);
+            btVector3 inertia(0.1 * mass, 0.1 * mass, 0.1 * mass);
+            if (!b->parts.empty()) b->compound->calculateLocalInertia(mass, inertia);
+            rb.setMassProps(mass, inertia);
+            rb.updateInertiaTensor();
+            b->builtMass = b->mass;
+            if (b->useGravity) rb.setGravity(ToBt(gravity));
+        }
+        if (b->drag != b->builtDrag || b->angularDrag != b->builtAngularDrag) {
+            // Per-second drag as Bullet's per-step damping fraction.
+            rb.setDamping(1.0 - std::exp(-std::max(0.0f, b->drag)), 1.0 - std::exp(-std::max(0.0f, b->angularDrag)));
+            b->builtDrag = b->drag;
+            b->builtAngularDrag = b->angularDrag;
+        }
+        if (b->useGravity != b->builtGravity) {
+            b->builtGravity = b->useGravity;
+            rb.setGravity(b->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+            if (b->useGravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb.activate(true);
+        }
+
+        const Transform& t = b->transform();
+        glm::vec3 position = t.position();
+        glm::quat rotation = t.rotation();
+        const bool moved = position != b->writtenPosition || rotation != b->writtenRotation;
+        if (b->hasMovePosition) position = b->movePosition;
+        if (b->hasMoveRotation) rotation = b->moveRotation;
+        const bool targeted = b->hasMovePosition || b->hasMoveRotation;
+        b->hasMovePosition = b->hasMoveRotation = false;
+        if (moved || targeted) {
+            const btTransform pose = ToBt(position + rotation * b->builtCenterOfMass, rotation);
+            rb.setWorldTransform(pose);
+            // A kinematic body keeps its last pose as the interpolation pose,
+            // so Bullet gives it the velocity of the move.
+            if (!b->isKinematic) {
+                rb.setInterpolationWorldTransform(pose);
+                rb.activate(true);
+            }
+            if (targeted) {
+                Transform& moved = b->transform();
+                moved.SetPositionAndRotation(position, rotation);
+                position = moved.position();
+                rotation = moved.rotation();
+            }
+            b->writtenPosition = position;
+            b->writtenRotation = rotation;
+        }
+        if (b->isKinematic) continue;
+        if (b->velocity != b->writtenVelocity) {
+            rb.setLinearVelocity(ToBt(b->velocity));
+            b->writtenVelocity = b->velocity;
+            rb.activate(true);
+        }
+        if (b->angularVelocity != b->writtenAngularVelocity) {
+            rb.setAngularVelocity(ToBt(b->angularVelocity));
+            b->writtenAngularVelocity = b->angularVelocity;
+            rb.activate(true);
+        }
+    }
+}
+
+void PhysicsWorld::SyncBodyParts() {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        Rigidbody& b = *bodies[i];
+        bool rebuild = false;
+        Collider* becameTrigger = nullptr;
+        for (Collider* part : b.parts) {
+            if (part->isTrigger) becameTrigger = part;
+            rebuild = rebuild || part->gameObject().layer != part->builtLayer || part->ShapeSize() != part->builtSize ||
+                      part->center != part->builtCenter;
+        }
+        if (becameTrigger != nullptr) {
+            // Leaves the body's shape for an object of its own.
+            Detach(*becameTrigger);
+            Attach(*becameTrigger);
+            --i;  // look at this body again
+            continue;
+        }
+        if (rebuild) RebuildBody(b);
+    }
+}
+
+void PhysicsWorld::SyncStandalone() {
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        Collider& c = *colliders[i];
+        if (c.isTrigger != c.builtTrigger || c.gameObject().layer != c.builtLayer || c.ShapeSize() != c.builtSize ||
+            c.center != c.builtCenter) {
+            // Rebuilt from scratch: a solid may now join a body, a new layer needs new pairs.
+            Detach(c);
+            Attach(c);
+            --i;  // the list moved up by one; a re-made object comes again at the end
+            continue;
+        }
+        const Transform& t = c.transform();
+        const glm::vec3 position = t.TransformPoint(c.center);
+        const glm::quat rotation = t.rotation();
+        const bool riding = c.attached != nullptr && c.attached->native != nullptr && c.attached->native->isActive();
+        if (position != c.lastPosition || rotation != c.lastRotation) {
+            c.lastPosition = position;
+            c.lastRotation = rotation;
+            c.object->setWorldTransform(ToBt(position, rotation));
+            bullet->world.updateSingleAabb(c.object);
+            if (!riding) {
+                c.object->forceActivationState(ACTIVE_TAG);
+                movedStatics.push_back(&c);
+            }
+        }
+        const int wanted = riding ? ACTIVE_TAG : ISLAND_SLEEPING;
+        if (c.object->getActivationState() != wanted && (riding || c.attached != nullptr))
+            c.object->forceActivationState(wanted);
+    }
+}
+
+void PhysicsWorld::SimulateWheels(float dt) {
+    for (WheelCollider* w : wheels) {
+        Rigidbody* body = w->attached;
+        if (body == nullptr || body->native == nullptr || body->isKinematic) continue;
+        if (!body->native->isActive()) {
+            if (w->motorTorque == 0.0f) continue;
+            body->native->activate(true);
+        }
+        w->Simulate(*this, dt);
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* b : bodies) {
+        if (b->isKinematic) continue;
+        btRigidBody& rb = *b->native;
+        if (!rb.isActive()) {
+            // Asleep: Bullet stopped it.
+            b->velocity = b->writtenVelocity = glm::vec3(0.0f);
+            b->angularVelocity = b->writtenAngularVelocity = glm::vec3(0.0f);
+            continue;
+        }
+        const btTransform& pose = rb.getWorldTransform();
+        const glm::quat rotation = glm::normalize(ToGlm(pose.getRotation()));
+        const glm::vec3 position = ToGlm(pose.getOrigin()) - rotation * b->builtCenterOfMass;
+        Transform& t = b->transform();
+        t.SetPositionAndRotation(position, rotation);
+        b->writtenPosition = t.position();
+        b->writtenRotation = t.rotation();
+        b->velocity = b->writtenVelocity = ToGlm(rb.getLinearVelocity());
+        b->angularVelocity = b->writtenAngularVelocity = ToGlm(rb.getAngularVelocity());
+    }
+}
+
+// ---- trigger events ---------------------------------------------------------------
+
+namespace {
+Collider* ColliderOf(const btCollisionObject* object, int part) {
+    if (Collider* c = StandaloneCollider(object)) return c;
+    const Rigidbody* body = BodyOf(object);
+    if (body == nullptr) return nullptr;
+    const std::vector<Collider*>& list = body->Parts();
+    if (part < 0 || part >= static_cast<int>(list.size())) return nullptr;
+    return list[static_cast<std::size_t>(part)];
+}
+}  // namespace
+
+void PhysicsWorld::CollectTriggerPairs() {
+    currentPairs.clear();
+    btCollisionDispatcher& dispatcher = bullet->dispatcher;
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        const bool triggerA = a->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        const bool triggerB = b->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (!triggerA && !triggerB) continue;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& point = m->getContactPoint(j);
+            if (point.getDistance() >= 0.0) continue;
+            Collider* ca = ColliderOf(a, point.m_index0);
+            Collider* cb = ColliderOf(b, point.m_index1);
+            if (ca == nullptr || cb == nullptr) break;
+            if (GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer)) break;
+            // The trigger side first; of two triggers, the one that joined first.
+            if (!ca->isTrigger || (cb->isTrigger && cb->sequence < ca->sequence)) std::swap(ca, cb);
+            currentPairs.push_back({ca, cb, ca->sequence, cb->sequence, ca->Handle(), cb->Handle()});
+            break;
+        }
+    }
+    std::sort(currentPairs.begin(), currentPairs.end());
+    currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end()), currentPairs.end());
+}
+
+bool PhysicsWorld::IsCurrent(const TriggerPair& pair) const {
+    if (engine.registry.Find(pair.triggerHandle) != pair.trigger) return false;
+    if (engine.registry.Find(pair.otherHandle) != pair.other) return false;
+    return pair.trigger->inWorld && pair.trigger->sequence == pair.triggerSequence && pair.other->inWorld &&
+           pair.other->sequence == pair.otherSequence;
+}
+
+void PhysicsWorld::DispatchTriggerEvents() {
+    std::size_t i = 0, j = 0;
+    while (i < previousPairs.size() || j < currentPairs.size()) {
+        if (j == currentPairs.size() || (i < previousPairs.size() && previousPairs[i] < currentPairs[j])) {
+            Dispatch(previousPairs[i++], TriggerEvent::Exit);
+        } else if (i == previousPairs.size() || currentPairs[j] < previousPairs[i]) {
+            Dispatch(currentPairs[j++], TriggerEvent::Enter);
+        } else {
+            Dispatch(currentPairs[j++], TriggerEvent::Stay);
+            ++i;
+        }
+    }
+    previousPairs.swap(currentPairs);
+    currentPairs.clear();
+}
+
+void PhysicsWorld::Dispatch(const TriggerPair& pair, TriggerEvent event) {
+    // Checked again before every object: a callback may take either collider out.
+    if (!IsCurrent(pair)) return;
+    SendTo(pair.trigger->gameObject(), *pair.other, event);
+    if (!IsCurrent(pair)) return;
+    if (Rigidbody* body = pair.trigger->attached; body != nullptr && &body->gameObject() != &pair.trigger->gameObject())
+        SendTo(body->gameObject(), *pair.other, event);
+    if (!IsCurrent(pair)) return;
+    SendTo(pair.other->gameObject(), *pair.trigger, event);
+    if (!IsCurrent(pair)) return;
+    if (Rigidbody* body = pair.other->attached; body != nullptr && &body->gameObject() != &pair.other->gameObject())
+        SendTo(body->gameObject(), *pair.trigger, event);
+}
+
+void PhysicsWorld::SendTo(GameObject& target, Collider& other, TriggerEvent event) {
+    const ObjectHandle targetHandle = target.Handle();
+    const ObjectHandle otherHandle = other.Handle();
+    for (std::size_t k = 0; k < target.Components().size(); ++k) {
+        if (!target.activeInHierarchy()) return;
+        Component& c = *target.Components()[k];
+        if (!c.isActiveAndEnabled() || c.IsBeingDestroyed()) continue;
+        switch (event) {
+            case TriggerEvent::Enter: engine.Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); }); break;
+            case TriggerEvent::Stay: engine.Guard(c, "OnTriggerStay", [&] { c.OnTriggerStay(other); }); break;
+            case TriggerEvent::Exit: engine.Guard(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); }); break;
+        }
+        if (engine.registry.Find(targetHandle) != &target || engine.registry.Find(otherHandle) != &other) return;
+        if (!other.inWorld) return;
+    }
+}
+
+void PhysicsWorld::TouchingTriggers(const GameObject& root, std::vector<Collider*>& out) const {
+    auto under = [&](const Collider& c) {
+        return &c.gameObject() == &root || c.transform().IsChildOf(root.transform());
+    };
+    auto add = [&](Collider* c) {
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    };
+    for (const TriggerPair& pair : previousPairs) {
+        if (!IsCurrent(pair)) continue;
+        if (under(*pair.other)) add(pair.trigger);
+        else if (under(*pair.trigger) && pair.other->isTrigger) add(pair.other);
+    }
+}
+
+// ---- queries ----------------------------------------------------------------------
+
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit, int layerMask,
+                           QueryTriggerInteraction triggers) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-9f) || !(maxDistance > 0.0f)) return false;
+    const float reach = std::min(maxDistance, kLongestRay);
+    const glm::vec3 end = origin + direction / length * reach;
+    const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
+                             (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    FilteredRay ray(ToBt(origin), ToBt(end), layerMask, hitTriggers, nullptr);
+    bullet->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    if (!ray.hasHit() || ray.collider == nullptr) return false;
+    hit.collider = ray.collider;
+    hit.rigidbody = ray.collider->attached;
+    hit.point = ToGlm(ray.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
+    hit.distance = static_cast<float>(ray.m_closestHitFraction) * reach;
+    return true;
+}
+
+bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own, int layer,
+                                RaycastHit& hit) {
+    const glm::vec3 end = origin + direction * length;
+    FilteredRay ray(ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]), false, own.native);
+    bullet->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    if (!ray.hasHit() || ray.collider == nullptr) return false;
+    hit.collider = ray.collider;
+    hit.rigidbody = ray.collider->attached;
+    hit.point = ToGlm(ray.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
+    hit.distance = static_cast<float>(ray.m_closestHitFraction) * length;
+    return true;
+}
+
+void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat rotation) {
+    root.transform().SetPositionAndRotation(position, rotation);
+    const Transform& rootTransform = root.transform();
+    auto under = [&](const Component& c) {
+        return &c.gameObject() == &root || c.transform().IsChildOf(rootTransform);
+    };
+    for (Rigidbody* b : bodies) {
+        if (!under(*b)) continue;
+        const Transform& t = b->transform();
+        const glm::vec3 p = t.position();
+        const glm::quat r = t.rotation();
+        btRigidBody& rb = *b->native;
+        const btTransform pose = ToBt(p + r * b->builtCenterOfMass, r);
+        rb.setWorldTransform(pose);
+        rb.setInterpolationWorldTransform(pose);
+        rb.setLinearVelocity(btVector3(0, 0, 0));
+        rb.setAngularVelocity(btVector3(0, 0, 0));
+        rb.clearForces();
+        if (!b->isKinematic) rb.activate(true);
+        bullet->world.updateSingleAabb(&rb);
+        b->writtenPosition = p;
+        b->writtenRotation = r;
+        b->velocity = b->writtenVelocity = glm::vec3(0.0f);
+        b->angularVelocity = b->writtenAngularVelocity = glm::vec3(0.0f);
+        b->hasMovePosition = b->hasMoveRotation = false;
+    }
+    for (WheelCollider* w : wheels)
+        if (under(*w)) w->ResetSpin();
+    for (Collider* c : colliders) {
+        if (!under(*c)) continue;
+        const Transform& t = c->transform();
+        c->lastPosition = t.TransformPoint(c->center);
+        c->lastRotation = t.rotation();
+        c->object->setWorldTransform(ToBt(c->lastPosition, c->lastRotation));
+        bullet->world.updateSingleAabb(c->object);
+        if (c->attached == nullptr) {
+            c->object->forceActivationState(ACTIVE_TAG);
+            movedStatics.push_back(c);
+        }
+    }
+}
+
+}  // namespace roamer

@@ -1,0 +1,140 @@
+#pragma once
+
+// The physics world of one engine, on Bullet (double precision): an engine
+// service (PhysicsWorld::Get()) that hooks the engine's fixed step.
+//
+// One physics step, in this order:
+//   1. bodies take up what code changed since the last step (transform moved:
+//      teleport; velocity, mass, drag, gravity, kinematic switch written;
+//      kinematic targets), static colliders and triggers follow their
+//      objects' transforms, and changed shapes or layers are rebuilt;
+//   2. wheels cast their rays and apply suspension and tyre forces;
+//   3. Bullet steps once by the fixed time (no sub-steps, no interpolation,
+//      no motion states: poses are read from the bodies themselves);
+//   4. dynamic bodies' poses and velocities are written back to their objects;
+//   5. trigger events: the pairs of (trigger, collider) in exact contact are
+//      sorted by the order in which the two joined the world and compared with
+//      the last step's: OnTriggerEnter for new pairs, OnTriggerStay for pairs
+//      still there, OnTriggerExit for pairs gone, walked in that sorted order.
+//      Each event goes to the trigger's object (and its body's object, if the
+//      trigger rides on a body), then to the other collider's object (and its
+//      body's). Objects deactivated or destroyed by a callback stop receiving
+//      at once; structure that callbacks change takes effect as the engine
+//      says.
+// A steady-state step allocates nothing: every list it needs is kept here.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
+
+class btCollisionObject;
+
+namespace roamer {
+
+class Collider;
+class Rigidbody;
+class WheelCollider;
+
+class PhysicsWorld : public EngineService {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The current engine's world, made on first use.
+    static PhysicsWorld& Get();
+
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    bool queriesHitTriggers = false;
+
+    void Step(float dt);
+
+    bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit, int layerMask,
+                 QueryTriggerInteraction triggers);
+    void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
+    bool GetIgnoreLayerCollision(int layer1, int layer2) const;
+    void PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat rotation);
+    void TouchingTriggers(const GameObject& root, std::vector<Collider*>& out) const;
+
+    // Joining and leaving, called by the components as they are enabled and disabled.
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void Add(Rigidbody& body);
+    void Remove(Rigidbody& body);
+
+    // The wheels' ray: the closest solid collider below, skipping triggers,
+    // the wheel's own body and layers the wheel's layer ignores.
+    bool CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own, int layer,
+                      RaycastHit& hit);
+
+    std::size_t BodyCount() const { return bodies.size(); }
+    std::size_t ColliderCount() const { return colliders.size() + parts; }
+    // Heap allocations Bullet has made in this process (for the benchmarks).
+    static std::size_t LibraryAllocationCount();
+
+private:
+    struct Native;
+    struct TriggerPair {
+        Collider* trigger;
+        Collider* other;
+        std::uint64_t triggerSequence;
+        std::uint64_t otherSequence;
+        ObjectHandle triggerHandle;
+        ObjectHandle otherHandle;
+        bool operator<(const TriggerPair& o) const {
+            return triggerSequence != o.triggerSequence ? triggerSequence < o.triggerSequence
+                                                        : otherSequence < o.otherSequence;
+        }
+        bool operator==(const TriggerPair& o) const {
+            return triggerSequence == o.triggerSequence && otherSequence == o.otherSequence;
+        }
+    };
+    enum class TriggerEvent { Enter, Stay, Exit };
+
+    // Structure
+    Rigidbody* FindBodyFor(const Collider& collider) const;
+    void Attach(Collider& collider);
+    void Detach(Collider& collider);
+    void MakeStandalone(Collider& collider);
+    void RemoveStandalone(Collider& collider);
+    void RebuildBody(Rigidbody& body);
+    void PlaceWheel(WheelCollider& wheel, const Rigidbody& body);
+    void ReattachSubtree(GameObject& root);
+    void AddToBroadphase(btCollisionObject& object, const Collider* standalone, const Rigidbody* body);
+    void RefilterAll();
+    int LayerBits(const Rigidbody& body) const;
+    int LayerMaskFor(int layerBits) const;
+
+    // Step phases
+    void SyncBodies(float dt);
+    void SyncStandalone();
+    void SyncBodyParts();
+    void SimulateWheels(float dt);
+    void WriteBack();
+    void CollectTriggerPairs();
+    void DispatchTriggerEvents();
+    void Dispatch(const TriggerPair& pair, TriggerEvent event);
+    void SendTo(GameObject& target, Collider& other, TriggerEvent event);
+    bool IsCurrent(const TriggerPair& pair) const;
+
+    Engine& engine;
+    std::unique_ptr<Native> bullet;
+    std::vector<Collider*> colliders;  // with an own Bullet object (static or trigger), in joining order
+    std::vector<Rigidbody*> bodies;  // in joining order
+    std::vector<WheelCollider*> wheels;  // in joining order
+    std::size_t parts = 0;  // colliders that are parts of a body
+    std::array<std::uint32_t, 32> layerCollides;  // bit j of entry i: layer i collides with layer j
+    std::vector<TriggerPair> previousPairs, currentPairs;
+    std::vector<Collider*> movedStatics;
+    std::uint64_t nextSequence = 0;
+    glm::vec3 appliedGravity{0.0f};
+};
+
+}  // namespace roamer

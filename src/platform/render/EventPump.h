@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+union SDL_Event;
+
+namespace roamer {
+
+class Engine;
+class KeyboardDriving;
+class Presenter;
+class Window;
+
+// Turns SDL's events into the game's input, at the start of a frame: closing
+// the window quits; the keyboard drives (or types into the field being
+// edited); the mouse and fingers go to the screens.
+//
+// Keys, by position so they sit the same on any layout, as the vehicle
+// package's PlayerInput documents them: W / Up throttle, S / Down brake,
+// A / Left and D / Right steer, Space handbrake, L low beam, H high beam,
+// Q left and E right indicator, X hazard lights, R / F shift up / down; and
+// F11 full screen on and off. A game controller: left stick steers, right
+// trigger throttle, left trigger brake, A handbrake, shoulders shift, the
+// pad's left and right the indicators, Y hazard lights, X low beam.
+class EventPump {
+public:
+    EventPump();
+    ~EventPump();
+    EventPump(const EventPump&) = delete;
+    EventPump& operator=(const EventPump&) = delete;
+
+    void Pump(Engine& engine, Window& window, Presenter& presenter, KeyboardDriving& driving);
+
+private:
+    void Handle(const SDL_Event& event, Engine& engine, Window& window, Presenter& presenter,
+                KeyboardDriving& driving);
+    void Key(const SDL_Event& event, Engine& engine, Window& window, Presenter& presenter, KeyboardDriving& driving);
+    void ControllerButton(const SDL_Event& event, KeyboardDriving& driving);
+    void ControllerAxis(const SDL_Event& event, KeyboardDriving& driving);
+    // The pointer id (1..) of a finger, given one when it first touches; 0 when all are taken.
+    int FingerSlot(std::int64_t finger, bool claim);
+
+    std::array<std::int64_t, 10> fingers{};
+    std::array<bool, 10> fingerDown{};
+    void* controller = nullptr;  // SDL_GameController: the first one plugged in
+    bool controllersReady = false;
+};
+
+}  // namespace roamer

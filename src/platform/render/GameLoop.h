@@ -1,0 +1,61 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "platform/render/EventPump.h"
+#include "platform/render/KeyboardDriving.h"
+#include "platform/render/Presenter.h"
+#include "platform/render/Window.h"
+
+namespace roamer {
+
+class Engine;
+
+// Where a run's frames spent their time, in total since the start.
+struct FrameTimes {
+    int frames = 0;
+    double simulationMs = 0.0;  // input and the engine's frame
+    double presentMs = 0.0;     // drawing, including the GL work it queued
+
+    double MeanFrameMs() const { return frames > 0 ? (simulationMs + presentMs) / frames : 0.0; }
+    double MeanPresentMs() const { return frames > 0 ? presentMs / frames : 0.0; }
+};
+
+// One frame of the windowed game, shared by the window and the offscreen run:
+// input (events, then the keyboard into the player car), the engine's frame of
+// one simulation step, then the presenter's drawing. The window's size is
+// read every frame, so resizing just works.
+class GameLoop {
+public:
+    // Null, with the reason in `error`, when the window or the presenter
+    // cannot start. Sets the application's native (and current) resolution to
+    // the window's.
+    static std::unique_ptr<GameLoop> Start(Engine& engine, const WindowOptions& options, std::string& error);
+
+    // `waitForGpu` finishes the frame's GL work inside the timing, for a
+    // figure that means something on a renderer that works lazily.
+    void Frame(bool waitForGpu);
+    float SimulationStep() const { return step; }
+    Window& window() { return *ownWindow; }
+    Presenter& presenter() { return *ownPresenter; }
+    const FrameTimes& Times() const { return times; }
+
+private:
+    GameLoop(Engine& engine, const WindowOptions& options) : engine(engine), options(options) {}
+    void FollowWindowSize();
+
+    Engine& engine;
+    WindowOptions options;
+    std::unique_ptr<Window> ownWindow;
+    std::unique_ptr<Presenter> ownPresenter;
+    EventPump pump;
+    KeyboardDriving driving;
+    float step = 1.0f / 60.0f;
+    glm::ivec2 nativeSize{0, 0};
+    std::chrono::steady_clock::time_point lastFrame;
+    FrameTimes times;
+};
+
+}  // namespace roamer

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+
+#include "platform/render/RenderTarget.h"
+#include "platform/render/SceneSnapshot.h"
+#include "platform/render/UiLayout.h"
+#include "platform/render/UiPainter.h"
+#include "platform/render/UiPointer.h"
+
+namespace roamer {
+
+class Engine;
+class ImGuiLayer;
+class SceneRenderer;
+
+// Draws one frame of an engine's active and persistent scenes, the 3D views
+// and then the screens over them, and feeds the screens' input back to the
+// controls. It only reads the scene; everything it changes goes through the
+// controls' own operations. Needs the window's GL context to be current for
+// its whole life.
+class Presenter {
+public:
+    Presenter(Engine& engine, const std::string& fontFile);
+    ~Presenter();
+    Presenter(const Presenter&) = delete;
+    Presenter& operator=(const Presenter&) = delete;
+    bool Ok() const { return error.empty(); }
+    const std::string& Error() const { return error; }
+
+    // Draws into the window's framebuffer of `size` pixels. `realDelta` is
+    // the real time since the last frame (the chase camera, the caret).
+    void Draw(glm::ivec2 size, float realDelta);
+
+    // Pointers in window pixels, y down: 0 is the mouse, fingers count from 1.
+    void PointerDown(int pointerId, glm::vec2 pixel);
+    void PointerMove(int pointerId, glm::vec2 pixel);
+    void PointerUp(int pointerId, glm::vec2 pixel);
+    // Text entry, for the input field being edited.
+    bool Editing() const { return pointer.Editing(); }
+    void TypeText(std::string_view utf8) { pointer.TypeText(utf8); }
+    void Backspace() { pointer.Backspace(); }
+    void ConfirmEdit();
+    void CancelEdit() { pointer.CancelEdit(); }
+
+    // The screens as last laid out (what a press would hit).
+    const UiLayout& Layout() const { return layout; }
+
+    // The 3D part is drawn at this fraction of the window's size: the
+    // settings' resolution over the native one, held to 0.25..1.
+    static float RenderScale(int currentHeight, int nativeHeight);
+
+private:
+    void RefreshLayout();
+
+    Engine& engine;
+    std::string error;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<ImGuiLayer> imgui;
+    SceneSnapshot snapshot;
+    RenderTarget lowResolution;
+    UiLayout layout;
+    UiPainter painter;
+    UiPointer pointer;
+    glm::ivec2 windowSize{0, 0};
+    std::int64_t layoutFrame = -1;
+    double realTime = 0.0;
+};
+
+}  // namespace roamer

@@ -1,0 +1,429 @@
+#include "platform/render/SceneRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/engine/Camera.h"
+
+namespace roamer {
+namespace {
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;     // 2..5
+layout(location = 6) in vec4 aNormal0;   // w: emission
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out float vEmission;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal;
+    vColor = aColor;
+    vEmission = aNormal0.w;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+const int kMaxSuns = 2;
+const int kMaxLamps = 8;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in float vEmission;
+uniform vec3 uAmbient;
+uniform int uSunCount;
+uniform vec3 uSunDirection[kMaxSuns];
+uniform vec3 uSunRadiance[kMaxSuns];
+uniform int uLampCount;
+uniform vec3 uLampPosition[kMaxLamps];
+uniform vec3 uLampRadiance[kMaxLamps];
+uniform float uLampRange[kMaxLamps];
+uniform vec3 uLampDirection[kMaxLamps];
+uniform float uLampCosOuter[kMaxLamps];
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 light = uAmbient;
+    for (int i = 0; i < uSunCount; ++i)
+        light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
+    for (int i = 0; i < uLampCount; ++i) {
+        vec3 toLamp = uLampPosition[i] - vWorld;
+        float distance = length(toLamp);
+        vec3 l = toLamp / max(distance, 1e-4);
+        float fade = clamp(1.0 - distance / uLampRange[i], 0.0, 1.0);
+        float cone = 1.0;
+        if (uLampCosOuter[i] > -1.5) {
+            float c = dot(-l, uLampDirection[i]);
+            cone = smoothstep(uLampCosOuter[i], mix(uLampCosOuter[i], 1.0, 0.2), c);
+        }
+        light += uLampRadiance[i] * (fade * fade * cone * max(dot(n, l), 0.0));
+    }
+    fragColor = vec4(vColor.rgb * (light + vec3(vEmission)), vColor.a);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aCentreSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = aCentreSize.xyz + (uCameraRight * aCorner.x + uCameraUp * aCorner.y) * aCentreSize.w;
+    vCorner = aCorner * 2.0;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float edge = 1.0 - dot(vCorner, vCorner);
+    if (edge <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(0.0, 0.6, edge));
+}
+)";
+
+// The engine's axes are +X right, +Y up, +Z forward; GL's eye space looks down
+// -Z. Mirroring Z maps one onto the other.
+const glm::mat4 kEngineToEye = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool Outside(glm::vec3 centre, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+        return false;
+    }
+};
+
+float LargestScale(const glm::mat4& m) {
+    return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+    if (!meshShader.Build(kMeshVertex, kMeshFragment, error)) return;
+    if (!particleShader.Build(kParticleVertex, kParticleFragment, error)) return;
+    meshes = std::make_unique<MeshLibrary>();
+    const ShaderProgram& s = meshShader;
+    mu = {s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunCount"),
+          s.Uniform("uSunDirection"),   s.Uniform("uSunRadiance"),   s.Uniform("uLampCount"),
+          s.Uniform("uLampPosition"),   s.Uniform("uLampRadiance"),  s.Uniform("uLampRange"),
+          s.Uniform("uLampDirection"),  s.Uniform("uLampCosOuter")};
+    glGenBuffers(1, &instanceBuffer);
+    pu = {particleShader.Uniform("uViewProjection"), particleShader.Uniform("uCameraRight"),
+          particleShader.Uniform("uCameraUp")};
+
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenVertexArrays(1, &particleArray);
+    glBindVertexArray(particleArray);
+    glGenBuffers(1, &particleQuad);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuad);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &particleInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ParticlePool::kCapacity * sizeof(ParticlePool::Instance)),
+                 nullptr, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticlePool::Instance), nullptr);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticlePool::Instance),
+                          reinterpret_cast<const void*>(offsetof(ParticlePool::Instance, color)));
+    glVertexAttribDivisor(2, 1);
+    glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &particleInstances);
+    glDeleteBuffers(1, &particleQuad);
+    glDeleteVertexArrays(1, &particleArray);
+}
+
+void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta,
+                         float realDelta) {
+    if (!Ok() || size.x <= 0 || size.y <= 0) return;
+    particles.Step(scene.emitters, gameTime, gameDelta);
+    PrepareInstances(scene);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    if (scene.cameras.empty()) {
+        DrawView(scene, ChaseView(scene, size, realDelta), size);
+    } else {
+        for (const SceneSnapshot::CameraItem& c : scene.cameras)
+            DrawView(scene, ViewOf(*c.camera, c.position, c.rotation, size), size);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+SceneRenderer::View SceneRenderer::ViewOf(const Camera& camera, glm::vec3 position, glm::quat rotation,
+                                          glm::ivec2 size) {
+    View v;
+    const glm::vec4 r = glm::clamp(camera.rect, glm::vec4(0.0f), glm::vec4(1.0f));
+    v.rect = {r.x, r.y, std::min(r.z, 1.0f - r.x), std::min(r.w, 1.0f - r.y)};
+    const float width = v.rect.z * static_cast<float>(size.x);
+    const float height = v.rect.w * static_cast<float>(size.y);
+    const float aspect = height > 0.0f ? width / height : 1.0f;
+    const float nearPlane = std::max(camera.nearClipPlane, 0.01f);
+    const float farPlane = std::max(camera.farClipPlane, nearPlane + 0.01f);
+    v.orthographic = camera.orthographic;
+    if (camera.orthographic) {
+        const float half = std::max(camera.orthographicSize, 0.001f);
+        v.projection = glm::ortho(-half * aspect, half * aspect, -half, half, nearPlane, farPlane);
+        v.pixelsPerUnit = height / (2.0f * half);
+    } else {
+        const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+        v.projection = glm::perspective(fov, aspect, nearPlane, farPlane);
+        v.pixelsPerUnit = height / (2.0f * std::tan(fov * 0.5f));
+    }
+    const glm::mat4 cameraWorld = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
+    v.view = kEngineToEye * glm::inverse(cameraWorld);
+    v.position = position;
+    v.background = camera.backgroundColor;
+    return v;
+}
+
+SceneRenderer::View SceneRenderer::ChaseView(const SceneSnapshot& scene, glm::ivec2 size, float realDelta) {
+    if (scene.player != nullptr) {
+        const Transform& t = scene.player->transform();
+        chase.Follow(t.position(), t.forward(), realDelta);
+    } else {
+        chase.Overview();
+    }
+    static const Camera defaults;
+    return ViewOf(defaults, chase.position, chase.rotation, size);
+}
+
+void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size) {
+    const int x = static_cast<int>(std::lround(view.rect.x * static_cast<float>(size.x)));
+    const int y = static_cast<int>(std::lround(view.rect.y * static_cast<float>(size.y)));
+    const int w = static_cast<int>(std::lround(view.rect.z * static_cast<float>(size.x)));
+    const int h = static_cast<int>(std::lround(view.rect.w * static_cast<float>(size.y)));
+    if (w <= 0 || h <= 0) return;
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const glm::mat4 viewProjection = view.projection * view.view;
+    glUseProgram(meshShader.Id());
+    glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    UploadLights(scene, view.position);
+    glDisable(GL_BLEND);
+    DrawMeshes(view, viewProjection);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBuckets(kTransparent, kBuckets);
+    DrawParticles(view);
+    glDepthMask(GL_TRUE);
+}
+
+void SceneRenderer::UploadLights(const SceneSnapshot& scene, glm::vec3 viewer) {
+    glm::vec3 sunDirection[kMaxSuns];
+    glm::vec3 sunRadiance[kMaxSuns];
+    int suns = 0;
+    int lamps = 0;
+    for (int i = 0; i < static_cast<int>(scene.lights.size()); ++i) {
+        const SceneSnapshot::LightItem& l = scene.lights[static_cast<std::size_t>(i)];
+        if (l.type == LightType::Directional) {
+            if (suns < kMaxSuns) {
+                sunDirection[suns] = l.direction;
+                sunRadiance[suns++] = l.radiance;
+            }
+            continue;
+        }
+        // Keep the kMaxLamps nearest, sorted, by insertion.
+        const float d = glm::distance(l.position, viewer) - l.range;
+        int at = lamps < kMaxLamps ? lamps++ : kMaxLamps;
+        if (at == kMaxLamps && d >= nearestDistance[kMaxLamps - 1]) continue;
+        if (at == kMaxLamps) at = kMaxLamps - 1;
+        for (; at > 0 && nearestDistance[static_cast<std::size_t>(at - 1)] > d; --at) {
+            nearest[static_cast<std::size_t>(at)] = nearest[static_cast<std::size_t>(at - 1)];
+            nearestDistance[static_cast<std::size_t>(at)] = nearestDistance[static_cast<std::size_t>(at - 1)];
+        }
+        nearest[static_cast<std::size_t>(at)] = i;
+        nearestDistance[static_cast<std::size_t>(at)] = d;
+    }
+    glm::vec3 position[kMaxLamps], radiance[kMaxLamps], direction[kMaxLamps];
+    float range[kMaxLamps], cosOuter[kMaxLamps];
+    for (int k = 0; k < lamps; ++k) {
+        const SceneSnapshot::LightItem& l = scene.lights[static_cast<std::size_t>(nearest[static_cast<std::size_t>(k)])];
+        position[k] = l.position;
+        radiance[k] = l.radiance;
+        direction[k] = l.direction;
+        range[k] = std::max(l.range, 0.01f);
+        cosOuter[k] = l.type == LightType::Spot ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f))
+                                                : -2.0f;
+    }
+    const glm::vec3 ambient(kAmbientIntensity);
+    glUniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
+    glUniform1i(mu.sunCount, suns);
+    if (suns > 0) {
+        glUniform3fv(mu.sunDirection, suns, glm::value_ptr(sunDirection[0]));
+        glUniform3fv(mu.sunRadiance, suns, glm::value_ptr(sunRadiance[0]));
+    }
+    glUniform1i(mu.lampCount, lamps);
+    if (lamps > 0) {
+        glUniform3fv(mu.lampPosition, lamps, glm::value_ptr(position[0]));
+        glUniform3fv(mu.lampRadiance, lamps, glm::value_ptr(radiance[0]));
+        glUniform3fv(mu.lampDirection, lamps, glm::value_ptr(direction[0]));
+        glUniform1fv(mu.lampRange, lamps, range);
+        glUniform1fv(mu.lampCosOuter, lamps, cosOuter);
+    }
+}
+
+// Once a frame, for all views: each mesh's instance data, bounds and bucket.
+void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
+    frameInstances.clear();
+    frameBounds.clear();
+    for (const SceneSnapshot::MeshItem& item : scene.meshes) {
+        if (item.color.a <= 0.0f) continue;
+        const glm::mat3 linear(item.model);
+        const float det = glm::determinant(linear);
+        if (std::abs(det) < 1e-12f) continue;  // scaled flat to nothing
+        const glm::mat3 normal = glm::transpose(glm::inverse(linear));
+        frameInstances.push_back({item.model,
+                                  {glm::vec4(normal[0], std::max(item.emission, 0.0f)), glm::vec4(normal[1], 0.0f),
+                                   glm::vec4(normal[2], 0.0f)},
+                                  item.color});
+        auto primitive = static_cast<int>(item.mesh);
+        if (primitive < 0 || primitive >= kPrimitives) primitive = 0;
+        const int bucket = primitive + (det < 0.0f ? kMirrored : 0) + (item.color.a < 0.999f ? kTransparent : 0);
+        frameBounds.push_back({glm::vec3(item.model[3]), MeshLibrary::kBoundingRadius * LargestScale(item.model), bucket});
+    }
+}
+
+// Culls for this view, sorts what is left into buckets (a counting sort into
+// storage kept from frame to frame), uploads it and draws the opaque buckets.
+void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection) {
+    const Frustum frustum(viewProjection);
+    const std::size_t count = frameInstances.size();
+    viewBucket.resize(count);
+    std::array<int, kBuckets> counts{};
+    const float coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Bounds& b = frameBounds[i];
+        if (frustum.Outside(b.centre, b.radius)) {
+            viewBucket[i] = -1;
+            continue;
+        }
+        // radius / distance (or radius alone, orthographic) against the same for the threshold.
+        const float apparent = view.orthographic ? b.radius : b.radius / std::max(glm::distance(b.centre, view.position), 1e-3f);
+        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0);
+        ++counts[static_cast<std::size_t>(viewBucket[i])];
+    }
+    bucketStart[0] = 0;
+    for (int k = 0; k < kBuckets; ++k)
+        bucketStart[static_cast<std::size_t>(k + 1)] = bucketStart[static_cast<std::size_t>(k)] + counts[static_cast<std::size_t>(k)];
+    const auto total = static_cast<std::size_t>(bucketStart[kBuckets]);
+    viewInstances.resize(total);
+    std::array<int, kBuckets> next{};
+    std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
+    for (std::size_t i = 0; i < count; ++i)
+        if (viewBucket[i] >= 0) viewInstances[static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++)] = frameInstances[i];
+    if (total == 0) return;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const auto bytes = static_cast<GLsizeiptr>(total * sizeof(Instance));
+    if (total > instanceCapacity) {
+        instanceCapacity = std::max(total, instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, viewInstances.data());
+    DrawBuckets(0, kTransparent);
+}
+
+void SceneRenderer::DrawBuckets(int first, int last) {
+    for (int k = first; k < last; ++k) {
+        const int begin = bucketStart[static_cast<std::size_t>(k)];
+        const int instances = bucketStart[static_cast<std::size_t>(k + 1)] - begin;
+        if (instances <= 0) continue;
+        const MeshLibrary::GpuMesh& m = meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kTransparent) < kCoarse);
+        glBindVertexArray(m.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        // GL 3.3 has no base instance: the bucket's start goes in the pointers.
+        const std::size_t base = static_cast<std::size_t>(begin) * sizeof(Instance);
+        for (int a = 0; a < 8; ++a) {
+            const GLuint location = 2 + static_cast<GLuint>(a);
+            glEnableVertexAttribArray(location);
+            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<const void*>(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
+            glVertexAttribDivisor(location, 1);
+        }
+        // Mirroring Z for GL's eye space flips every winding; a mirrored object flips it back.
+        const bool mirrored = (k % kCoarse) >= kMirrored;
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, instances);
+    }
+}
+
+void SceneRenderer::DrawParticles(const View& view) {
+    const std::size_t count = particles.Count();
+    if (count == 0) return;
+    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticlePool::Instance)),
+                    particles.Instances());
+    glUseProgram(particleShader.Id());
+    const glm::mat4 viewProjection = view.projection * view.view;
+    // The camera's right and up in world axes: rows of the view's rotation,
+    // with the eye-space Z mirror undone (it leaves X and Y alone).
+    const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
+    const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
+    glUniformMatrix4fv(pu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3fv(pu.cameraRight, 1, glm::value_ptr(right));
+    glUniform3fv(pu.cameraUp, 1, glm::value_ptr(up));
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleArray);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+    glEnable(GL_CULL_FACE);
+    glUseProgram(meshShader.Id());
+}
+
+}  // namespace roamer

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/ChaseCamera.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/ParticlePool.h"
+#include "platform/render/SceneSnapshot.h"
+#include "platform/render/ShaderProgram.h"
+
+namespace roamer {
+
+class Camera;
+
+// Draws the 3D part of a frame: every camera of the snapshot by depth into its
+// viewport, or the chase view when there is none. Lighting is forward, in one
+// pass: the ambient term, up to kMaxSuns directional lights and the kMaxLamps
+// point or spot lights nearest the camera. Meshes are drawn instanced, one
+// draw per primitive (and per opaque or transparent, plain or mirrored), after
+// culling each against the camera's view: a draw call costs far more than an
+// instance, on a software renderer most of all.
+class SceneRenderer {
+public:
+    static constexpr int kMaxSuns = 2;
+    static constexpr int kMaxLamps = 8;
+    // Until scenes carry an ambient intensity of their own.
+    static constexpr float kAmbientIntensity = 0.45f;
+
+    // Needs a current GL context. Check Ok() before use.
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+    bool Ok() const { return error.empty(); }
+    const std::string& Error() const { return error; }
+
+    // Draws into the bound framebuffer of `size` pixels. `gameDelta` moves the
+    // particles (game time), `realDelta` the chase camera.
+    void Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta, float realDelta);
+
+private:
+    struct View {
+        glm::mat4 view;
+        glm::mat4 projection;
+        glm::vec3 position;
+        glm::vec4 background;
+        glm::vec4 rect;  // fractions of the target
+        bool orthographic;
+        // Pixels a unit spans on screen: at a distance of one unit
+        // (perspective), or anywhere (orthographic).
+        float pixelsPerUnit;
+    };
+    void DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size);
+    void UploadLights(const SceneSnapshot& scene, glm::vec3 viewer);
+    void PrepareInstances(const SceneSnapshot& scene);
+    void DrawMeshes(const View& view, const glm::mat4& viewProjection);
+    void DrawBuckets(int first, int last);
+    void DrawParticles(const View& view);
+    static View ViewOf(const Camera& camera, glm::vec3 position, glm::quat rotation, glm::ivec2 size);
+    View ChaseView(const SceneSnapshot& scene, glm::ivec2 size, float realDelta);
+
+    std::string error;
+    std::unique_ptr<MeshLibrary> meshes;
+    ShaderProgram meshShader;
+    ShaderProgram particleShader;
+    ParticlePool particles;
+    ChaseCamera chase;
+    unsigned particleArray = 0;
+    unsigned particleQuad = 0;
+    unsigned particleInstances = 0;
+
+    // What one drawn mesh hands the GPU. The normal matrix rides in three
+    // columns, the emission in the first one's w.
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 normal[3];
+        glm::vec4 color;
+    };
+    // Instances are sorted into buckets that each make one draw: the
+    // primitive, whether it mirrors (which turns its winding round), fine or
+    // coarse, and whether it blends; transparent buckets come last.
+    static constexpr int kPrimitives = 6;
+    static constexpr int kMirrored = kPrimitives;
+    static constexpr int kCoarse = kPrimitives * 2;
+    static constexpr int kTransparent = kPrimitives * 4;
+    static constexpr int kBuckets = kPrimitives * 8;
+    // Round meshes smaller than this on screen (pixels across) are drawn coarse.
+    static constexpr float kCoarseBelowPixels = 64.0f;
+    struct Bounds {
+        glm::vec3 centre;
+        float radius;
+        int bucket;
+    };
+    std::vector<Instance> frameInstances;  // every mesh of the frame, as uploaded
+    std::vector<Bounds> frameBounds;
+    std::vector<int> viewBucket;           // per mesh for the current view; -1 culled
+    std::vector<Instance> viewInstances;   // the current view's, by bucket
+    std::array<int, kBuckets + 1> bucketStart{};
+    unsigned instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+
+    struct MeshUniforms {
+        int viewProjection, ambient;
+        int sunCount, sunDirection, sunRadiance;
+        int lampCount, lampPosition, lampRadiance, lampRange, lampDirection, lampCosOuter;
+    } mu{};
+    struct ParticleUniforms {
+        int viewProjection, cameraRight, cameraUp;
+    } pu{};
+
+    // Per-view light selection, kept here so choosing allocates nothing.
+    std::array<int, kMaxLamps> nearest{};
+    std::array<float, kMaxLamps> nearestDistance{};
+};
+
+}  // namespace roamer

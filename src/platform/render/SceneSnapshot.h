@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/engine/Light.h"
+#include "platform/engine/MeshRenderer.h"
+
+namespace roamer {
+
+class Camera;
+class Canvas;
+class Engine;
+class GameObject;
+class ParticleSystem;
+
+// What one frame draws, gathered in one walk over the active and persistent
+// scenes (inactive subtrees and disabled components left out). The lists keep
+// their capacity from frame to frame, so a steady scene allocates nothing.
+class SceneSnapshot {
+public:
+    struct MeshItem {
+        glm::mat4 model;
+        glm::vec4 color;
+        float emission;
+        PrimitiveMesh mesh;
+    };
+    struct LightItem {
+        LightType type;
+        glm::vec3 position;
+        glm::vec3 direction;  // the light's forward; where a sun or a spot shines
+        glm::vec3 radiance;   // colour x intensity
+        float range;
+        float spotAngle;
+    };
+    struct CameraItem {
+        const Camera* camera;
+        glm::vec3 position;
+        glm::quat rotation;
+    };
+    struct EmitterItem {
+        const ParticleSystem* system;
+        glm::vec3 position;
+        glm::vec3 direction;
+        std::uint32_t id;  // stable while the emitter lives: decorrelates emitters
+    };
+    struct CanvasItem {
+        const Canvas* canvas;
+        GameObject* object;
+    };
+
+    void Collect(Engine& engine);
+
+    std::vector<MeshItem> meshes;
+    std::vector<LightItem> lights;
+    std::vector<CameraItem> cameras;    // by depth, lowest first
+    std::vector<EmitterItem> emitters;
+    std::vector<CanvasItem> canvases;   // by sortingOrder, lowest first; scene order among equals
+    GameObject* player = nullptr;       // the first object tagged "Player"
+
+private:
+    void Walk(GameObject& object, const glm::mat4& parentWorld, bool insideCanvas);
+};
+
+}  // namespace roamer

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace roamer {
+
+// Makes the vehicle package's components (car controller, dashboard display)
+// nameable in scene files; the app calls it once at start.
+void RegisterVehicleComponents();
+
+}  // namespace roamer

@@ -1,0 +1,279 @@
+#include "vehicle/CarDetailController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Light.h"
+#include "platform/engine/ParticleSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleController.h"
+#include "vehicle/BecController.h"
+
+namespace roamer {
+namespace {
+
+const glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+const glm::vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+const glm::vec4 kRed{1.0f, 0.0f, 0.0f, 1.0f};
+const glm::vec4 kYellow{1.0f, 1.0f, 0.0f, 1.0f}; // pure yellow
+const glm::vec4 kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+const glm::vec4 kBlue{0.0f, 0.0f, 1.0f, 1.0f};
+
+// Below this fuel level the low-fuel symbol lights.
+constexpr float kLowFuel = 10.0f;
+
+void Tint(const Ref<Image>& symbol, const glm::vec4& colour) {
+    if (Image* image = symbol.Get())
+        image->color = colour;
+}
+
+void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool value) {
+    for (const Ref<GameObject>& ref : objects)
+        if (GameObject* object = ref.Get())
+            object->SetActive(value);
+}
+
+} // namespace
+
+void CarDetailController::Reflect(Reflector& r) {
+    r("ShowFps", ShowFps);
+    r("numereInmatriculare", numereInmatriculare);
+    r("Id", Id);
+    r("IdOwned", IdOwned);
+    r("isTaxiCar", isTaxiCar);
+    r("Marca", Marca);
+    r("Detaliu", Detaliu);
+    r("TipTractiune", TipTractiune);
+    r("Acceleration", Acceleration);
+    r("Handling", Handling);
+    r("Braking", Braking);
+    r("TaxiBoosterIncome", TaxiBoosterIncome);
+    r("Price", Price);
+    r("rank", rank);
+    r("gearbox", gearbox);
+    r("engine", engine);
+    r("withoutTurboBov", withoutTurboBov);
+    r("turboBov", turboBov);
+    r("revLimiterSpeed", revLimiterSpeed);
+    r("isLocked", isLocked);
+    r("evacuari", evacuari);
+    r("isDiesel", isDiesel);
+    r("debitEmissionRate", debitEmissionRate);
+    r("debitStartLifeTime", debitStartLifeTime);
+    r("debitStartSpeed", debitStartSpeed);
+    r("debitStartSize", debitStartSize);
+    r("staEmissionRate", staEmissionRate);
+    r("staStartLiftTime", staStartLiftTime);
+    r("staStartSpeed", staStartSpeed);
+    r("staStartSize", staStartSize);
+    r("vitezaDeSemnalizare", vitezaDeSemnalizare);
+    r("semnalizareLuminozitate", semnalizareLuminozitate);
+    r("semnalizareStanga", semnalizareStanga);
+    r("semnalizareDreapta", semnalizareDreapta);
+    r("tempoSemnalizare", tempoSemnalizare);
+    r("leftSignalUI", leftSignalUI);
+    r("rightSignalUI", rightSignalUI);
+    r("fazaUI", fazaUI);
+    r("hazardUI", hazardUI);
+    r("NeedFuelUI", NeedFuelUI);
+    r("fazaScurta", fazaScurta);
+    r("luminiAnexeFazaScurta", luminiAnexeFazaScurta);
+    r("luminiAnexeFazaLunga", luminiAnexeFazaLunga);
+    r("fazaLunga", fazaLunga);
+    r("luminaNumarInmatriculare", luminaNumarInmatriculare);
+    r("asfaltNumarInmatriculare", asfaltNumarInmatriculare);
+    r("intensitateFazaScurta", intensitateFazaScurta);
+    r("intensitateFazaLunga", intensitateFazaLunga);
+    r("intensitateNrInmatriculare", intensitateNrInmatriculare);
+    r("intensitateAsfaltNrInm", intensitateAsfaltNrInm);
+    r("StartTaxiObjs", StartTaxiObjs);
+    r("FinishTaxiObjs", FinishTaxiObjs);
+    r("taxiCeas", taxiCeas);
+    r("incomeCeasTaxi", incomeCeasTaxi);
+    r("taxiStatie", taxiStatie);
+    r("taxiTaken", taxiTaken);
+    r("taxiFree", taxiFree);
+    r("cursaTaxiInCurs", cursaTaxiInCurs);
+    r("pozitieClientTaxi", pozitieClientTaxi);
+    r("clientTaxi", clientTaxi);
+    r("clientTaxiDestination", clientTaxiDestination);
+    r("clientTaxiDestinationTemplate", clientTaxiDestinationTemplate);
+    r("instanceClientTaxi", instanceClientTaxi);
+    r("instanceClientTaxiDestinationTemplate", instanceClientTaxiDestinationTemplate);
+    r("driverPos", driverPos);
+    r("isWaitingIncome", isWaitingIncome);
+    r("cursaIncome", cursaIncome);
+    r("isCursaTaxiStarted", isCursaTaxiStarted);
+    r.Op("ShowDriver", this, &CarDetailController::ShowDriver);
+}
+
+void CarDetailController::Awake() {
+    // Instantiate copies every reflected field, the private ones too; the city
+    // car is a copy of the garage car, yet it starts its own blink clock and
+    // holds none of the original's placed taxi copies.
+    tempoSemnalizare = 0.0f;
+    instanceClientTaxi.Reset();
+    instanceClientTaxiDestinationTemplate.Reset();
+    isWaitingIncome = false;
+}
+
+void CarDetailController::Start() {
+    controller = GetComponent<VehicleController>();
+    ShowCursaIncome();
+}
+
+void CarDetailController::Update() {
+    Tint(hazardUI, kWhite);
+    Tint(NeedFuelUI, kBlack);
+    tempoSemnalizare += Engine::Current().time.deltaTime;
+    if (const VehicleController* car = controller.Get())
+        FollowController(*car);
+    if (isCursaTaxiStarted)
+        CursaTaxiStep();
+}
+
+void CarDetailController::FollowController(const VehicleController& car) {
+    UpdateSmoke(car.fuelInput);
+    UpdateIndicators(car.indicatorsOn);
+    if (car.handbrakeInput > 0.0f)
+        Tint(hazardUI, kRed);
+    if (car.fuelTank < kLowFuel)
+        Tint(NeedFuelUI, kYellow);
+    FollowBeam(fazaScurta, "fazaScurta", car.lowBeamHeadLightsOn);
+    FollowBeam(fazaLunga, "fazaLunga", car.highBeamHeadLightsOn);
+}
+
+void CarDetailController::UpdateSmoke(float throttle) {
+    if (!isDiesel)
+        return;
+    for (const Ref<ParticleSystem>& ref : evacuari) {
+        ParticleSystem* smoke = ref.Get();
+        if (smoke == nullptr)
+            continue;
+        if (throttle != 0.0f) {
+            smoke->emissionRate = throttle * debitEmissionRate;
+            smoke->startLifetime = throttle * debitStartLifeTime;
+            smoke->startSpeed = throttle * debitStartSpeed;
+            smoke->startSize = throttle * debitStartSize;
+        } else {
+            smoke->startLifetime = staStartLiftTime;
+            smoke->emissionRate = staEmissionRate;
+            smoke->startSpeed = staStartSpeed;
+            smoke->startSize = staStartSize;
+        }
+    }
+}
+
+void CarDetailController::UpdateIndicators(IndicatorState state) {
+    // A car missing either side never blinks, and its clock is never reset.
+    if (semnalizareStanga.empty() || semnalizareDreapta.empty())
+        return;
+    const float brightness = tempoSemnalizare < 0.5f / vitezaDeSemnalizare ? semnalizareLuminozitate : 0.0f;
+    Semnalizeaza(state, brightness);
+    // The overshoot past 1 s is dropped, so a cycle lasts a whole number of frames.
+    if (tempoSemnalizare >= 1.0f)
+        tempoSemnalizare = 0.0f;
+}
+
+void CarDetailController::FollowBeam(const std::vector<Ref<GameObject>>& group, std::string_view elm,
+                                     bool on) {
+    if (group.empty())
+        return;
+    const GameObject* first = group.front().Get();
+    // The first lamp stands for the group; switching only on a difference
+    // keeps the per-frame cost to one look.
+    if (first == nullptr || first->activeSelf() == on)
+        return;
+    SetFaruri(elm, on);
+}
+
+void CarDetailController::ShowDriver(bool showDriver) {
+    if (GameObject* driver = driverPos.Get())
+        driver->SetActive(showDriver);
+}
+
+void CarDetailController::Semnalizeaza(IndicatorState inputSemnal, float intensitate) {
+    bool leftOn = false;
+    bool rightOn = false;
+    switch (inputSemnal) {
+    case IndicatorState::Off:
+        break;
+    case IndicatorState::Right:
+        rightOn = true;
+        break;
+    case IndicatorState::Left:
+        leftOn = true;
+        break;
+    case IndicatorState::All:
+        leftOn = rightOn = true;
+        break;
+    default:
+        return; // a state from bad data leaves everything as it was
+    }
+    const glm::vec4& lit = intensitate != 0.0f ? kGreen : kWhite;
+    Tint(leftSignalUI, leftOn ? lit : kWhite);
+    Tint(rightSignalUI, rightOn ? lit : kWhite);
+    LightLamps(semnalizareStanga, leftLamps, leftOn ? intensitate : 0.0f);
+    LightLamps(semnalizareDreapta, rightLamps, rightOn ? intensitate : 0.0f);
+}
+
+void CarDetailController::SetFaruri(std::string_view elm, bool value) {
+    if (elm == "fazaScurta") {
+        Tint(fazaUI, value ? kGreen : kWhite);
+        SetAllActive(fazaScurta, value);
+        SetAllActive(luminiAnexeFazaScurta, value);
+    } else if (elm == "fazaLunga") {
+        Tint(fazaUI, value ? kBlue : kWhite);
+        SetAllActive(fazaLunga, value);
+        SetAllActive(luminiAnexeFazaLunga, value);
+    }
+}
+
+void CarDetailController::LightLamps(const std::vector<Ref<GameObject>>& lamps, std::vector<LampParts>& parts,
+                                     float intensitate) {
+    ResolveLamps(lamps, parts);
+    for (const LampParts& lamp : parts) {
+        Light* light = lamp.light.Get();
+        const BecController* bec = lamp.bec.Get();
+        if (light == nullptr || bec == nullptr)
+            continue;
+        light->intensity = intensitate * bec->intensitate;
+    }
+}
+
+// The parts are found again only when the list names other objects than last
+// time, so a steady car does no component look-up per frame.
+void CarDetailController::ResolveLamps(const std::vector<Ref<GameObject>>& lamps,
+                                       std::vector<LampParts>& parts) {
+    bool same = parts.size() == lamps.size();
+    for (std::size_t i = 0; same && i < lamps.size(); ++i)
+        same = parts[i].lamp == lamps[i].Handle();
+    if (same)
+        return;
+    parts.clear();
+    for (const Ref<GameObject>& ref : lamps) {
+        const GameObject* lamp = ref.Get();
+        parts.push_back({ref.Handle(), lamp != nullptr ? lamp->GetComponent<Light>() : nullptr,
+                         lamp != nullptr ? lamp->GetComponent<BecController>() : nullptr});
+    }
+}
+
+void CarDetailController::ShowCursaIncome() {
+    Text* label = incomeCeasTaxi.Get();
+    if (label == nullptr)
+        return;
+    char buffer[64];
+    const int length = std::snprintf(buffer, sizeof buffer, "%.2f$", static_cast<double>(cursaIncome));
+    if (length <= 0)
+        return;
+    const std::string_view reading(
+        buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1));
+    // Written only on a change, so a refresh every frame costs no allocation.
+    if (label->text != reading)
+        label->text.assign(reading);
+}
+
+} // namespace roamer

@@ -1,0 +1,223 @@
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/audio/AudioComponents.h"
+#include "platform/audio/AudioListener.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Files.h"
+#include "support/TempDirectory.h"
+
+namespace roamer::testing {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A 16-bit PCM mono WAV file.
+std::string Wav(const std::vector<std::int16_t>& samples, std::uint32_t rate) {
+    std::string bytes;
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    };
+    auto put16 = [&](std::uint16_t v) {
+        bytes.push_back(static_cast<char>(v & 0xff));
+        bytes.push_back(static_cast<char>(v >> 8));
+    };
+    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
+    bytes += "RIFF";
+    put32(36 + dataSize);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(dataSize);
+    for (std::int16_t s : samples)
+        put16(static_cast<std::uint16_t>(s));
+    return bytes;
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest() {
+        RegisterAudioComponents();
+        std::filesystem::create_directories(assets.Path() / "sounds");
+        // A driver that exists nowhere: the test means the same on a machine with speakers.
+        setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        EngineOptions options;
+        options.assetsDirectory = assets.Path();
+        options.dataDirectory = data.Path();
+        engine = std::make_unique<Engine>(options);
+    }
+    ~AudioTest() override { unsetenv("SDL_AUDIODRIVER"); }
+
+    void Seconds(double seconds) {
+        const long frames = std::lround(seconds * 60.0);
+        for (long i = 0; i < frames; ++i)
+            engine->Frame(kFrame);
+    }
+    int Errors() const {
+        int count = 0;
+        for (const Log::Line& line : engine->log.Lines())
+            count += line.level == LogLevel::Error ? 1 : 0;
+        return count;
+    }
+    // Made inactive and woken once its fields are set, as a scene file does.
+    AudioSource& Source(const std::string& clip, bool loop, bool playOnAwake = true) {
+        GameObject* object = engine->CreateGameObject("Speaker");
+        object->SetActive(false);
+        auto* source = object->AddComponent<AudioSource>();
+        source->clip = clip;
+        source->loop = loop;
+        source->playOnAwake = playOnAwake;
+        object->SetActive(true);
+        return *source;
+    }
+
+    TempDirectory assets;
+    TempDirectory data;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentWithoutAnError) {
+    AudioSystem& audio = AudioSystem::Get();
+    EXPECT_FALSE(audio.OpenDevice());
+    EXPECT_TRUE(audio.IsSilent());
+    EXPECT_EQ(Errors(), 0);
+    ASSERT_FALSE(engine->log.Lines().empty());
+    EXPECT_NE(engine->log.Lines().back().text.find("sound is off"), std::string::npos);
+
+    // Everything else behaves as with a device: sounds play, end on time, loop.
+    AudioSource& engineNote = Source("engine", true);
+    AudioSource& blowoff = Source("blowoff_0", false); // 0.4 s
+    EXPECT_TRUE(engineNote.isPlaying());
+    EXPECT_TRUE(blowoff.isPlaying());
+    Seconds(0.35);
+    EXPECT_TRUE(blowoff.isPlaying());
+    Seconds(0.1);
+    EXPECT_FALSE(blowoff.isPlaying());
+    Seconds(10);
+    EXPECT_TRUE(engineNote.isPlaying());
+}
+
+TEST_F(AudioTest, TheDummyDriverOpensADeviceThatMixes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSystem& audio = AudioSystem::Get();
+    ASSERT_TRUE(audio.OpenDevice());
+    EXPECT_FALSE(audio.IsSilent());
+    AudioSource& note = Source("engine", true);
+    EXPECT_TRUE(note.isPlaying());
+    note.pitch = 2.5f;
+    Seconds(0.1);
+    note.Stop();
+    EXPECT_FALSE(note.isPlaying());
+    audio.CloseDevice();
+    EXPECT_TRUE(audio.IsSilent());
+    EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(AudioTest, APitchSetWhilePlayingIsHeardFromTheEndOfTheFrame) {
+    // blowoff_0 lasts 0.4 s as recorded; at pitch 2 it is over in 0.2 s.
+    AudioSource& fast = Source("blowoff_0", false);
+    AudioSource& normal = Source("blowoff_0", false);
+    fast.pitch = 2.0f;
+    Seconds(0.25);
+    EXPECT_FALSE(fast.isPlaying());
+    EXPECT_TRUE(normal.isPlaying());
+}
+
+TEST_F(AudioTest, ASourcePlaysWhenEnabledIfAskedAndStopsWhenHiddenOrGone) {
+    AudioSource& onAwake = Source("engine", true);
+    AudioSource& quiet = Source("engine", true, false);
+    EXPECT_TRUE(onAwake.isPlaying());
+    EXPECT_FALSE(quiet.isPlaying());
+    quiet.Play();
+    EXPECT_TRUE(quiet.isPlaying());
+
+    onAwake.gameObject().SetActive(false);
+    EXPECT_FALSE(onAwake.isPlaying());
+    onAwake.gameObject().SetActive(true);
+    EXPECT_TRUE(onAwake.isPlaying());
+
+    const int before = AudioSystem::Get().ActiveVoiceCount();
+    engine->Destroy(&quiet.gameObject());
+    Seconds(1.0 / 60.0);
+    EXPECT_EQ(AudioSystem::Get().ActiveVoiceCount(), before - 1)
+        << "a destroyed source leaves no voice behind";
+}
+
+TEST_F(AudioTest, OneShotsOverlapTheSourcesOwnSound) {
+    AudioSource& player = Source("engine", true);
+    player.PlayOneShot("click");
+    player.PlayOneShot("click");
+    EXPECT_EQ(AudioSystem::Get().ActiveVoiceCount(), 3);
+    EXPECT_TRUE(player.isPlaying());
+    Seconds(0.1);
+    EXPECT_EQ(AudioSystem::Get().ActiveVoiceCount(), 1);
+}
+
+TEST_F(AudioTest, TheListenersVolumeIsTheMasterVolumeAndOutlivesTheScene) {
+    EXPECT_EQ(AudioListener::Volume(), 1.0f);
+    AudioListener::SetVolume(0.0f); // the pause
+    EXPECT_EQ(AudioSystem::Get().MasterVolume(), 0.0f);
+    engine->CreateGameObject("Camera")->AddComponent<AudioListener>();
+    EXPECT_EQ(AudioListener::Volume(), 0.0f);
+    AudioListener::SetVolume(7.0f);
+    EXPECT_EQ(AudioListener::Volume(), 1.0f);
+}
+
+TEST_F(AudioTest, AWavFileUnderSoundsIsLoadedAndTakesPrecedenceOverTheBuiltInSound) {
+    WriteFileAtomically(assets.Path() / "sounds" / "click.wav", Wav({0, 16384, -16384, 32767}, 22050));
+    const AudioClip* clip = AudioSystem::Get().FindClip("click");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->sampleRate, 22050);
+    ASSERT_EQ(clip->samples.size(), 4u);
+    EXPECT_NEAR(clip->samples[1], 0.5f, 1e-3f);
+    EXPECT_NEAR(clip->samples[2], -0.5f, 1e-3f);
+    EXPECT_EQ(AudioSystem::Get().FindClip("click"), clip) << "loaded once";
+}
+
+TEST_F(AudioTest, ClipsThatCannotBeHadAreReportedOnceAndNeverCrash) {
+    struct Case {
+        const char* name;
+        const char* fileContent; // written to sounds/NAME.wav when set
+        bool found;              // a built-in sound stands in
+    };
+    const Case cases[] = {
+        {"horn", nullptr, false},
+        {"blowoff_1", "RIFF garbage", true},
+        {"siren", "RIFF garbage", false},
+        {"../outside", nullptr, false},
+    };
+    // A file outside sounds/ that a careless name could reach.
+    WriteFileAtomically(assets.Path() / "outside.wav", Wav({1, 2, 3}, 8000));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fileContent != nullptr)
+            WriteFileAtomically(assets.Path() / "sounds" / (std::string(c.name) + ".wav"), c.fileContent);
+        const int before = Errors();
+        EXPECT_EQ(AudioSystem::Get().FindClip(c.name) != nullptr, c.found);
+        const int reported = Errors() - before;
+        EXPECT_GE(reported, 1);
+        AudioSystem::Get().FindClip(c.name);
+        AudioSource& source = Source(c.name, false);
+        EXPECT_EQ(source.isPlaying(), c.found);
+        EXPECT_EQ(Errors() - before, reported) << "reported once";
+    }
+    EXPECT_EQ(AudioSystem::Get().FindClip(""), nullptr);
+}
+
+} // namespace
+} // namespace roamer::testing
