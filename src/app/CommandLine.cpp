@@ -10,7 +10,13 @@
 
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
+#include "platform/ads/SimulatedAdService.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/JsonValue.h"
+#include "platform/render/OffscreenSession.h"
+#include "platform/render/RunWindow.h"
+#include "platform/render/Window.h"
 
 #ifndef ROAMER_ASSETS_DIR
 #define ROAMER_ASSETS_DIR "assets"
@@ -99,6 +105,52 @@ int RunScript(const std::filesystem::path& assets, const RunFlags& flags, const 
     return runner.Run(script, file);
 }
 
+// What the plain `roamer` command takes: the game in a window.
+struct PlayFlags {
+    std::string dataDirectory;
+    std::uint32_t seed = 1;
+    std::string screenshot;
+    int frames = 120;
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    std::string adResult;
+};
+
+int Play(const std::filesystem::path& assets, const PlayFlags& flags) {
+    SessionOptions options;
+    options.assetsDirectory = assets;
+    options.seed = flags.seed;
+    // A screenshot is of a fresh start unless a data directory is named, so
+    // taking one never touches the player's own profile.
+    std::optional<ScratchDirectory> scratch;
+    if (!flags.dataDirectory.empty()) options.dataDirectory = flags.dataDirectory;
+    else if (!flags.screenshot.empty()) options.dataDirectory = scratch.emplace().path;
+    else options.dataDirectory = Application::DefaultDataDirectory();
+
+    GameSession session(options);
+    session.Start();
+    Engine& engine = session.CurrentEngine();
+    engine.log.echoToStderr = true;
+    if (!flags.adResult.empty()) {
+        const std::optional<ShowResult> result = ParseShowResult(flags.adResult);
+        if (!result) return CannotRun("--ad-result takes finished, skipped or failed, not " + flags.adResult);
+        engine.Service<SimulatedAdService>().SetResult(*result);
+    }
+    if (!flags.screenshot.empty())
+        return RenderOffscreenScreenshot(engine, flags.frames, flags.screenshot, flags.width, flags.height) ? 0 : 1;
+
+    engine.application.urlOpener = &Application::OpenWithSystemBrowser;
+    AudioSystem::Get().OpenDevice();
+    WindowOptions window;
+    window.width = flags.width;
+    window.height = flags.height;
+    window.fullScreen = flags.fullScreen;
+    const int result = RunWindow(engine, window);
+    AudioSystem::Get().CloseDevice();
+    return result;
+}
+
 } // namespace
 
 std::filesystem::path BuiltInAssetsDirectory() {
@@ -125,6 +177,18 @@ int RunCommandLine(int argc, char** argv) {
     CLI::App* demo = app.add_subcommand("demo", "run the demo script headless");
     AddRunOptions(*demo, demoFlags);
 
+    PlayFlags play;
+    app.add_option("--data-dir", play.dataDirectory, "persistent data directory (default: the user's data folder)");
+    app.add_option("--seed", play.seed, "seed of the game's random generator")->capture_default_str();
+    app.add_option("--screenshot", play.screenshot, "render offscreen and write the last frame to this PNG");
+    app.add_option("--frames", play.frames, "frames to run before --screenshot")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--width", play.width, "window width")->check(CLI::Range(64, 16384))->capture_default_str();
+    app.add_option("--height", play.height, "window height")->check(CLI::Range(64, 16384))->capture_default_str();
+    app.add_flag("--fullscreen", play.fullScreen, "start in full screen");
+    app.add_option("--ad-result", play.adResult, "how rewarded videos end: finished, skipped or failed");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -135,8 +199,12 @@ int RunCommandLine(int argc, char** argv) {
     try {
         if (script->parsed())
             return RunScript(assets, scriptFlags, scriptFile);
-        // Without a window yet, playing the game means watching the demo.
         const std::string demoScript = (std::filesystem::path(assets) / "demo.script").string();
+        if (demo->parsed())
+            return RunScript(assets, demoFlags, demoScript);
+        if (!play.screenshot.empty() || Window::DisplayAvailable())
+            return Play(assets, play);
+        std::cerr << "roamer: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo\n";
         return RunScript(assets, demoFlags, demoScript);
     } catch (const std::exception& e) {
         return CannotRun(e.what());

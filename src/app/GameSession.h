@@ -17,7 +17,8 @@ struct SessionOptions {
     std::filesystem::path assetsDirectory;
     std::filesystem::path dataDirectory;
     std::uint32_t seed = 1;
-    DateTime localDate; // the device's date; the time of day is 12:00
+    // The device's date, at 12:00 (scripts, tests); none: the real clock.
+    std::optional<DateTime> localDate;
     int framesPerSecond = 60;
 };
 

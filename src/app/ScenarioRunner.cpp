@@ -14,7 +14,9 @@
 #include "core/GameSaverController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
+#include "platform/ads/SimulatedAdService.h"
 #include "platform/engine/Operations.h"
+#include "platform/render/OffscreenSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -110,7 +112,7 @@ ScenarioRunner::ScenarioRunner(SessionOptions options, std::ostream& out, std::o
 ScenarioRunner::~ScenarioRunner() = default;
 
 const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name) {
-    static const std::array<Command, 25> commands{{
+    static const std::array<Command, 26> commands{{
         {"frames", &ScenarioRunner::Frames, "frames N", 2, 2},
         {"seconds", &ScenarioRunner::Seconds, "seconds S", 2, 2},
         {"call", &ScenarioRunner::Call, "call SEL Operation [ARG]", 3, 4},
@@ -130,14 +132,15 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name
         {"texts", &ScenarioRunner::Texts, "texts", 1, 1},
         {"dump", &ScenarioRunner::Dump, "dump SEL", 2, 2},
         {"restart", &ScenarioRunner::Restart, "restart", 1, 1},
-        // These drive the player's vehicle and the advertising service, which
-        // the game does not have yet.
+        {"ad", &ScenarioRunner::Ad, "ad ready PLACEMENT on/off | ad result finished/skipped/failed | ad delay S", 3,
+         4},
+        {"screenshot", &ScenarioRunner::ScreenshotCommand, "screenshot FILE.png", 2, 2},
+        // These drive the player's vehicle, which the runner does not reach yet.
         {"place", &ScenarioRunner::NotYet, "", 0, kMaxWords},
         {"enter", &ScenarioRunner::NotYet, "", 0, kMaxWords},
         {"leave", &ScenarioRunner::NotYet, "", 0, kMaxWords},
         {"drive", &ScenarioRunner::NotYet, "", 0, kMaxWords},
         {"input", &ScenarioRunner::NotYet, "", 0, kMaxWords},
-        {"ad", &ScenarioRunner::NotYet, "", 0, kMaxWords},
     }};
     for (const Command& command : commands)
         if (command.name == name)
@@ -208,6 +211,7 @@ ScenarioRunner::Outcome ScenarioRunner::RunLine(const ScriptLine& line) {
 }
 
 void ScenarioRunner::AttachTo(Engine& engine) {
+    ApplyAdSettings(engine);
     engine.log.AddListener([this](const Log::Line& written) {
         logSinceExpect.push_back(written.text);
         if (logSinceExpect.size() > kKeptLogLines)
@@ -492,8 +496,52 @@ ScenarioRunner::Outcome ScenarioRunner::Restart(const ScriptLine&) {
 }
 
 ScenarioRunner::Outcome ScenarioRunner::NotYet(const ScriptLine& line) {
-    const std::string needs = line.Command() == "ad" ? "the advertising service" : "the player vehicle";
-    throw ScriptError(line.Command() + " is not available yet (it needs " + needs + ")");
+    throw ScriptError(line.Command() + " is not available yet (it needs the player vehicle)");
+}
+
+// ---- the simulated advertising service ------------------------------------------
+
+// Kept here and applied to every engine, so the choices survive `restart`.
+void ScenarioRunner::ApplyAdSettings(Engine& engine) {
+    SimulatedAdService& ads = engine.Service<SimulatedAdService>();
+    for (const auto& [placement, ready] : adReadiness) ads.SetReady(placement, ready);
+    ads.SetResult(adResult);
+    ads.SetDelay(adDelay);
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Ad(const ScriptLine& line) {
+    const std::string& what = line.words[1].text;
+    if (what == "ready" && line.words.size() == 4) {
+        const std::string& state = line.words[3].text;
+        if (state != "on" && state != "off") throw ScriptError("ad ready takes on or off, not " + state);
+        adReadiness[line.words[2].text] = state == "on";
+    } else if (what == "result" && line.words.size() == 3) {
+        const std::optional<ShowResult> result = ParseShowResult(line.words[2].text);
+        if (!result) throw ScriptError("ad result takes finished, skipped or failed, not " + line.words[2].text);
+        adResult = *result;
+    } else if (what == "delay" && line.words.size() == 3) {
+        const double seconds = Number(line.words[2], "ad delay");
+        if (!(seconds >= 0.0)) throw ScriptError("ad delay takes seconds (0 or more)");
+        adDelay = seconds;
+    } else {
+        throw ScriptError("usage: ad ready PLACEMENT on/off | ad result finished/skipped/failed | ad delay S");
+    }
+    ApplyAdSettings(session->CurrentEngine());
+    return Outcome::Next;
+}
+
+// ---- screenshots --------------------------------------------------------------
+
+// Draws the game as the window shows it, offscreen: one more frame runs, as
+// a frame of the windowed game does, and its picture is written as a PNG.
+ScenarioRunner::Outcome ScenarioRunner::ScreenshotCommand(const ScriptLine& line) {
+    const std::string& file = line.words[1].text;
+    if (!RenderOffscreenScreenshot(session->CurrentEngine(), 1, file, kScreenshotWidth, kScreenshotHeight))
+        throw ScriptError("cannot write the screenshot " + file + " (see the log)");
+    Json record = Tagged();
+    record["screenshot"] = file;
+    Emit(std::move(record));
+    return Outcome::Next;
 }
 
 } // namespace roamer

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "app/ScriptLine.h"
+#include "platform/ads/AdService.h"
 #include "platform/engine/JsonValue.h"
 
 namespace roamer {
@@ -77,6 +79,12 @@ private:
     Outcome Dump(const ScriptLine& line);
     Outcome Restart(const ScriptLine& line);
     Outcome NotYet(const ScriptLine& line);
+    Outcome Ad(const ScriptLine& line);
+    Outcome ScreenshotCommand(const ScriptLine& line);
+    void ApplyAdSettings(Engine& engine);
+
+    static constexpr int kScreenshotWidth = 1280;
+    static constexpr int kScreenshotHeight = 720;
 
     SessionOptions options;
     std::ostream& out;
@@ -85,6 +93,9 @@ private:
     std::string scriptName;
     int currentLine = 0;
     std::deque<std::string> logSinceExpect; // what expect-log searches
+    std::map<std::string, bool> adReadiness;
+    ShowResult adResult = ShowResult::Finished;
+    double adDelay = 1.0;
 };
 
 } // namespace roamer

@@ -16,6 +16,7 @@ public:
 protected:
     btCollisionShape* CreateShape(glm::vec3 scale) const override;
     glm::vec3 ShapeSize() const override { return size; }
+    btCollisionShape* CreatePlacedShape(glm::vec3 scale, const btTransform& placement) const override;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -36,6 +36,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+class btTransform;
 
 namespace roamer {
 
@@ -45,7 +46,7 @@ class Rigidbody;
 class Collider : public Component {
 public:
     bool isTrigger = false;
-    glm::vec3 center{0.0f};  // of the shape, in the object's local space
+    glm::vec3 center{0.0f}; // of the shape, in the object's local space
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
@@ -64,6 +65,13 @@ protected:
     // A new Bullet shape for the given world scale of the object; null for
     // colliders without a shape of their own (wheels cast rays instead).
     virtual btCollisionShape* CreateShape(glm::vec3 scale) const = 0;
+    // The same shape moved by `placement` into the body's frame, as one convex
+    // shape; null where that cannot be done (the body then uses a compound).
+    virtual btCollisionShape* CreatePlacedShape(glm::vec3 scale, const btTransform& placement) const {
+        (void)scale;
+        (void)placement;
+        return nullptr;
+    }
     // The shape's own size settings, compared each step to see a change.
     virtual glm::vec3 ShapeSize() const = 0;
     virtual bool IsWheel() const { return false; }
@@ -72,9 +80,9 @@ private:
     // World bookkeeping, owned and kept by PhysicsWorld.
     Rigidbody* attached = nullptr;
     btCollisionShape* shape = nullptr;
-    btCollisionObject* object = nullptr;  // own Bullet object (static or trigger); null for parts of a body
-    int partIndex = -1;  // child index in the body's compound shape
-    std::uint64_t sequence = 0;  // order of joining the world; names this stay in the world
+    btCollisionObject* object = nullptr; // own Bullet object (static or trigger); null for parts of a body
+    int partIndex = -1;                  // child index in the body's compound shape
+    std::uint64_t sequence = 0;          // order of joining the world; names this stay in the world
     bool inWorld = false;
     bool builtTrigger = false;
     int builtLayer = 0;
@@ -84,4 +92,4 @@ private:
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-}  // namespace roamer
+} // namespace roamer

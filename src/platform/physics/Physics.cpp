@@ -5,10 +5,12 @@
 
 namespace roamer {
 
-GameObject* RaycastHit::gameObject() const { return collider != nullptr ? &collider->gameObject() : nullptr; }
+GameObject* RaycastHit::gameObject() const {
+    return collider != nullptr ? &collider->gameObject() : nullptr;
+}
 
-bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit, int layerMask,
-                      QueryTriggerInteraction triggers) {
+bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                      int layerMask, QueryTriggerInteraction triggers) {
     return PhysicsWorld::Get().Raycast(origin, direction, maxDistance, hit, layerMask, triggers);
 }
 
@@ -34,4 +36,8 @@ void Physics::TouchingTriggers(const GameObject& root, std::vector<Collider*>& o
     PhysicsWorld::Get().TouchingTriggers(root, out);
 }
 
-}  // namespace roamer
+void Physics::TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Collider*>& out) {
+    PhysicsWorld::Get().TriggersInBox(min, max, out);
+}
+
+} // namespace roamer

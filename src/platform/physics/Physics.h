@@ -26,12 +26,12 @@ enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
 // (the end of the frame); keep a Ref to hold on to one for longer.
 struct RaycastHit {
     Collider* collider = nullptr;
-    Rigidbody* rigidbody = nullptr;  // the body the collider is part of, if any
+    Rigidbody* rigidbody = nullptr; // the body the collider is part of, if any
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};
     float distance = 0.0f;
 
-    GameObject* gameObject() const;  // the collider's object
+    GameObject* gameObject() const; // the collider's object
 };
 
 struct Physics {
@@ -64,6 +64,9 @@ struct Physics {
     // The trigger volumes that colliders of this object tree overlapped at
     // the last physics step (each once, in the order of the events).
     static void TouchingTriggers(const GameObject& root, std::vector<Collider*>& out);
+    // The trigger volumes whose bounding boxes meet a world box (a quick,
+    // generous test: for choosing a free spot, not for events).
+    static void TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Collider*>& out);
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -14,4 +14,4 @@ void RegisterPhysicsComponents() {
     ComponentRegistry::Add<WheelCollider>();
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -6,4 +6,4 @@ namespace roamer {
 // files; the app calls it once at start.
 void RegisterPhysicsComponents();
 
-}  // namespace roamer
+} // namespace roamer

@@ -18,8 +18,8 @@ using physics_detail::ToGlm;
 namespace {
 
 // What a Bullet object's user index says its user pointer is.
-constexpr int kStandaloneObject = 1;  // a Collider with its own object
-constexpr int kBodyObject = 2;        // a Rigidbody
+constexpr int kStandaloneObject = 1; // a Collider with its own object
+constexpr int kBodyObject = 2;       // a Rigidbody
 
 // Rays longer than this are cut short: Bullet needs an end point.
 constexpr float kLongestRay = 1.0e6f;
@@ -33,7 +33,9 @@ void* CountingAlloc(std::size_t size) {
     bulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-void CountingFree(void* block) { std::free(block); }
+void CountingFree(void* block) {
+    std::free(block);
+}
 
 void InstallAllocationCounter() {
     static const bool installed = [] {
@@ -47,18 +49,21 @@ void InstallAllocationCounter() {
 // rotated parent's non-uniform scale is not undone: shapes stay boxes).
 glm::vec3 LossyScale(const Transform& t) {
     glm::vec3 scale = glm::abs(t.localScale);
-    for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) scale *= glm::abs(p->localScale);
+    for (const Transform* p = t.parent(); p != nullptr; p = p->parent())
+        scale *= glm::abs(p->localScale);
     return scale;
 }
 
 Collider* StandaloneCollider(const btCollisionObject* object) {
-    return object->getUserIndex() == kStandaloneObject ? static_cast<Collider*>(object->getUserPointer()) : nullptr;
+    return object->getUserIndex() == kStandaloneObject ? static_cast<Collider*>(object->getUserPointer())
+                                                       : nullptr;
 }
 Rigidbody* BodyOf(const btCollisionObject* object) {
-    return object->getUserIndex() == kBodyObject ? static_cast<Rigidbody*>(object->getUserPointer()) : nullptr;
+    return object->getUserIndex() == kBodyObject ? static_cast<Rigidbody*>(object->getUserPointer())
+                                                 : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Bullet glue ----------------------------------------------------------------
 
@@ -70,14 +75,16 @@ namespace {
 // and solids meet only when one of them is a dynamic body.
 struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
-        if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
+        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0)
+            return false;
+        if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
+            return false;
         return Interact(static_cast<const btCollisionObject*>(p0->m_clientObject),
                         static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
 
     struct Side {
-        const Rigidbody* body = nullptr;  // owning or ridden body
+        const Rigidbody* body = nullptr; // owning or ridden body
         bool trigger = false;
         bool dynamic = false;
     };
@@ -94,8 +101,10 @@ struct PairFilter : btOverlapFilterCallback {
     }
     static bool Interact(const btCollisionObject* a, const btCollisionObject* b) {
         const Side sa = Describe(a), sb = Describe(b);
-        if (sa.body != nullptr && sa.body == sb.body) return false;
-        if (sa.trigger || sb.trigger) return sa.body != nullptr || sb.body != nullptr;
+        if (sa.body != nullptr && sa.body == sb.body)
+            return false;
+        if (sa.trigger || sb.trigger)
+            return sa.body != nullptr || sb.body != nullptr;
         return sa.dynamic || sb.dynamic;
     }
 };
@@ -105,13 +114,16 @@ struct PairFilter : btOverlapFilterCallback {
 struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
     FilteredRay(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
                 const btCollisionObject* ignore)
-        : ClosestRayResultCallback(from, to), layerMask(layerMask), hitTriggers(hitTriggers), ignore(ignore) {}
+        : ClosestRayResultCallback(from, to), layerMask(layerMask), hitTriggers(hitTriggers), ignore(ignore) {
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == ignore) return false;
+        if (object == ignore)
+            return false;
         if (const Collider* c = StandaloneCollider(object)) {
-            if (c->isTrigger && !hitTriggers) return false;
+            if (c->isTrigger && !hitTriggers)
+                return false;
             return (layerMask & (1 << c->gameObject().layer)) != 0;
         }
         return (proxy->m_collisionFilterGroup & layerMask) != 0;
@@ -121,11 +133,14 @@ struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
         Collider* c = StandaloneCollider(result.m_collisionObject);
         if (c == nullptr) {
             const Rigidbody* body = BodyOf(result.m_collisionObject);
-            const int part = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
+            const bool compound = result.m_collisionObject->getCollisionShape()->isCompound();
+            const int part =
+                compound && result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
             if (body == nullptr || part < 0 || part >= static_cast<int>(body->Parts().size()))
                 return m_closestHitFraction;
             c = body->Parts()[static_cast<std::size_t>(part)];
-            if ((layerMask & (1 << c->gameObject().layer)) == 0) return m_closestHitFraction;
+            if ((layerMask & (1 << c->gameObject().layer)) == 0)
+                return m_closestHitFraction;
         }
         collider = c;
         return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
@@ -137,7 +152,7 @@ struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
     Collider* collider = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 struct PhysicsWorld::Native {
     btDefaultCollisionConfiguration configuration;
@@ -147,7 +162,6 @@ struct PhysicsWorld::Native {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
 };
-
 
 // ---- lifetime -----------------------------------------------------------------
 
@@ -163,7 +177,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine(engine) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    if (engine.physicsStep) engine.physicsStep = nullptr;
+    if (engine.physicsStep)
+        engine.physicsStep = nullptr;
     // Everything should have left with its object; whatever is left is let go here.
     for (Collider* c : colliders) {
         bullet->world.removeCollisionObject(c->object);
@@ -187,19 +202,25 @@ PhysicsWorld::~PhysicsWorld() {
     }
 }
 
-PhysicsWorld& PhysicsWorld::Get() { return Engine::Current().Service<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Get() {
+    return Engine::Current().Service<PhysicsWorld>();
+}
 
-std::size_t PhysicsWorld::LibraryAllocationCount() { return bulletAllocations.load(std::memory_order_relaxed); }
+std::size_t PhysicsWorld::LibraryAllocationCount() {
+    return bulletAllocations.load(std::memory_order_relaxed);
+}
 
 // ---- layers ---------------------------------------------------------------------
 
 void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) {
-        engine.log.Error("Physics.IgnoreLayerCollision: no layer " + std::to_string(layer1 < 0 || layer1 > 31 ? layer1 : layer2));
+        engine.log.Error("Physics.IgnoreLayerCollision: no layer " +
+                         std::to_string(layer1 < 0 || layer1 > 31 ? layer1 : layer2));
         return;
     }
     const bool was = GetIgnoreLayerCollision(layer1, layer2);
-    if (was == ignore) return;
+    if (was == ignore)
+        return;
     const std::uint32_t bit1 = 1u << layer1, bit2 = 1u << layer2;
     if (ignore) {
         layerCollides[layer1] &= ~bit2;
@@ -212,24 +233,28 @@ void PhysicsWorld::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
-    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31) return false;
+    if (layer1 < 0 || layer1 > 31 || layer2 < 0 || layer2 > 31)
+        return false;
     return (layerCollides[layer1] & (1u << layer2)) == 0;
 }
 
 int PhysicsWorld::LayerBits(const Rigidbody& body) const {
     std::uint32_t bits = 0;
-    for (const Collider* part : body.parts) bits |= 1u << part->gameObject().layer;
+    for (const Collider* part : body.parts)
+        bits |= 1u << part->gameObject().layer;
     return static_cast<int>(bits);
 }
 
 int PhysicsWorld::LayerMaskFor(int layerBits) const {
     std::uint32_t mask = 0;
     for (int layer = 0; layer < 32; ++layer)
-        if ((static_cast<std::uint32_t>(layerBits) >> layer) & 1u) mask |= layerCollides[layer];
+        if ((static_cast<std::uint32_t>(layerBits) >> layer) & 1u)
+            mask |= layerCollides[layer];
     return static_cast<int>(mask);
 }
 
-void PhysicsWorld::AddToBroadphase(btCollisionObject& object, const Collider* standalone, const Rigidbody* body) {
+void PhysicsWorld::AddToBroadphase(btCollisionObject& object, const Collider* standalone,
+                                   const Rigidbody* body) {
     if (standalone != nullptr) {
         const int group = 1 << standalone->gameObject().layer;
         bullet->world.addCollisionObject(&object, group, LayerMaskFor(group));
@@ -260,14 +285,16 @@ Rigidbody* PhysicsWorld::FindBodyFor(const Collider& collider) const {
     for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
         for (const auto& component : t->gameObject().Components()) {
             auto* body = dynamic_cast<Rigidbody*>(component.get());
-            if (body != nullptr && body->native != nullptr) return body;
+            if (body != nullptr && body->native != nullptr)
+                return body;
         }
     }
     return nullptr;
 }
 
 void PhysicsWorld::Add(Collider& collider) {
-    if (collider.inWorld) return;
+    if (collider.inWorld)
+        return;
     collider.inWorld = true;
     collider.sequence = ++nextSequence;
     if (collider.IsWheel()) {
@@ -280,9 +307,11 @@ void PhysicsWorld::Add(Collider& collider) {
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
-    if (!collider.inWorld) return;
+    if (!collider.inWorld)
+        return;
     Detach(collider);
-    if (collider.IsWheel()) std::erase(wheels, static_cast<WheelCollider*>(&collider));
+    if (collider.IsWheel())
+        std::erase(wheels, static_cast<WheelCollider*>(&collider));
     collider.inWorld = false;
 }
 
@@ -313,7 +342,8 @@ void PhysicsWorld::Attach(Collider& collider) {
 void PhysicsWorld::Detach(Collider& collider) {
     Rigidbody* body = collider.attached;
     if (collider.IsWheel()) {
-        if (body != nullptr) std::erase(body->wheels, static_cast<WheelCollider*>(&collider));
+        if (body != nullptr)
+            std::erase(body->wheels, static_cast<WheelCollider*>(&collider));
     } else if (collider.object != nullptr) {
         RemoveStandalone(collider);
     } else if (body != nullptr && collider.partIndex >= 0) {
@@ -331,13 +361,15 @@ void PhysicsWorld::Detach(Collider& collider) {
 void PhysicsWorld::MakeStandalone(Collider& collider) {
     const Transform& t = collider.transform();
     collider.shape = collider.CreateShape(LossyScale(t));
-    if (collider.shape == nullptr) return;
+    if (collider.shape == nullptr)
+        return;
     auto* object = new btCollisionObject();
     object->setCollisionShape(collider.shape);
     object->setUserPointer(&collider);
     object->setUserIndex(kStandaloneObject);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
-    if (collider.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (collider.isTrigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     object->setCollisionFlags(flags);
     collider.lastPosition = t.TransformPoint(collider.center);
     collider.lastRotation = t.rotation();
@@ -393,18 +425,41 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         weighted += local * v;
         volume += v;
     }
-    if (body.automaticCenterOfMass) body.centerOfMass = volume > 0.0f ? weighted / volume : glm::vec3(0.0f);
+    if (body.automaticCenterOfMass)
+        body.centerOfMass = volume > 0.0f ? weighted / volume : glm::vec3(0.0f);
     const glm::vec3 com = body.centerOfMass;
     body.builtCenterOfMass = com;
 
     bullet->world.removeRigidBody(&rb);
     delete body.compound;
     body.compound = new btCompoundShape(false, static_cast<int>(body.parts.size()));
-    for (std::size_t i = 0; i < body.parts.size(); ++i) {
-        body.compound->addChildShape(ToBt(placed[i].position - com, placed[i].rotation), body.parts[i]->shape);
-        body.parts[i]->partIndex = static_cast<int>(i);
+    btCollisionShape* shape = body.compound;
+    if (body.parts.size() == 1) {
+        // One collider: its own shape, placed about the centre of mass, not a
+        // compound (Bullet's compound contacts allocate on every step).
+        Collider& part = *body.parts.front();
+        const btTransform placement = ToBt(placed[0].position - com, placed[0].rotation);
+        const bool centred = glm::length(placed[0].position - com) < 1e-6f &&
+                             std::abs(std::abs(placed[0].rotation.w) - 1.0f) < 1e-6f;
+        btCollisionShape* single =
+            centred ? nullptr : part.CreatePlacedShape(LossyScale(part.transform()), placement);
+        if (centred || single != nullptr) {
+            if (single != nullptr) {
+                delete part.shape;
+                part.shape = single;
+            }
+            shape = part.shape;
+            part.partIndex = 0;
+        }
     }
-    rb.setCollisionShape(body.compound);
+    if (shape == body.compound) {
+        for (std::size_t i = 0; i < body.parts.size(); ++i) {
+            body.compound->addChildShape(ToBt(placed[i].position - com, placed[i].rotation),
+                                         body.parts[i]->shape);
+            body.parts[i]->partIndex = static_cast<int>(i);
+        }
+    }
+    rb.setCollisionShape(shape);
 
     body.builtKinematic = body.isKinematic;
     body.builtMass = body.mass;
@@ -416,12 +471,15 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     } else {
         const btScalar mass = std::max(1e-3f, body.mass);
         btVector3 inertia(0, 0, 0);
-        if (body.parts.empty()) inertia.setValue(0.1 * mass, 0.1 * mass, 0.1 * mass);
-        else body.compound->calculateLocalInertia(mass, inertia);
+        if (body.parts.empty())
+            inertia.setValue(0.1 * mass, 0.1 * mass, 0.1 * mass);
+        else
+            shape->calculateLocalInertia(mass, inertia);
         rb.setMassProps(mass, inertia);
-        rb.setCollisionFlags(rb.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                                        btCollisionObject::CF_STATIC_OBJECT));
-        if (rb.getActivationState() == DISABLE_DEACTIVATION) rb.forceActivationState(ACTIVE_TAG);
+        rb.setCollisionFlags(rb.getCollisionFlags() &
+                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        if (rb.getActivationState() == DISABLE_DEACTIVATION)
+            rb.forceActivationState(ACTIVE_TAG);
         rb.activate(true);
     }
     rb.updateInertiaTensor();
@@ -432,12 +490,15 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     // addRigidBody resets gravity to the world's.
     body.builtGravity = body.useGravity;
     rb.setGravity(body.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
-    if (body.useGravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-    else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (body.useGravity)
+        rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    else
+        rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     body.writtenPosition = position;
     body.writtenRotation = rotation;
 
-    for (WheelCollider* wheel : body.wheels) PlaceWheel(*wheel, body);
+    for (WheelCollider* wheel : body.wheels)
+        PlaceWheel(*wheel, body);
 }
 
 void PhysicsWorld::PlaceWheel(WheelCollider& wheel, const Rigidbody& body) {
@@ -449,7 +510,8 @@ void PhysicsWorld::PlaceWheel(WheelCollider& wheel, const Rigidbody& body) {
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {
-    if (body.native != nullptr) return;
+    if (body.native != nullptr)
+        return;
     body.sequence = ++nextSequence;
     body.compound = new btCompoundShape(false, 0);
     btRigidBody::btRigidBodyConstructionInfo info(std::max(1e-3f, body.mass), nullptr, body.compound);
@@ -459,7 +521,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     body.native->setSleepingThresholds(0.05, 0.05);
     bullet->world.addRigidBody(body.native);
     bodies.push_back(&body);
-    body.builtDrag = -1.0f;  // damping applied at the next step
+    body.builtDrag = -1.0f; // damping applied at the next step
     RebuildBody(body);
     // Colliders already in the world below this body now belong to it.
     ReattachSubtree(body.gameObject());
@@ -476,19 +538,25 @@ void PhysicsWorld::ReattachSubtree(GameObject& root) {
     std::vector<Collider*> found;
     root.GetComponentsInChildren<Collider>(found);
     for (Collider* c : found) {
-        if (!c->inWorld) continue;
-        if (FindBodyFor(*c) == c->attached) continue;
+        if (!c->inWorld)
+            continue;
+        if (FindBodyFor(*c) == c->attached)
+            continue;
         Detach(*c);
         Attach(*c);
     }
 }
 
 void PhysicsWorld::Remove(Rigidbody& body) {
-    if (body.native == nullptr) return;
+    if (body.native == nullptr)
+        return;
     std::vector<Collider*> affected(body.parts.begin(), body.parts.end());
-    for (WheelCollider* w : body.wheels) affected.push_back(w);
+    for (WheelCollider* w : body.wheels)
+        affected.push_back(w);
     for (Collider* c : colliders)
-        if (c->attached == &body) affected.push_back(c);
+        if (c->attached == &body)
+            affected.push_back(c);
+    bullet->world.removeRigidBody(body.native);
     for (Collider* part : body.parts) {
         delete part->shape;
         part->shape = nullptr;
@@ -498,7 +566,6 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     }
     body.parts.clear();
     body.wheels.clear();
-    bullet->world.removeRigidBody(body.native);
     std::erase(bodies, &body);
     delete body.native;
     delete body.compound;
@@ -510,23 +577,26 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     for (Collider* c : affected) {
         if (c->object != nullptr) {
             c->attached = nullptr;
-            if (!objectStays) continue;
+            if (!objectStays)
+                continue;
             RemoveStandalone(*c);
         }
         c->attached = nullptr;
-        if (objectStays && c->inWorld) Attach(*c);
+        if (objectStays && c->inWorld)
+            Attach(*c);
     }
 }
 
 // ---- the step -----------------------------------------------------------------
 
 void PhysicsWorld::Step(float dt) {
-    if (dt <= 0.0f) return;
+    if (dt <= 0.0f)
+        return;
     if (gravity != appliedGravity) {
         bullet->world.setGravity(ToBt(gravity));
         appliedGravity = gravity;
     }
-    SyncBodies(dt);
+    SyncBodies();
     SyncBodyParts();
     SyncStandalone();
     SimulateWheels(dt);
@@ -535,38 +605,44 @@ void PhysicsWorld::Step(float dt) {
     bullet->world.updateAabbs();
     WriteBack();
     for (Collider* c : movedStatics)
-        if (c->object != nullptr && c->attached == nullptr) c->object->forceActivationState(ISLAND_SLEEPING);
+        if (c->object != nullptr && c->attached == nullptr)
+            c->object->forceActivationState(ISLAND_SLEEPING);
     movedStatics.clear();
     CollectTriggerPairs();
     DispatchTriggerEvents();
 }
 
-void PhysicsWorld::SyncBodies(float dt) {
-    (void)dt;
+void PhysicsWorld::SyncBodies() {
     for (Rigidbody* b : bodies) {
         btRigidBody& rb = *b->native;
-        if (b->isKinematic != b->builtKinematic || (!b->automaticCenterOfMass && b->centerOfMass != b->builtCenterOfMass)) {
+        if (b->isKinematic != b->builtKinematic ||
+            (!b->automaticCenterOfMass && b->centerOfMass != b->builtCenterOfMass)) {
             RebuildBody(*b);
         } else if (!b->isKinematic && b->mass != b->builtMass) {
             const btScalar mass = std::max(1e-3f, b->mass);
             btVector3 inertia(0.1 * mass, 0.1 * mass, 0.1 * mass);
-            if (!b->parts.empty()) b->compound->calculateLocalInertia(mass, inertia);
+            if (!b->parts.empty())
+                rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
             rb.setMassProps(mass, inertia);
             rb.updateInertiaTensor();
             b->builtMass = b->mass;
-            if (b->useGravity) rb.setGravity(ToBt(gravity));
+            if (b->useGravity)
+                rb.setGravity(ToBt(gravity));
         }
         if (b->drag != b->builtDrag || b->angularDrag != b->builtAngularDrag) {
             // Per-second drag as Bullet's per-step damping fraction.
-            rb.setDamping(1.0 - std::exp(-std::max(0.0f, b->drag)), 1.0 - std::exp(-std::max(0.0f, b->angularDrag)));
+            rb.setDamping(1.0 - std::exp(-std::max(0.0f, b->drag)),
+                          1.0 - std::exp(-std::max(0.0f, b->angularDrag)));
             b->builtDrag = b->drag;
             b->builtAngularDrag = b->angularDrag;
         }
         if (b->useGravity != b->builtGravity) {
             b->builtGravity = b->useGravity;
             rb.setGravity(b->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
-            if (b->useGravity) rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
-            else rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            if (b->useGravity)
+                rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            else
+                rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
             rb.activate(true);
         }
 
@@ -574,8 +650,10 @@ void PhysicsWorld::SyncBodies(float dt) {
         glm::vec3 position = t.position();
         glm::quat rotation = t.rotation();
         const bool moved = position != b->writtenPosition || rotation != b->writtenRotation;
-        if (b->hasMovePosition) position = b->movePosition;
-        if (b->hasMoveRotation) rotation = b->moveRotation;
+        if (b->hasMovePosition)
+            position = b->movePosition;
+        if (b->hasMoveRotation)
+            rotation = b->moveRotation;
         const bool targeted = b->hasMovePosition || b->hasMoveRotation;
         b->hasMovePosition = b->hasMoveRotation = false;
         if (moved || targeted) {
@@ -596,7 +674,8 @@ void PhysicsWorld::SyncBodies(float dt) {
             b->writtenPosition = position;
             b->writtenRotation = rotation;
         }
-        if (b->isKinematic) continue;
+        if (b->isKinematic)
+            continue;
         if (b->velocity != b->writtenVelocity) {
             rb.setLinearVelocity(ToBt(b->velocity));
             b->writtenVelocity = b->velocity;
@@ -616,36 +695,39 @@ void PhysicsWorld::SyncBodyParts() {
         bool rebuild = false;
         Collider* becameTrigger = nullptr;
         for (Collider* part : b.parts) {
-            if (part->isTrigger) becameTrigger = part;
-            rebuild = rebuild || part->gameObject().layer != part->builtLayer || part->ShapeSize() != part->builtSize ||
-                      part->center != part->builtCenter;
+            if (part->isTrigger)
+                becameTrigger = part;
+            rebuild = rebuild || part->gameObject().layer != part->builtLayer ||
+                      part->ShapeSize() != part->builtSize || part->center != part->builtCenter;
         }
         if (becameTrigger != nullptr) {
             // Leaves the body's shape for an object of its own.
             Detach(*becameTrigger);
             Attach(*becameTrigger);
-            --i;  // look at this body again
+            --i; // look at this body again
             continue;
         }
-        if (rebuild) RebuildBody(b);
+        if (rebuild)
+            RebuildBody(b);
     }
 }
 
 void PhysicsWorld::SyncStandalone() {
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         Collider& c = *colliders[i];
-        if (c.isTrigger != c.builtTrigger || c.gameObject().layer != c.builtLayer || c.ShapeSize() != c.builtSize ||
-            c.center != c.builtCenter) {
+        if (c.isTrigger != c.builtTrigger || c.gameObject().layer != c.builtLayer ||
+            c.ShapeSize() != c.builtSize || c.center != c.builtCenter) {
             // Rebuilt from scratch: a solid may now join a body, a new layer needs new pairs.
             Detach(c);
             Attach(c);
-            --i;  // the list moved up by one; a re-made object comes again at the end
+            --i; // the list moved up by one; a re-made object comes again at the end
             continue;
         }
         const Transform& t = c.transform();
         const glm::vec3 position = t.TransformPoint(c.center);
         const glm::quat rotation = t.rotation();
-        const bool riding = c.attached != nullptr && c.attached->native != nullptr && c.attached->native->isActive();
+        const bool riding =
+            c.attached != nullptr && c.attached->native != nullptr && c.attached->native->isActive();
         if (position != c.lastPosition || rotation != c.lastRotation) {
             c.lastPosition = position;
             c.lastRotation = rotation;
@@ -665,9 +747,11 @@ void PhysicsWorld::SyncStandalone() {
 void PhysicsWorld::SimulateWheels(float dt) {
     for (WheelCollider* w : wheels) {
         Rigidbody* body = w->attached;
-        if (body == nullptr || body->native == nullptr || body->isKinematic) continue;
+        if (body == nullptr || body->native == nullptr || body->isKinematic)
+            continue;
         if (!body->native->isActive()) {
-            if (w->motorTorque == 0.0f) continue;
+            if (w->motorTorque == 0.0f)
+                continue;
             body->native->activate(true);
         }
         w->Simulate(*this, dt);
@@ -676,7 +760,8 @@ void PhysicsWorld::SimulateWheels(float dt) {
 
 void PhysicsWorld::WriteBack() {
     for (Rigidbody* b : bodies) {
-        if (b->isKinematic) continue;
+        if (b->isKinematic)
+            continue;
         btRigidBody& rb = *b->native;
         if (!rb.isActive()) {
             // Asleep: Bullet stopped it.
@@ -700,14 +785,19 @@ void PhysicsWorld::WriteBack() {
 
 namespace {
 Collider* ColliderOf(const btCollisionObject* object, int part) {
-    if (Collider* c = StandaloneCollider(object)) return c;
+    if (Collider* c = StandaloneCollider(object))
+        return c;
     const Rigidbody* body = BodyOf(object);
-    if (body == nullptr) return nullptr;
+    if (body == nullptr)
+        return nullptr;
     const std::vector<Collider*>& list = body->Parts();
-    if (part < 0 || part >= static_cast<int>(list.size())) return nullptr;
+    if (part < 0 && list.size() == 1)
+        part = 0; // a body of one shape, not a compound
+    if (part < 0 || part >= static_cast<int>(list.size()))
+        return nullptr;
     return list[static_cast<std::size_t>(part)];
 }
-}  // namespace
+} // namespace
 
 void PhysicsWorld::CollectTriggerPairs() {
     currentPairs.clear();
@@ -719,16 +809,21 @@ void PhysicsWorld::CollectTriggerPairs() {
         const btCollisionObject* b = m->getBody1();
         const bool triggerA = a->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
         const bool triggerB = b->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (!triggerA && !triggerB) continue;
+        if (!triggerA && !triggerB)
+            continue;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& point = m->getContactPoint(j);
-            if (point.getDistance() >= 0.0) continue;
+            if (point.getDistance() >= 0.0)
+                continue;
             Collider* ca = ColliderOf(a, point.m_index0);
             Collider* cb = ColliderOf(b, point.m_index1);
-            if (ca == nullptr || cb == nullptr) break;
-            if (GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer)) break;
+            if (ca == nullptr || cb == nullptr)
+                break;
+            if (GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer))
+                break;
             // The trigger side first; of two triggers, the one that joined first.
-            if (!ca->isTrigger || (cb->isTrigger && cb->sequence < ca->sequence)) std::swap(ca, cb);
+            if (!ca->isTrigger || (cb->isTrigger && cb->sequence < ca->sequence))
+                std::swap(ca, cb);
             currentPairs.push_back({ca, cb, ca->sequence, cb->sequence, ca->Handle(), cb->Handle()});
             break;
         }
@@ -738,8 +833,10 @@ void PhysicsWorld::CollectTriggerPairs() {
 }
 
 bool PhysicsWorld::IsCurrent(const TriggerPair& pair) const {
-    if (engine.registry.Find(pair.triggerHandle) != pair.trigger) return false;
-    if (engine.registry.Find(pair.otherHandle) != pair.other) return false;
+    if (engine.registry.Find(pair.triggerHandle) != pair.trigger)
+        return false;
+    if (engine.registry.Find(pair.otherHandle) != pair.other)
+        return false;
     return pair.trigger->inWorld && pair.trigger->sequence == pair.triggerSequence && pair.other->inWorld &&
            pair.other->sequence == pair.otherSequence;
 }
@@ -762,15 +859,21 @@ void PhysicsWorld::DispatchTriggerEvents() {
 
 void PhysicsWorld::Dispatch(const TriggerPair& pair, TriggerEvent event) {
     // Checked again before every object: a callback may take either collider out.
-    if (!IsCurrent(pair)) return;
+    if (!IsCurrent(pair))
+        return;
     SendTo(pair.trigger->gameObject(), *pair.other, event);
-    if (!IsCurrent(pair)) return;
-    if (Rigidbody* body = pair.trigger->attached; body != nullptr && &body->gameObject() != &pair.trigger->gameObject())
+    if (!IsCurrent(pair))
+        return;
+    if (Rigidbody* body = pair.trigger->attached;
+        body != nullptr && &body->gameObject() != &pair.trigger->gameObject())
         SendTo(body->gameObject(), *pair.other, event);
-    if (!IsCurrent(pair)) return;
+    if (!IsCurrent(pair))
+        return;
     SendTo(pair.other->gameObject(), *pair.trigger, event);
-    if (!IsCurrent(pair)) return;
-    if (Rigidbody* body = pair.other->attached; body != nullptr && &body->gameObject() != &pair.other->gameObject())
+    if (!IsCurrent(pair))
+        return;
+    if (Rigidbody* body = pair.other->attached;
+        body != nullptr && &body->gameObject() != &pair.other->gameObject())
         SendTo(body->gameObject(), *pair.trigger, event);
 }
 
@@ -778,16 +881,26 @@ void PhysicsWorld::SendTo(GameObject& target, Collider& other, TriggerEvent even
     const ObjectHandle targetHandle = target.Handle();
     const ObjectHandle otherHandle = other.Handle();
     for (std::size_t k = 0; k < target.Components().size(); ++k) {
-        if (!target.activeInHierarchy()) return;
+        if (!target.activeInHierarchy())
+            return;
         Component& c = *target.Components()[k];
-        if (!c.isActiveAndEnabled() || c.IsBeingDestroyed()) continue;
+        if (!c.isActiveAndEnabled() || c.IsBeingDestroyed())
+            continue;
         switch (event) {
-            case TriggerEvent::Enter: engine.Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); }); break;
-            case TriggerEvent::Stay: engine.Guard(c, "OnTriggerStay", [&] { c.OnTriggerStay(other); }); break;
-            case TriggerEvent::Exit: engine.Guard(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); }); break;
+        case TriggerEvent::Enter:
+            engine.Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
+            break;
+        case TriggerEvent::Stay:
+            engine.Guard(c, "OnTriggerStay", [&] { c.OnTriggerStay(other); });
+            break;
+        case TriggerEvent::Exit:
+            engine.Guard(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
+            break;
         }
-        if (engine.registry.Find(targetHandle) != &target || engine.registry.Find(otherHandle) != &other) return;
-        if (!other.inWorld) return;
+        if (engine.registry.Find(targetHandle) != &target || engine.registry.Find(otherHandle) != &other)
+            return;
+        if (!other.inWorld)
+            return;
     }
 }
 
@@ -796,28 +909,44 @@ void PhysicsWorld::TouchingTriggers(const GameObject& root, std::vector<Collider
         return &c.gameObject() == &root || c.transform().IsChildOf(root.transform());
     };
     auto add = [&](Collider* c) {
-        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        if (std::find(out.begin(), out.end(), c) == out.end())
+            out.push_back(c);
     };
     for (const TriggerPair& pair : previousPairs) {
-        if (!IsCurrent(pair)) continue;
-        if (under(*pair.other)) add(pair.trigger);
-        else if (under(*pair.trigger) && pair.other->isTrigger) add(pair.other);
+        if (!IsCurrent(pair))
+            continue;
+        if (under(*pair.other))
+            add(pair.trigger);
+        else if (under(*pair.trigger) && pair.other->isTrigger)
+            add(pair.other);
+    }
+}
+
+void PhysicsWorld::TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Collider*>& out) const {
+    for (Collider* c : colliders) {
+        glm::vec3 lo, hi;
+        if (!c->isTrigger || !c->GetWorldBounds(lo, hi))
+            continue;
+        if (glm::all(glm::lessThanEqual(lo, max)) && glm::all(glm::lessThanEqual(min, hi)))
+            out.push_back(c);
     }
 }
 
 // ---- queries ----------------------------------------------------------------------
 
-bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit, int layerMask,
-                           QueryTriggerInteraction triggers) {
+bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                           int layerMask, QueryTriggerInteraction triggers) {
     const float length = glm::length(direction);
-    if (!(length > 1e-9f) || !(maxDistance > 0.0f)) return false;
+    if (!(length > 1e-9f) || !(maxDistance > 0.0f))
+        return false;
     const float reach = std::min(maxDistance, kLongestRay);
     const glm::vec3 end = origin + direction / length * reach;
     const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     FilteredRay ray(ToBt(origin), ToBt(end), layerMask, hitTriggers, nullptr);
     bullet->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
-    if (!ray.hasHit() || ray.collider == nullptr) return false;
+    if (!ray.hasHit() || ray.collider == nullptr)
+        return false;
     hit.collider = ray.collider;
     hit.rigidbody = ray.collider->attached;
     hit.point = ToGlm(ray.m_hitPointWorld);
@@ -826,12 +955,13 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     return true;
 }
 
-bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own, int layer,
-                                RaycastHit& hit) {
+bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own,
+                                int layer, RaycastHit& hit) {
     const glm::vec3 end = origin + direction * length;
     FilteredRay ray(ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]), false, own.native);
     bullet->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
-    if (!ray.hasHit() || ray.collider == nullptr) return false;
+    if (!ray.hasHit() || ray.collider == nullptr)
+        return false;
     hit.collider = ray.collider;
     hit.rigidbody = ray.collider->attached;
     hit.point = ToGlm(ray.m_hitPointWorld);
@@ -847,7 +977,8 @@ void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat r
         return &c.gameObject() == &root || c.transform().IsChildOf(rootTransform);
     };
     for (Rigidbody* b : bodies) {
-        if (!under(*b)) continue;
+        if (!under(*b))
+            continue;
         const Transform& t = b->transform();
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
@@ -858,7 +989,8 @@ void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat r
         rb.setLinearVelocity(btVector3(0, 0, 0));
         rb.setAngularVelocity(btVector3(0, 0, 0));
         rb.clearForces();
-        if (!b->isKinematic) rb.activate(true);
+        if (!b->isKinematic)
+            rb.activate(true);
         bullet->world.updateSingleAabb(&rb);
         b->writtenPosition = p;
         b->writtenRotation = r;
@@ -867,9 +999,11 @@ void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat r
         b->hasMovePosition = b->hasMoveRotation = false;
     }
     for (WheelCollider* w : wheels)
-        if (under(*w)) w->ResetSpin();
+        if (under(*w))
+            w->ResetSpin();
     for (Collider* c : colliders) {
-        if (!under(*c)) continue;
+        if (!under(*c))
+            continue;
         const Transform& t = c->transform();
         c->lastPosition = t.TransformPoint(c->center);
         c->lastRotation = t.rotation();
@@ -882,4 +1016,4 @@ void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat r
     }
 }
 
-}  // namespace roamer
+} // namespace roamer

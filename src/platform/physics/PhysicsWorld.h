@@ -62,6 +62,7 @@ public:
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
     void PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat rotation);
     void TouchingTriggers(const GameObject& root, std::vector<Collider*>& out) const;
+    void TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Collider*>& out) const;
 
     // Joining and leaving, called by the components as they are enabled and disabled.
     void Add(Collider& collider);
@@ -113,7 +114,7 @@ private:
     int LayerMaskFor(int layerBits) const;
 
     // Step phases
-    void SyncBodies(float dt);
+    void SyncBodies();
     void SyncStandalone();
     void SyncBodyParts();
     void SimulateWheels(float dt);
@@ -126,15 +127,15 @@ private:
 
     Engine& engine;
     std::unique_ptr<Native> bullet;
-    std::vector<Collider*> colliders;  // with an own Bullet object (static or trigger), in joining order
-    std::vector<Rigidbody*> bodies;  // in joining order
-    std::vector<WheelCollider*> wheels;  // in joining order
-    std::size_t parts = 0;  // colliders that are parts of a body
-    std::array<std::uint32_t, 32> layerCollides;  // bit j of entry i: layer i collides with layer j
+    std::vector<Collider*> colliders;   // with an own Bullet object (static or trigger), in joining order
+    std::vector<Rigidbody*> bodies;     // in joining order
+    std::vector<WheelCollider*> wheels; // in joining order
+    std::size_t parts = 0;              // colliders that are parts of a body
+    std::array<std::uint32_t, 32> layerCollides; // bit j of entry i: layer i collides with layer j
     std::vector<TriggerPair> previousPairs, currentPairs;
     std::vector<Collider*> movedStatics;
     std::uint64_t nextSequence = 0;
     glm::vec3 appliedGravity{0.0f};
 };
 
-}  // namespace roamer
+} // namespace roamer

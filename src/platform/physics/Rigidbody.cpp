@@ -9,49 +9,80 @@ using physics_detail::ToBt;
 using physics_detail::ToGlm;
 
 void Rigidbody::Reflect(Reflector& r) {
-    r("mass", mass)("drag", drag)("angularDrag", angularDrag)("useGravity", useGravity)("isKinematic", isKinematic);
+    r("mass", mass)("drag", drag)("angularDrag", angularDrag)("useGravity", useGravity)("isKinematic",
+                                                                                        isKinematic);
     r("automaticCenterOfMass", automaticCenterOfMass)("centerOfMass", centerOfMass);
     r("velocity", velocity)("angularVelocity", angularVelocity);
 }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get().Add(*this); }
+void Rigidbody::OnEnable() {
+    PhysicsWorld::Get().Add(*this);
+}
 
 void Rigidbody::OnDisable() {
-    if (native != nullptr) PhysicsWorld::Get().Remove(*this);
+    if (native != nullptr)
+        PhysicsWorld::Get().Remove(*this);
 }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
-    if (native == nullptr || isKinematic) return;
+    if (native == nullptr || isKinematic)
+        return;
     native->activate(true);
     switch (mode) {
-        case ForceMode::Force: native->applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: native->applyCentralForce(ToBt(force * mass)); break;
-        case ForceMode::Impulse: native->applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: native->applyCentralImpulse(ToBt(force * mass)); break;
+    case ForceMode::Force:
+        native->applyCentralForce(ToBt(force));
+        break;
+    case ForceMode::Acceleration:
+        native->applyCentralForce(ToBt(force * mass));
+        break;
+    case ForceMode::Impulse:
+        native->applyCentralImpulse(ToBt(force));
+        break;
+    case ForceMode::VelocityChange:
+        native->applyCentralImpulse(ToBt(force * mass));
+        break;
     }
 }
 
 void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 worldPosition, ForceMode mode) {
-    if (native == nullptr || isKinematic) return;
+    if (native == nullptr || isKinematic)
+        return;
     native->activate(true);
     const btVector3 arm = ToBt(worldPosition) - native->getCenterOfMassPosition();
     switch (mode) {
-        case ForceMode::Force: native->applyForce(ToBt(force), arm); break;
-        case ForceMode::Acceleration: native->applyForce(ToBt(force * mass), arm); break;
-        case ForceMode::Impulse: native->applyImpulse(ToBt(force), arm); break;
-        case ForceMode::VelocityChange: native->applyImpulse(ToBt(force * mass), arm); break;
+    case ForceMode::Force:
+        native->applyForce(ToBt(force), arm);
+        break;
+    case ForceMode::Acceleration:
+        native->applyForce(ToBt(force * mass), arm);
+        break;
+    case ForceMode::Impulse:
+        native->applyImpulse(ToBt(force), arm);
+        break;
+    case ForceMode::VelocityChange:
+        native->applyImpulse(ToBt(force * mass), arm);
+        break;
     }
 }
 
 void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
-    if (native == nullptr || isKinematic) return;
+    if (native == nullptr || isKinematic)
+        return;
     native->activate(true);
     const btMatrix3x3 inertia = native->getInvInertiaTensorWorld().inverse();
     switch (mode) {
-        case ForceMode::Force: native->applyTorque(ToBt(torque)); break;
-        case ForceMode::Acceleration: native->applyTorque(inertia * ToBt(torque)); break;
-        case ForceMode::Impulse: native->applyTorqueImpulse(ToBt(torque)); break;
-        case ForceMode::VelocityChange: native->applyTorqueImpulse(inertia * ToBt(torque)); break;
+    case ForceMode::Force:
+        native->applyTorque(ToBt(torque));
+        break;
+    case ForceMode::Acceleration:
+        native->applyTorque(inertia * ToBt(torque));
+        break;
+    case ForceMode::Impulse:
+        native->applyTorqueImpulse(ToBt(torque));
+        break;
+    case ForceMode::VelocityChange:
+        native->applyTorqueImpulse(inertia * ToBt(torque));
+        break;
     }
 }
 
@@ -66,41 +97,49 @@ void Rigidbody::MoveRotation(glm::quat rotation) {
 }
 
 glm::vec3 Rigidbody::GetPointVelocity(glm::vec3 worldPoint) const {
-    if (native == nullptr) return velocity;
+    if (native == nullptr)
+        return velocity;
     return ToGlm(native->getVelocityInLocalPoint(ToBt(worldPoint) - native->getCenterOfMassPosition()));
 }
 
 glm::vec3 Rigidbody::worldCenterOfMass() const {
-    if (native == nullptr) return transform().TransformPoint(centerOfMass);
+    if (native == nullptr)
+        return transform().TransformPoint(centerOfMass);
     return ToGlm(native->getCenterOfMassPosition());
 }
 
 glm::vec3 Rigidbody::inertiaTensor() const {
-    if (native == nullptr) return glm::vec3(0.0f);
+    if (native == nullptr)
+        return glm::vec3(0.0f);
     const btVector3& inverse = native->getInvInertiaDiagLocal();
     auto invert = [](btScalar v) { return v > 0.0 ? static_cast<float>(1.0 / v) : 0.0f; };
     return {invert(inverse.x()), invert(inverse.y()), invert(inverse.z())};
 }
 
-bool Rigidbody::IsSleeping() const { return native != nullptr && !native->isActive(); }
+bool Rigidbody::IsSleeping() const {
+    return native != nullptr && !native->isActive();
+}
 
 void Rigidbody::Sleep() {
-    if (native == nullptr || isKinematic) return;
+    if (native == nullptr || isKinematic)
+        return;
     StopMotion();
     native->forceActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-    if (native != nullptr) native->activate(true);
+    if (native != nullptr)
+        native->activate(true);
 }
 
 void Rigidbody::StopMotion() {
     velocity = writtenVelocity = glm::vec3(0.0f);
     angularVelocity = writtenAngularVelocity = glm::vec3(0.0f);
-    if (native == nullptr) return;
+    if (native == nullptr)
+        return;
     native->setLinearVelocity(btVector3(0, 0, 0));
     native->setAngularVelocity(btVector3(0, 0, 0));
     native->clearForces();
 }
 
-}  // namespace roamer
+} // namespace roamer

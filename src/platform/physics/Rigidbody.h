@@ -34,17 +34,17 @@ class Rigidbody : public Component {
     ROAMER_COMPONENT(Rigidbody)
 
 public:
-    float mass = 1.0f;  // kg
-    float drag = 0.0f;  // linear damping, per second
-    float angularDrag = 0.05f;  // angular damping, per second
+    float mass = 1.0f;         // kg
+    float drag = 0.0f;         // linear damping, per second
+    float angularDrag = 0.05f; // angular damping, per second
     bool useGravity = true;
     bool isKinematic = false;
     // While automatic, the centre of mass is the volume-weighted centre of the
     // body's solid colliders, written here when the body is built.
     bool automaticCenterOfMass = true;
-    glm::vec3 centerOfMass{0.0f};  // in the object's local space
-    glm::vec3 velocity{0.0f};  // m/s, world
-    glm::vec3 angularVelocity{0.0f};  // rad/s, world axes
+    glm::vec3 centerOfMass{0.0f};    // in the object's local space
+    glm::vec3 velocity{0.0f};        // m/s, world
+    glm::vec3 angularVelocity{0.0f}; // rad/s, world axes
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;
@@ -84,7 +84,7 @@ private:
     // World bookkeeping, owned and kept by PhysicsWorld.
     btRigidBody* native = nullptr;
     btCompoundShape* compound = nullptr;
-    std::vector<Collider*> parts;  // solid colliders, in compound child order
+    std::vector<Collider*> parts; // solid colliders, in compound child order
     std::vector<WheelCollider*> wheels;
     std::uint64_t sequence = 0;
     bool builtKinematic = false;
@@ -103,7 +103,7 @@ private:
     glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
-}  // namespace roamer
+} // namespace roamer
 
 #include "platform/engine/Reflection.h"
 ROAMER_ENUM(roamer::ForceMode, {"Force", 0}, {"Acceleration", 5}, {"Impulse", 1}, {"VelocityChange", 2})

@@ -16,4 +16,11 @@ btCollisionShape* SphereCollider::CreateShape(glm::vec3 scale) const {
     return new btSphereShape(std::max(1e-3f, std::abs(radius) * largest));
 }
 
-}  // namespace roamer
+btCollisionShape* SphereCollider::CreatePlacedShape(glm::vec3 scale, const btTransform& placement) const {
+    const float largest = std::max({scale.x, scale.y, scale.z});
+    const btVector3 centre = placement.getOrigin();
+    const btScalar r = std::max(1e-3f, std::abs(radius) * largest);
+    return new btMultiSphereShape(&centre, &r, 1);
+}
+
+} // namespace roamer

@@ -22,7 +22,9 @@ constexpr float kSlipSpeedFloor = 1.0f;
 // times stiffer than its spring.
 constexpr float kBumpStopFactor = 5.0f;
 
-float Sign(float v) { return v < 0.0f ? -1.0f : 1.0f; }
+float Sign(float v) {
+    return v < 0.0f ? -1.0f : 1.0f;
+}
 
 // Takes up to `budget` (rad/s of spin) out of the spin, never reversing it;
 // returns what it did not need.
@@ -36,7 +38,7 @@ float Resist(float& angularVelocity, float budget) {
     return 0.0f;
 }
 
-}  // namespace
+} // namespace
 
 float WheelFrictionCurve::Evaluate(float slip) const {
     const float s = std::abs(slip);
@@ -56,26 +58,31 @@ float WheelFrictionCurve::Evaluate(float slip) const {
 
 void WheelCollider::Reflect(Reflector& r) {
     Collider::Reflect(r);
-    r("radius", radius)("mass", mass)("wheelDampingRate", wheelDampingRate)("suspensionDistance", suspensionDistance);
+    r("radius", radius)("mass", mass)("wheelDampingRate", wheelDampingRate)("suspensionDistance",
+                                                                            suspensionDistance);
     r("forceAppPointDistance", forceAppPointDistance)("suspensionSpring", suspensionSpring);
-    r("forwardFriction", forwardFriction)("sidewaysFriction", sidewaysFriction)("rollingResistance", rollingResistance);
+    r("forwardFriction", forwardFriction)("sidewaysFriction", sidewaysFriction)("rollingResistance",
+                                                                                rollingResistance);
     r("steerAngle", steerAngle)("motorTorque", motorTorque)("brakeTorque", brakeTorque);
     r("rpm", rpm)("isGrounded", isGrounded);
 }
 
 float WheelCollider::sprungMass() const {
     const Rigidbody* body = attachedRigidbody();
-    if (body == nullptr || body->Wheels().empty()) return 0.0f;
+    if (body == nullptr || body->Wheels().empty())
+        return 0.0f;
     return body->mass / static_cast<float>(body->Wheels().size());
 }
 
 float WheelCollider::SuspensionCompression() const {
-    if (!isGrounded || suspensionDistance <= 0.0f) return 0.0f;
+    if (!isGrounded || suspensionDistance <= 0.0f)
+        return 0.0f;
     return std::clamp((suspensionDistance - travel) / suspensionDistance, 0.0f, 1.0f);
 }
 
 bool WheelCollider::GetGroundHit(WheelHit& out) const {
-    if (!isGrounded) return false;
+    if (!isGrounded)
+        return false;
     out = hit;
     return true;
 }
@@ -93,7 +100,8 @@ void WheelCollider::SpinFree(float dt) {
     const float r = std::max(0.01f, radius);
     const float inertia = std::max(0.05f, 0.5f * mass * r * r);
     angularVelocity += motorTorque / inertia * dt;
-    Resist(angularVelocity, (std::max(0.0f, brakeTorque) + wheelDampingRate * std::abs(angularVelocity)) / inertia * dt);
+    Resist(angularVelocity,
+           (std::max(0.0f, brakeTorque) + wheelDampingRate * std::abs(angularVelocity)) / inertia * dt);
     spinAngle = std::fmod(spinAngle + angularVelocity * dt, kTwoPi);
     rpm = angularVelocity * 60.0f / kTwoPi;
     lastForwardSlip = 0.0f;
@@ -137,20 +145,23 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     glm::vec3 v = ToGlm(rb.getVelocityInLocalPoint(arm));
     Rigidbody* under = ground.rigidbody;
     const bool pushesBack = under != nullptr && under->native != nullptr && !under->isKinematic;
-    if (under != nullptr && under->native != nullptr) v -= under->GetPointVelocity(application);
+    if (under != nullptr && under->native != nullptr)
+        v -= under->GetPointVelocity(application);
 
     // Suspension
     const float weight = body.useGravity ? sprungMass() * glm::length(world.gravity) : 0.0f;
     const float compressionSpeed = -glm::dot(v, up);
-    float suspension = suspensionSpring.spring * (compression - suspensionSpring.targetPosition * length) + weight +
-                       suspensionSpring.damper * compressionSpeed;
-    if (ground.distance < r) suspension += kBumpStopFactor * suspensionSpring.spring * (r - ground.distance);
+    float suspension = suspensionSpring.spring * (compression - suspensionSpring.targetPosition * length) +
+                       weight + suspensionSpring.damper * compressionSpeed;
+    if (ground.distance < r)
+        suspension += kBumpStopFactor * suspensionSpring.spring * (r - ground.distance);
     suspension = std::max(0.0f, suspension);
     const float load = suspension * std::max(0.0f, glm::dot(n, up));
 
     // Directions on the ground
     glm::vec3 forward = heading - n * glm::dot(heading, n);
-    forward = glm::length(forward) > 1e-6f ? glm::normalize(forward) : glm::normalize(glm::cross(frame * glm::vec3(1, 0, 0), n));
+    forward = glm::length(forward) > 1e-6f ? glm::normalize(forward)
+                                           : glm::normalize(glm::cross(frame * glm::vec3(1, 0, 0), n));
     const glm::vec3 side = glm::cross(n, forward);
     const float vLong = glm::dot(v, forward);
     const float vLat = glm::dot(v, side);
@@ -161,15 +172,17 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     // answers) and again after it with what they had left over, so a locked
     // wheel stays locked while the road drags it.
     angularVelocity += motorTorque / inertia * dt;
-    const float resisting =
-        std::max(0.0f, brakeTorque) + rollingResistance * load * r + wheelDampingRate * std::abs(angularVelocity);
+    const float resisting = std::max(0.0f, brakeTorque) + rollingResistance * load * r +
+                            wheelDampingRate * std::abs(angularVelocity);
     const float leftOver = Resist(angularVelocity, resisting / inertia * dt);
 
     // Every wheel of the body pushes on it in the same step: each takes its
     // share of the body's inertia, so together they do not overshoot.
     const float shares = static_cast<float>(std::max<std::size_t>(1, body.Wheels().size()));
-    const float inverseMassLong = static_cast<float>(rb.computeImpulseDenominator(ToBt(application), ToBt(forward))) * shares;
-    const float inverseMassLat = static_cast<float>(rb.computeImpulseDenominator(ToBt(application), ToBt(side))) * shares;
+    const float inverseMassLong =
+        static_cast<float>(rb.computeImpulseDenominator(ToBt(application), ToBt(forward))) * shares;
+    const float inverseMassLat =
+        static_cast<float>(rb.computeImpulseDenominator(ToBt(application), ToBt(side))) * shares;
 
     // Along: the force that stops the patch slipping, within grip.
     const float slipSpeed = angularVelocity * r - vLong;
@@ -188,7 +201,8 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     // Both within the friction ellipse
     const float peakLat = load * sidewaysFriction.Peak();
     if (peakLong > 0.0f && peakLat > 0.0f) {
-        const float e = (forceLong / peakLong) * (forceLong / peakLong) + (forceLat / peakLat) * (forceLat / peakLat);
+        const float e =
+            (forceLong / peakLong) * (forceLong / peakLong) + (forceLat / peakLat) * (forceLat / peakLat);
         if (e > 1.0f) {
             const float scale = 1.0f / std::sqrt(e);
             forceLong *= scale;
@@ -222,4 +236,4 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     hit.sidewaysSlip = slipAngle;
 }
 
-}  // namespace roamer
+} // namespace roamer

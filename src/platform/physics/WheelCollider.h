@@ -24,9 +24,11 @@
 //      forward curve (full grip until the slip passes the curve's extremum,
 //      then what the curve gives at that slip, so a spinning or locked wheel
 //      slides), across it by the sideways curve of the slip angle; and both
-//      together within the friction ellipse. The force goes to the body at the
-//      contact point raised by forceAppPointDistance, its reaction to a
-//      dynamic body underneath, and the tyre's torque back into the spin.
+//      together within the friction ellipse. The forces (the suspension's
+//      along the road's normal) go to the body at the contact point raised by
+//      forceAppPointDistance, their reaction to a dynamic body underneath, and
+//      the tyre's torque back into the spin; brake torque the spin did not use
+//      before the tyre holds it after, so a locked wheel stays locked.
 // A body that sleeps keeps its wheels as they were; a motor torque wakes it.
 
 #include <glm/gtc/quaternion.hpp>
@@ -40,7 +42,7 @@ namespace roamer {
 // suspension rests: 0 fully extended, 1 fully compressed.
 struct JointSpring {
     static constexpr std::string_view kTypeName = "JointSpring";
-    float spring = 35000.0f;  // N/m
+    float spring = 35000.0f; // N/m
     float damper = 4500.0f;  // N s/m
     float targetPosition = 0.5f;
     void Reflect(Reflector& r) { r("spring", spring)("damper", damper)("targetPosition", targetPosition); }
@@ -63,18 +65,18 @@ struct WheelFrictionCurve {
         r("extremumSlip", extremumSlip)("extremumValue", extremumValue)("asymptoteSlip", asymptoteSlip);
         r("asymptoteValue", asymptoteValue)("stiffness", stiffness);
     }
-    float Evaluate(float slip) const;  // of |slip|
+    float Evaluate(float slip) const; // of |slip|
     float Peak() const { return extremumValue * stiffness; }
 };
 
 // The wheel's contact with the ground at the last physics step.
 struct WheelHit {
-    Collider* collider = nullptr;  // valid until objects are next destroyed
+    Collider* collider = nullptr; // valid until objects are next destroyed
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     glm::vec3 forwardDir{0.0f, 0.0f, 1.0f};
     glm::vec3 sidewaysDir{1.0f, 0.0f, 0.0f};
-    float force = 0.0f;  // suspension force, N (the tyre's load)
+    float force = 0.0f; // suspension force, N (the tyre's load)
     float forwardSlip = 0.0f;
     float sidewaysSlip = 0.0f;
 };
@@ -84,17 +86,17 @@ class WheelCollider : public Collider {
 
 public:
     float radius = 0.5f;
-    float mass = 20.0f;  // kg, for the wheel's spin inertia
-    float wheelDampingRate = 0.25f;  // N m s: spin lost to bearings and drag
-    float suspensionDistance = 0.3f;  // travel, m
-    float forceAppPointDistance = 0.0f;  // height of the tyre forces' point above the contact, m
+    float mass = 20.0f;                 // kg, for the wheel's spin inertia
+    float wheelDampingRate = 0.25f;     // N m s: spin lost to bearings and drag
+    float suspensionDistance = 0.3f;    // travel, m
+    float forceAppPointDistance = 0.0f; // height of the tyre forces' point above the contact, m
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction;
     WheelFrictionCurve sidewaysFriction{0.15f, 1.0f, 0.5f, 0.75f, 1.0f};
-    float rollingResistance = 0.015f;  // of the load
-    float steerAngle = 0.0f;  // degrees, positive to the right
-    float motorTorque = 0.0f;  // N m, positive drives forward
-    float brakeTorque = 0.0f;  // N m, >= 0
+    float rollingResistance = 0.015f; // of the load
+    float steerAngle = 0.0f;          // degrees, positive to the right
+    float motorTorque = 0.0f;         // N m, positive drives forward
+    float brakeTorque = 0.0f;         // N m, >= 0
     // Read: the last physics step's results.
     float rpm = 0.0f;
     bool isGrounded = false;
@@ -129,12 +131,12 @@ private:
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Spin state and the last contact.
-    float angularVelocity = 0.0f;  // rad/s
-    float spinAngle = 0.0f;  // radians
-    float travel = 0.0f;  // wheel centre below the top of the travel, m
+    float angularVelocity = 0.0f; // rad/s
+    float spinAngle = 0.0f;       // radians
+    float travel = 0.0f;          // wheel centre below the top of the travel, m
     float lastForwardSlip = 0.0f;
     bool simulated = false;
     WheelHit hit;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -9,16 +9,18 @@ namespace {
 
 // The rotation whose forward (+Z) points along `direction` with +Y kept up.
 glm::quat LookRotation(glm::vec3 direction) {
-    if (glm::dot(direction, direction) < 1e-10f) return {1.0f, 0.0f, 0.0f, 0.0f};
+    if (glm::dot(direction, direction) < 1e-10f)
+        return {1.0f, 0.0f, 0.0f, 0.0f};
     const glm::vec3 f = glm::normalize(direction);
     glm::vec3 r = glm::cross(glm::vec3(0, 1, 0), f);
-    if (glm::dot(r, r) < 1e-10f) r = glm::vec3(1, 0, 0);
+    if (glm::dot(r, r) < 1e-10f)
+        r = glm::vec3(1, 0, 0);
     r = glm::normalize(r);
     const glm::vec3 u = glm::cross(f, r);
     return glm::quat_cast(glm::mat3(r, u, f));
 }
 
-}  // namespace
+} // namespace
 
 void ChaseCamera::Follow(glm::vec3 targetPosition, glm::vec3 targetForward, float deltaTime) {
     glm::vec3 flat(targetForward.x, 0.0f, targetForward.z);
@@ -38,4 +40,4 @@ void ChaseCamera::Overview() {
     rotation = LookRotation(-position);
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -13,7 +13,7 @@ public:
     static constexpr float kDistance = 6.5f;
     static constexpr float kHeight = 2.6f;
     static constexpr float kLookAbove = 1.0f;
-    static constexpr float kFollowRate = 4.0f;  // per second; higher follows tighter
+    static constexpr float kFollowRate = 4.0f; // per second; higher follows tighter
 
     void Follow(glm::vec3 targetPosition, glm::vec3 targetForward, float deltaTime);
     void Overview();
@@ -25,4 +25,4 @@ private:
     bool following = false;
 };
 
-}  // namespace roamer
+} // namespace roamer

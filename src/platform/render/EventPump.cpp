@@ -16,35 +16,56 @@ namespace {
 bool* DrivingFlag(DrivingKeys& keys, SDL_Scancode code) {
     switch (code) {
     case SDL_SCANCODE_W:
-    case SDL_SCANCODE_UP: return &keys.throttle;
+    case SDL_SCANCODE_UP:
+        return &keys.throttle;
     case SDL_SCANCODE_S:
-    case SDL_SCANCODE_DOWN: return &keys.brake;
+    case SDL_SCANCODE_DOWN:
+        return &keys.brake;
     case SDL_SCANCODE_A:
-    case SDL_SCANCODE_LEFT: return &keys.left;
+    case SDL_SCANCODE_LEFT:
+        return &keys.left;
     case SDL_SCANCODE_D:
-    case SDL_SCANCODE_RIGHT: return &keys.right;
-    case SDL_SCANCODE_SPACE: return &keys.handbrake;
-    case SDL_SCANCODE_L: return &keys.lowBeam;
-    case SDL_SCANCODE_H: return &keys.highBeam;
-    case SDL_SCANCODE_Q: return &keys.indicatorLeft;
-    case SDL_SCANCODE_E: return &keys.indicatorRight;
-    case SDL_SCANCODE_X: return &keys.hazard;
-    case SDL_SCANCODE_R: return &keys.shiftUp;
-    case SDL_SCANCODE_F: return &keys.shiftDown;
-    default: return nullptr;
+    case SDL_SCANCODE_RIGHT:
+        return &keys.right;
+    case SDL_SCANCODE_SPACE:
+        return &keys.handbrake;
+    case SDL_SCANCODE_L:
+        return &keys.lowBeam;
+    case SDL_SCANCODE_H:
+        return &keys.highBeam;
+    case SDL_SCANCODE_Q:
+        return &keys.indicatorLeft;
+    case SDL_SCANCODE_E:
+        return &keys.indicatorRight;
+    case SDL_SCANCODE_X:
+        return &keys.hazard;
+    case SDL_SCANCODE_R:
+        return &keys.shiftUp;
+    case SDL_SCANCODE_F:
+        return &keys.shiftDown;
+    default:
+        return nullptr;
     }
 }
 
 bool* ControllerFlag(DrivingKeys& keys, Uint8 button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return &keys.handbrake;
-    case SDL_CONTROLLER_BUTTON_X: return &keys.lowBeam;
-    case SDL_CONTROLLER_BUTTON_Y: return &keys.hazard;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return &keys.indicatorLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return &keys.indicatorRight;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return &keys.shiftUp;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return &keys.shiftDown;
-    default: return nullptr;
+    case SDL_CONTROLLER_BUTTON_A:
+        return &keys.handbrake;
+    case SDL_CONTROLLER_BUTTON_X:
+        return &keys.lowBeam;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return &keys.hazard;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return &keys.indicatorLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return &keys.indicatorRight;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return &keys.shiftUp;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return &keys.shiftDown;
+    default:
+        return nullptr;
     }
 }
 
@@ -56,31 +77,42 @@ glm::vec2 FingerPixel(const Window& window, float x, float y) {
     return glm::vec2(x, y) * glm::vec2(window.DrawableSize());
 }
 
-}  // namespace
+} // namespace
 
-EventPump::EventPump() { controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+EventPump::EventPump() {
+    controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 EventPump::~EventPump() {
-    if (controller != nullptr) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
-    if (controllersReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (controller != nullptr)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
+    if (controllersReady)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void EventPump::Pump(Engine& engine, Window& window, Presenter& presenter, KeyboardDriving& driving) {
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) Handle(event, engine, window, presenter, driving);
+    while (SDL_PollEvent(&event) != 0)
+        Handle(event, engine, window, presenter, driving);
 }
 
 void EventPump::Handle(const SDL_Event& event, Engine& engine, Window& window, Presenter& presenter,
                        KeyboardDriving& driving) {
     switch (event.type) {
-    case SDL_QUIT: engine.application.Quit(); break;
+    case SDL_QUIT:
+        engine.application.Quit();
+        break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) driving.ReleaseAll();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            driving.ReleaseAll();
         break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: Key(event, engine, window, presenter, driving); break;
+    case SDL_KEYUP:
+        Key(event, engine, window, presenter, driving);
+        break;
     case SDL_TEXTINPUT:
-        if (presenter.Editing()) presenter.TypeText(event.text.text);
+        if (presenter.Editing())
+            presenter.TypeText(event.text.text);
         break;
     // Touches also arrive as mouse events; the fingers are handled as fingers.
     case SDL_MOUSEBUTTONDOWN:
@@ -110,21 +142,27 @@ void EventPump::Handle(const SDL_Event& event, Engine& engine, Window& window, P
         }
         break;
     case SDL_CONTROLLERDEVICEADDED:
-        if (controller == nullptr) controller = SDL_GameControllerOpen(event.cdevice.which);
+        if (controller == nullptr)
+            controller = SDL_GameControllerOpen(event.cdevice.which);
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         if (controller != nullptr &&
-            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(controller))) ==
-                event.cdevice.which) {
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(
+                static_cast<SDL_GameController*>(controller))) == event.cdevice.which) {
             SDL_GameControllerClose(static_cast<SDL_GameController*>(controller));
             controller = nullptr;
             driving.ReleaseAll();
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: ControllerButton(event, driving); break;
-    case SDL_CONTROLLERAXISMOTION: ControllerAxis(event, driving); break;
-    default: break;
+    case SDL_CONTROLLERBUTTONUP:
+        ControllerButton(event, driving);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        ControllerAxis(event, driving);
+        break;
+    default:
+        break;
     }
 }
 
@@ -135,10 +173,14 @@ void EventPump::Key(const SDL_Event& event, Engine& engine, Window& window, Pres
     if (presenter.Editing()) {
         // The keys type; the car coasts meanwhile.
         driving.ReleaseAll();
-        if (!down) return;
-        if (code == SDL_SCANCODE_BACKSPACE) presenter.Backspace();
-        else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) presenter.ConfirmEdit();
-        else if (code == SDL_SCANCODE_ESCAPE) presenter.CancelEdit();
+        if (!down)
+            return;
+        if (code == SDL_SCANCODE_BACKSPACE)
+            presenter.Backspace();
+        else if (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER)
+            presenter.ConfirmEdit();
+        else if (code == SDL_SCANCODE_ESCAPE)
+            presenter.CancelEdit();
         return;
     }
     if (down && code == SDL_SCANCODE_F11 && event.key.repeat == 0) {
@@ -146,7 +188,8 @@ void EventPump::Key(const SDL_Event& event, Engine& engine, Window& window, Pres
         engine.application.fullScreen = window.FullScreen();
         return;
     }
-    if (bool* flag = DrivingFlag(driving.keys, code)) *flag = down;
+    if (bool* flag = DrivingFlag(driving.keys, code))
+        *flag = down;
 }
 
 void EventPump::ControllerButton(const SDL_Event& event, KeyboardDriving& driving) {
@@ -157,17 +200,26 @@ void EventPump::ControllerButton(const SDL_Event& event, KeyboardDriving& drivin
 void EventPump::ControllerAxis(const SDL_Event& event, KeyboardDriving& driving) {
     const float value = std::clamp(static_cast<float>(event.caxis.value) / 32767.0f, -1.0f, 1.0f);
     switch (event.caxis.axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: driving.keys.steerAxis = value; break;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: driving.keys.throttleAxis = std::max(value, 0.0f); break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: driving.keys.brakeAxis = std::max(value, 0.0f); break;
-    default: break;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        driving.keys.steerAxis = value;
+        break;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+        driving.keys.throttleAxis = std::max(value, 0.0f);
+        break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+        driving.keys.brakeAxis = std::max(value, 0.0f);
+        break;
+    default:
+        break;
     }
 }
 
 int EventPump::FingerSlot(std::int64_t finger, bool claim) {
     for (std::size_t i = 0; i < fingers.size(); ++i)
-        if (fingerDown[i] && fingers[i] == finger) return static_cast<int>(i) + 1;
-    if (!claim) return 0;
+        if (fingerDown[i] && fingers[i] == finger)
+            return static_cast<int>(i) + 1;
+    if (!claim)
+        return 0;
     for (std::size_t i = 0; i < fingers.size(); ++i)
         if (!fingerDown[i]) {
             fingerDown[i] = true;
@@ -177,4 +229,4 @@ int EventPump::FingerSlot(std::int64_t finger, bool claim) {
     return 0;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -35,7 +35,8 @@ public:
 private:
     void Handle(const SDL_Event& event, Engine& engine, Window& window, Presenter& presenter,
                 KeyboardDriving& driving);
-    void Key(const SDL_Event& event, Engine& engine, Window& window, Presenter& presenter, KeyboardDriving& driving);
+    void Key(const SDL_Event& event, Engine& engine, Window& window, Presenter& presenter,
+             KeyboardDriving& driving);
     void ControllerButton(const SDL_Event& event, KeyboardDriving& driving);
     void ControllerAxis(const SDL_Event& event, KeyboardDriving& driving);
     // The pointer id (1..) of a finger, given one when it first touches; 0 when all are taken.
@@ -43,8 +44,8 @@ private:
 
     std::array<std::int64_t, 10> fingers{};
     std::array<bool, 10> fingerDown{};
-    void* controller = nullptr;  // SDL_GameController: the first one plugged in
+    void* controller = nullptr; // SDL_GameController: the first one plugged in
     bool controllersReady = false;
 };
 
-}  // namespace roamer
+} // namespace roamer

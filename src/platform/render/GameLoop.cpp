@@ -20,12 +20,13 @@ double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<GameLoop> GameLoop::Start(Engine& engine, const WindowOptions& options, std::string& error) {
     std::unique_ptr<GameLoop> loop(new GameLoop(engine, options));
     loop->ownWindow = Window::Open(options, error);
-    if (!loop->ownWindow) return nullptr;
+    if (!loop->ownWindow)
+        return nullptr;
     loop->ownPresenter = std::make_unique<Presenter>(engine, options.fontFile);
     if (!loop->ownPresenter->Ok()) {
         error = loop->ownPresenter->Error();
@@ -44,10 +45,12 @@ std::unique_ptr<GameLoop> GameLoop::Start(Engine& engine, const WindowOptions& o
 // resolution keeps its fraction of it, so a chosen scale survives a resize.
 void GameLoop::FollowWindowSize() {
     const glm::ivec2 size = ownWindow->DrawableSize();
-    if (size == nativeSize || size.x <= 0 || size.y <= 0 || nativeSize.x <= 0 || nativeSize.y <= 0) return;
+    if (size == nativeSize || size.x <= 0 || size.y <= 0 || nativeSize.x <= 0 || nativeSize.y <= 0)
+        return;
     Application::Resolution& current = engine.application.currentResolution;
     current.width = static_cast<int>(std::lround(static_cast<double>(current.width) * size.x / nativeSize.x));
-    current.height = static_cast<int>(std::lround(static_cast<double>(current.height) * size.y / nativeSize.y));
+    current.height =
+        static_cast<int>(std::lround(static_cast<double>(current.height) * size.y / nativeSize.y));
     engine.application.nativeResolution.width = size.x;
     engine.application.nativeResolution.height = size.y;
     nativeSize = size;
@@ -55,7 +58,8 @@ void GameLoop::FollowWindowSize() {
 
 void GameLoop::Frame(bool waitForGpu) {
     const Clock::time_point start = Clock::now();
-    const float realDelta = std::clamp(static_cast<float>(MillisecondsBetween(lastFrame, start) / 1000.0), 0.0f, 0.25f);
+    const float realDelta =
+        std::clamp(static_cast<float>(MillisecondsBetween(lastFrame, start) / 1000.0), 0.0f, 0.25f);
     lastFrame = start;
     const int target = engine.time.targetFrameRate;
     step = options.simulationStep > 0.0f ? options.simulationStep
@@ -71,7 +75,8 @@ void GameLoop::Frame(bool waitForGpu) {
     const Clock::time_point simulated = Clock::now();
 
     ownPresenter->Draw(ownWindow->DrawableSize(), realDelta);
-    if (waitForGpu) glFinish();
+    if (waitForGpu)
+        glFinish();
     const Clock::time_point presented = Clock::now();
 
     times.frames += 1;
@@ -79,4 +84,4 @@ void GameLoop::Frame(bool waitForGpu) {
     times.presentMs += MillisecondsBetween(simulated, presented);
 }
 
-}  // namespace roamer
+} // namespace roamer

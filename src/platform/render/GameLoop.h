@@ -16,8 +16,8 @@ class Engine;
 // Where a run's frames spent their time, in total since the start.
 struct FrameTimes {
     int frames = 0;
-    double simulationMs = 0.0;  // input and the engine's frame
-    double presentMs = 0.0;     // drawing, including the GL work it queued
+    double simulationMs = 0.0; // input and the engine's frame
+    double presentMs = 0.0;    // drawing, including the GL work it queued
 
     double MeanFrameMs() const { return frames > 0 ? (simulationMs + presentMs) / frames : 0.0; }
     double MeanPresentMs() const { return frames > 0 ? presentMs / frames : 0.0; }
@@ -58,4 +58,4 @@ private:
     FrameTimes times;
 };
 
-}  // namespace roamer
+} // namespace roamer

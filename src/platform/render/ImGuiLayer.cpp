@@ -24,20 +24,22 @@ const ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0218, 0x021B, 
 
 std::string FindFont(const std::string& wanted) {
     std::error_code ignored;
-    if (!wanted.empty()) return std::filesystem::is_regular_file(wanted, ignored) ? wanted : std::string();
+    if (!wanted.empty())
+        return std::filesystem::is_regular_file(wanted, ignored) ? wanted : std::string();
     for (const char* path : kSystemFonts)
-        if (std::filesystem::is_regular_file(path, ignored)) return path;
+        if (std::filesystem::is_regular_file(path, ignored))
+            return path;
     return {};
 }
 
-}  // namespace
+} // namespace
 
 ImGuiLayer::ImGuiLayer(const std::string& fontFile) {
     IMGUI_CHECKVERSION();
     context = ImGui::CreateContext();
     ImGui::SetCurrentContext(context);
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // nothing of ImGui's own is saved
+    io.IniFilename = nullptr; // nothing of ImGui's own is saved
     io.LogFilename = nullptr;
     LoadFonts(fontFile);
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
@@ -49,7 +51,8 @@ ImGuiLayer::ImGuiLayer(const std::string& fontFile) {
 
 ImGuiLayer::~ImGuiLayer() {
     ImGui::SetCurrentContext(context);
-    if (backendReady) ImGui_ImplOpenGL3_Shutdown();
+    if (backendReady)
+        ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext(context);
 }
 
@@ -77,13 +80,19 @@ void ImGuiLayer::BeginFrame(glm::ivec2 size, float deltaTime) {
     ImGui::NewFrame();
 }
 
-ImDrawList& ImGuiLayer::DrawList() const { return *ImGui::GetBackgroundDrawList(); }
+ImDrawList& ImGuiLayer::DrawList() const {
+    return *ImGui::GetBackgroundDrawList();
+}
 
 void ImGuiLayer::EndFrame() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-ImFont* ImGuiLayer::FontFor(float pixels) const { return pixels < (kSmallPixels + kLargePixels) * 0.4f ? small : large; }
+// Glyphs scale down cleanly but blur when blown up, so the small font only
+// serves text little bigger than it.
+ImFont* ImGuiLayer::FontFor(float pixels) const {
+    return pixels <= kSmallPixels * 1.3f ? small : large;
+}
 
-}  // namespace roamer
+} // namespace roamer

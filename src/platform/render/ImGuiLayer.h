@@ -43,4 +43,4 @@ private:
     bool backendReady = false;
 };
 
-}  // namespace roamer
+} // namespace roamer

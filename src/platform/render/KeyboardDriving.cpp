@@ -30,4 +30,4 @@ void KeyboardDriving::Apply(VehicleControls* controls, float deltaTime) {
     wasInPlay = inPlay;
 }
 
-}  // namespace roamer
+} // namespace roamer

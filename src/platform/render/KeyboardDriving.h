@@ -14,7 +14,7 @@ struct VehicleControls;
 // pressed and released, and an idle keyboard must not undo them each frame.
 class KeyboardDriving {
 public:
-    DrivingKeys keys;  // what is held now, filled by the event pump
+    DrivingKeys keys; // what is held now, filled by the event pump
 
     void ReleaseAll() { keys = DrivingKeys{}; }
     // `controls` is the player car's, or null when there is none.
@@ -25,4 +25,4 @@ private:
     bool wasInPlay = false;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -8,6 +8,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/render/GlBuffers.h"
+
 namespace roamer {
 namespace {
 
@@ -54,7 +56,8 @@ Geometry Box() {
 Geometry Plane() {
     Geometry g;
     BoxFace(g, {0, 1, 0}, {0.5f, 0, 0}, {0, 0, 0.5f});
-    for (Vertex& v : g.vertices) v.position.y = 0.0f;
+    for (Vertex& v : g.vertices)
+        v.position.y = 0.0f;
     return g;
 }
 
@@ -69,7 +72,8 @@ Geometry RoundedBody(float radius, float stretch, Detail detail) {
         const float offset = ring <= rings / 2 ? stretch * 0.5f : -stretch * 0.5f;
         for (int s = 0; s <= segments; ++s) {
             const float azimuth = 2.0f * kPi * static_cast<float>(s) / segments;
-            const glm::vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+            const glm::vec3 n{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                              std::sin(polar) * std::sin(azimuth)};
             Add(g, n * radius + glm::vec3(0, offset, 0), n);
         }
         if (ring == rings / 2 && stretch > 0.0f) {
@@ -138,23 +142,36 @@ void WindOutwards(Geometry& g) {
         const Vertex& b = g.vertices[g.indices[i + 1]];
         const Vertex& c = g.vertices[g.indices[i + 2]];
         const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
-        if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f) std::swap(g.indices[i + 1], g.indices[i + 2]);
+        if (glm::dot(face, a.normal + b.normal + c.normal) < 0.0f)
+            std::swap(g.indices[i + 1], g.indices[i + 2]);
     }
 }
 
-}  // namespace
+} // namespace
 
 Geometry MeshLibrary::Build(PrimitiveMesh mesh, bool fine) {
     const Detail detail = fine ? kFine : kCoarse;
     Geometry g;
     switch (mesh) {
-    case PrimitiveMesh::Plane: g = Plane(); break;
-    case PrimitiveMesh::Sphere: g = RoundedBody(0.5f, 0.0f, detail); break;
-    case PrimitiveMesh::Cylinder: g = Cylinder(detail); break;
-    case PrimitiveMesh::Wheel: g = Wheel(detail); break;
-    case PrimitiveMesh::Capsule: g = RoundedBody(0.25f, 0.5f, detail); break;
+    case PrimitiveMesh::Plane:
+        g = Plane();
+        break;
+    case PrimitiveMesh::Sphere:
+        g = RoundedBody(0.5f, 0.0f, detail);
+        break;
+    case PrimitiveMesh::Cylinder:
+        g = Cylinder(detail);
+        break;
+    case PrimitiveMesh::Wheel:
+        g = Wheel(detail);
+        break;
+    case PrimitiveMesh::Capsule:
+        g = RoundedBody(0.25f, 0.5f, detail);
+        break;
     case PrimitiveMesh::Box:
-    default: g = Box(); break;
+    default:
+        g = Box();
+        break;
     }
     WindOutwards(g);
     return g;
@@ -172,14 +189,15 @@ MeshLibrary::MeshLibrary() {
                      g.vertices.data(), GL_STATIC_DRAW);
         glGenBuffers(1, &m.indexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(std::uint32_t)),
-                     g.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(g.indices.size() * sizeof(std::uint32_t)), g.indices.data(),
+                     GL_STATIC_DRAW);
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, position)));
+                              BufferOffset(offsetof(Vertex, position)));
         glEnableVertexAttribArray(1);
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+                              BufferOffset(offsetof(Vertex, normal)));
         m.indexCount = static_cast<int>(g.indices.size());
     }
     glBindVertexArray(0);
@@ -198,4 +216,4 @@ const MeshLibrary::GpuMesh& MeshLibrary::Get(PrimitiveMesh mesh, bool fine) cons
     return meshes[(index < kCount ? index : 0) + (fine ? 0 : kCount)];
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -56,7 +56,7 @@ public:
 
 private:
     static constexpr std::size_t kCount = 6;
-    std::array<GpuMesh, kCount * 2> meshes{};  // fine, then coarse
+    std::array<GpuMesh, kCount * 2> meshes{}; // fine, then coarse
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -21,10 +21,10 @@ void PushMouseButton(Uint32 type, glm::vec2 pixel, Uint32 windowId) {
     SDL_PushEvent(&event);
 }
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<OffscreenSession> OffscreenSession::Open(Engine& engine, int width, int height, std::string& error,
-                                                         const std::string& fontFile) {
+std::unique_ptr<OffscreenSession> OffscreenSession::Open(Engine& engine, int width, int height,
+                                                         std::string& error, const std::string& fontFile) {
     WindowOptions options;
     options.offscreen = true;
     options.width = width;
@@ -32,15 +32,19 @@ std::unique_ptr<OffscreenSession> OffscreenSession::Open(Engine& engine, int wid
     options.vsync = false;
     options.fontFile = fontFile;
     std::unique_ptr<GameLoop> loop = GameLoop::Start(engine, options, error);
-    if (!loop) return nullptr;
+    if (!loop)
+        return nullptr;
     return std::unique_ptr<OffscreenSession>(new OffscreenSession(std::move(loop)));
 }
 
 void OffscreenSession::RunFrames(int count) {
-    for (int i = 0; i < count; ++i) loop->Frame(true);
+    for (int i = 0; i < count; ++i)
+        loop->Frame(true);
 }
 
-Screenshot OffscreenSession::Capture() { return Screenshot::Read(loop->window().DrawableSize()); }
+Screenshot OffscreenSession::Capture() {
+    return Screenshot::Read(loop->window().DrawableSize());
+}
 
 void OffscreenSession::InjectMouseDown(glm::vec2 pixel) {
     PushMouseButton(SDL_MOUSEBUTTONDOWN, pixel, SDL_GetWindowID(loop->window().Handle()));
@@ -82,7 +86,8 @@ void OffscreenSession::InjectText(const std::string& utf8) {
     SDL_PushEvent(&event);
 }
 
-bool RenderOffscreenScreenshot(Engine& engine, int frames, const std::string& pngPath, int width, int height) {
+bool RenderOffscreenScreenshot(Engine& engine, int frames, const std::string& pngPath, int width,
+                               int height) {
     std::string error;
     std::unique_ptr<OffscreenSession> session = OffscreenSession::Open(engine, width, height, error);
     if (!session) {
@@ -99,4 +104,4 @@ bool RenderOffscreenScreenshot(Engine& engine, int frames, const std::string& pn
     return true;
 }
 
-}  // namespace roamer
+} // namespace roamer

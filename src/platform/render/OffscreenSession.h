@@ -36,7 +36,7 @@ public:
     void InjectMouseUp(glm::vec2 pixel);
     void InjectClick(glm::vec2 pixel);
     void InjectKey(int scancode, bool down);
-    void InjectText(const std::string& utf8);  // typed text, up to 31 bytes
+    void InjectText(const std::string& utf8); // typed text, up to 31 bytes
 
 private:
     explicit OffscreenSession(std::unique_ptr<GameLoop> loop) : loop(std::move(loop)) {}
@@ -48,4 +48,4 @@ private:
 // writing fails.
 bool RenderOffscreenScreenshot(Engine& engine, int frames, const std::string& pngPath, int width, int height);
 
-}  // namespace roamer
+} // namespace roamer

@@ -17,10 +17,12 @@ constexpr float kSpread = 0.27f;
 // periods of the emitter's own clock rather than carrying a remainder needs no
 // state per emitter, and a changing rate (a throttle) takes effect at once.
 int BirthsDue(float rate, double time, float deltaTime, double phase) {
-    if (!(rate > 0.0f) || !(deltaTime > 0.0f)) return 0;
+    if (!(rate > 0.0f) || !(deltaTime > 0.0f))
+        return 0;
     const double now = std::floor(static_cast<double>(rate) * time + phase);
     const double before = std::floor(static_cast<double>(rate) * (time - deltaTime) + phase);
-    return static_cast<int>(std::clamp(now - before, 0.0, static_cast<double>(ParticlePool::kMaxBirthsPerFrame)));
+    return static_cast<int>(
+        std::clamp(now - before, 0.0, static_cast<double>(ParticlePool::kMaxBirthsPerFrame)));
 }
 
 glm::vec3 AnyPerpendicular(glm::vec3 v) {
@@ -28,7 +30,7 @@ glm::vec3 AnyPerpendicular(glm::vec3 v) {
     return glm::normalize(glm::cross(v, other));
 }
 
-}  // namespace
+} // namespace
 
 ParticlePool::ParticlePool() : particles(kCapacity), instances(kCapacity) {}
 
@@ -40,27 +42,31 @@ float ParticlePool::Random01() {
     return static_cast<float>(randomState >> 8) * (1.0f / 16777216.0f);
 }
 
-void ParticlePool::Step(const std::vector<SceneSnapshot::EmitterItem>& emitters, double time, float deltaTime) {
+void ParticlePool::Step(const std::vector<SceneSnapshot::EmitterItem>& emitters, double time,
+                        float deltaTime) {
     for (std::size_t i = 0; i < live;) {
         Particle& p = particles[i];
         p.age += deltaTime;
         if (p.age >= p.lifetime) {
-            p = particles[--live];  // swap-remove keeps the pool packed
+            p = particles[--live]; // swap-remove keeps the pool packed
             continue;
         }
         p.position += p.velocity * deltaTime;
         ++i;
     }
     for (const SceneSnapshot::EmitterItem& emitter : emitters) {
-        if (!emitter.system->playing || !(emitter.system->startLifetime > 0.0f)) continue;
+        if (!emitter.system->playing || !(emitter.system->startLifetime > 0.0f))
+            continue;
         const double phase = static_cast<double>(emitter.id % 1024u) / 1024.0;
         const int births = BirthsDue(emitter.system->emissionRate, time, deltaTime, phase);
-        for (int b = 0; b < births && live < kCapacity; ++b) Emit(emitter);
+        for (int b = 0; b < births && live < kCapacity; ++b)
+            Emit(emitter);
     }
     for (std::size_t i = 0; i < live; ++i) {
         const Particle& p = particles[i];
         const float t = p.age / p.lifetime;
-        instances[i] = {p.position, p.size * (1.0f + t), glm::vec4(glm::vec3(p.color), p.color.a * (1.0f - t))};
+        instances[i] = {p.position, p.size * (1.0f + t),
+                        glm::vec4(glm::vec3(p.color), p.color.a * (1.0f - t))};
     }
 }
 
@@ -72,8 +78,8 @@ void ParticlePool::Emit(const SceneSnapshot::EmitterItem& emitter) {
     const float a = (Random01() * 2.0f - 1.0f) * kSpread;
     const float b = (Random01() * 2.0f - 1.0f) * kSpread;
     const glm::vec3 heading = glm::normalize(forward + side * a + up * b);
-    particles[live++] = {emitter.position, heading * s.startSpeed, 0.0f, s.startLifetime, std::max(0.0f, s.startSize),
-                         s.startColor};
+    particles[live++] = {emitter.position, heading * s.startSpeed,      0.0f,
+                         s.startLifetime,  std::max(0.0f, s.startSize), s.startColor};
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -54,10 +54,10 @@ private:
     void Emit(const SceneSnapshot::EmitterItem& emitter);
     float Random01();
 
-    std::vector<Particle> particles;  // [0, live) alive, packed
+    std::vector<Particle> particles; // [0, live) alive, packed
     std::vector<Instance> instances;
     std::size_t live = 0;
     std::uint32_t randomState = 0x9e3779b9u;
 };
 
-}  // namespace roamer
+} // namespace roamer

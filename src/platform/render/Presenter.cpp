@@ -18,18 +18,21 @@ Presenter::Presenter(Engine& engine, const std::string& fontFile) : engine(engin
         return;
     }
     imgui = std::make_unique<ImGuiLayer>(fontFile);
-    if (!imgui->Ok()) error = imgui->Error();
+    if (!imgui->Ok())
+        error = imgui->Error();
 }
 
 Presenter::~Presenter() = default;
 
 float Presenter::RenderScale(int currentHeight, int nativeHeight) {
-    if (currentHeight <= 0 || nativeHeight <= 0) return 1.0f;
+    if (currentHeight <= 0 || nativeHeight <= 0)
+        return 1.0f;
     return std::clamp(static_cast<float>(currentHeight) / static_cast<float>(nativeHeight), 0.25f, 1.0f);
 }
 
 void Presenter::Draw(glm::ivec2 size, float realDelta) {
-    if (!Ok() || size.x <= 0 || size.y <= 0) return;
+    if (!Ok() || size.x <= 0 || size.y <= 0)
+        return;
     windowSize = size;
     realTime += realDelta;
     snapshot.Collect(engine);
@@ -38,10 +41,13 @@ void Presenter::Draw(glm::ivec2 size, float realDelta) {
     const float scale = RenderScale(app.currentResolution.height, app.nativeResolution.height);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(size) * scale + 0.5f), glm::ivec2(1));
     const bool reduced = sceneSize != size;
-    if (reduced) lowResolution.Bind(sceneSize);
-    else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (reduced)
+        lowResolution.Bind(sceneSize);
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scene->Draw(snapshot, sceneSize, engine.time.time, engine.time.deltaTime, realDelta);
-    if (reduced) lowResolution.BlitToWindow(size);
+    if (reduced)
+        lowResolution.BlitToWindow(size);
     glViewport(0, 0, size.x, size.y);
 
     layout.Build(snapshot, size);
@@ -56,7 +62,8 @@ void Presenter::Draw(glm::ivec2 size, float realDelta) {
 // run a frame since, or a press has called into it, that picture may name
 // objects that are gone, so it is laid out again first.
 void Presenter::RefreshLayout() {
-    if (!pointer.LayoutStale() && layoutFrame == engine.time.frameCount) return;
+    if (!pointer.LayoutStale() && layoutFrame == engine.time.frameCount)
+        return;
     snapshot.Collect(engine);
     layout.Build(snapshot, windowSize);
     layoutFrame = engine.time.frameCount;
@@ -78,6 +85,8 @@ void Presenter::PointerUp(int pointerId, glm::vec2 pixel) {
     pointer.Up(layout, pointerId, pixel);
 }
 
-void Presenter::ConfirmEdit() { pointer.ConfirmEdit(); }
+void Presenter::ConfirmEdit() {
+    pointer.ConfirmEdit();
+}
 
-}  // namespace roamer
+} // namespace roamer

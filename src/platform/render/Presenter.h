@@ -72,4 +72,4 @@ private:
     double realTime = 0.0;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -5,7 +5,8 @@
 namespace roamer {
 
 RenderTarget::~RenderTarget() {
-    if (framebuffer == 0) return;
+    if (framebuffer == 0)
+        return;
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &color);
     glDeleteRenderbuffers(1, &depth);
@@ -18,7 +19,8 @@ void RenderTarget::Bind(glm::ivec2 size) {
         glGenRenderbuffers(1, &depth);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (size == current) return;
+    if (size == current)
+        return;
     current = size;
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
@@ -32,8 +34,9 @@ void RenderTarget::Bind(glm::ivec2 size) {
 void RenderTarget::BlitToWindow(glm::ivec2 windowSize) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, current.x, current.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, current.x, current.y, 0, 0, windowSize.x, windowSize.y, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-}  // namespace roamer
+} // namespace roamer

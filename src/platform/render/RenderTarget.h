@@ -26,4 +26,4 @@ private:
     glm::ivec2 current{0, 0};
 };
 
-}  // namespace roamer
+} // namespace roamer

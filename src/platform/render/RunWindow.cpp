@@ -20,12 +20,14 @@ bool VideoDriverChosen() {
 }
 
 void HoldFrameRate(Clock::time_point frameStart, int targetFrameRate) {
-    if (targetFrameRate <= 0) return;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
+    if (targetFrameRate <= 0)
+        return;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate));
     std::this_thread::sleep_until(frameStart + period);
 }
 
-}  // namespace
+} // namespace
 
 int RunWindow(Engine& engine, const WindowOptions& options) {
     // Without a display SDL quietly picks its offscreen driver, and the game
@@ -44,13 +46,14 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         const Clock::time_point frameStart = Clock::now();
         loop->Frame(false);
         loop->window().Swap();
-        if (options.maxFrames > 0 && loop->Times().frames >= options.maxFrames) break;
+        if (options.maxFrames > 0 && loop->Times().frames >= options.maxFrames)
+            break;
         HoldFrameRate(frameStart, engine.time.targetFrameRate);
     }
     const FrameTimes& times = loop->Times();
-    engine.log.Info(fmt::format("window: {} frames, {:.2f} ms a frame of work ({:.2f} ms drawing)", times.frames,
-                                times.MeanFrameMs(), times.MeanPresentMs()));
+    engine.log.Info(fmt::format("window: {} frames, {:.2f} ms a frame of work ({:.2f} ms drawing)",
+                                times.frames, times.MeanFrameMs(), times.MeanPresentMs()));
     return 0;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -15,4 +15,4 @@ class Engine;
 // all (check Window::DisplayAvailable first to run headless instead).
 int RunWindow(Engine& engine, const WindowOptions& options);
 
-}  // namespace roamer
+} // namespace roamer

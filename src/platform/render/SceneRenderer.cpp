@@ -10,6 +10,7 @@
 #include <glm/matrix.hpp>
 
 #include "platform/engine/Camera.h"
+#include "platform/render/GlBuffers.h"
 
 namespace roamer {
 namespace {
@@ -119,30 +120,35 @@ struct Frustum {
         planes[3] = t[3] - t[1];
         planes[4] = t[3] + t[2];
         planes[5] = t[3] - t[2];
-        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+        for (glm::vec4& p : planes)
+            p /= glm::length(glm::vec3(p));
     }
     bool Outside(glm::vec3 centre, float radius) const {
         for (const glm::vec4& p : planes)
-            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius)
+                return true;
         return false;
     }
 };
 
 float LargestScale(const glm::mat4& m) {
-    return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                               glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+    return std::sqrt(
+        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
-}  // namespace
+} // namespace
 
 SceneRenderer::SceneRenderer() {
-    if (!meshShader.Build(kMeshVertex, kMeshFragment, error)) return;
-    if (!particleShader.Build(kParticleVertex, kParticleFragment, error)) return;
+    if (!meshShader.Build(kMeshVertex, kMeshFragment, error))
+        return;
+    if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
+        return;
     meshes = std::make_unique<MeshLibrary>();
     const ShaderProgram& s = meshShader;
-    mu = {s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunCount"),
-          s.Uniform("uSunDirection"),   s.Uniform("uSunRadiance"),   s.Uniform("uLampCount"),
-          s.Uniform("uLampPosition"),   s.Uniform("uLampRadiance"),  s.Uniform("uLampRange"),
+    mu = {s.Uniform("uViewProjection"), s.Uniform("uAmbient"),      s.Uniform("uSunCount"),
+          s.Uniform("uSunDirection"),   s.Uniform("uSunRadiance"),  s.Uniform("uLampCount"),
+          s.Uniform("uLampPosition"),   s.Uniform("uLampRadiance"), s.Uniform("uLampRange"),
           s.Uniform("uLampDirection"),  s.Uniform("uLampCosOuter")};
     glGenBuffers(1, &instanceBuffer);
     pu = {particleShader.Uniform("uViewProjection"), particleShader.Uniform("uCameraRight"),
@@ -158,14 +164,15 @@ SceneRenderer::SceneRenderer() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glGenBuffers(1, &particleInstances);
     glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ParticlePool::kCapacity * sizeof(ParticlePool::Instance)),
-                 nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(ParticlePool::kCapacity * sizeof(ParticlePool::Instance)), nullptr,
+                 GL_STREAM_DRAW);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticlePool::Instance), nullptr);
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticlePool::Instance),
-                          reinterpret_cast<const void*>(offsetof(ParticlePool::Instance, color)));
+                          BufferOffset(offsetof(ParticlePool::Instance, color)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
 }
@@ -179,7 +186,8 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta,
                          float realDelta) {
-    if (!Ok() || size.x <= 0 || size.y <= 0) return;
+    if (!Ok() || size.x <= 0 || size.y <= 0)
+        return;
     particles.Step(scene.emitters, gameTime, gameDelta);
     PrepareInstances(scene);
     glEnable(GL_DEPTH_TEST);
@@ -190,7 +198,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
         DrawView(scene, ChaseView(scene, size, realDelta), size);
     } else {
         for (const SceneSnapshot::CameraItem& c : scene.cameras)
-            DrawView(scene, ViewOf(*c.camera, c.position, c.rotation, size), size);
+            DrawView(scene, ViewOf(LensOf(*c.camera), c.position, c.rotation, size), size);
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
@@ -201,30 +209,35 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     glUseProgram(0);
 }
 
-SceneRenderer::View SceneRenderer::ViewOf(const Camera& camera, glm::vec3 position, glm::quat rotation,
+SceneRenderer::Lens SceneRenderer::LensOf(const Camera& camera) {
+    return {camera.fieldOfView,      camera.nearClipPlane, camera.farClipPlane,   camera.orthographic,
+            camera.orthographicSize, camera.rect,          camera.backgroundColor};
+}
+
+SceneRenderer::View SceneRenderer::ViewOf(const Lens& lens, glm::vec3 position, glm::quat rotation,
                                           glm::ivec2 size) {
     View v;
-    const glm::vec4 r = glm::clamp(camera.rect, glm::vec4(0.0f), glm::vec4(1.0f));
+    const glm::vec4 r = glm::clamp(lens.rect, glm::vec4(0.0f), glm::vec4(1.0f));
     v.rect = {r.x, r.y, std::min(r.z, 1.0f - r.x), std::min(r.w, 1.0f - r.y)};
     const float width = v.rect.z * static_cast<float>(size.x);
     const float height = v.rect.w * static_cast<float>(size.y);
     const float aspect = height > 0.0f ? width / height : 1.0f;
-    const float nearPlane = std::max(camera.nearClipPlane, 0.01f);
-    const float farPlane = std::max(camera.farClipPlane, nearPlane + 0.01f);
-    v.orthographic = camera.orthographic;
-    if (camera.orthographic) {
-        const float half = std::max(camera.orthographicSize, 0.001f);
+    const float nearPlane = std::max(lens.nearClipPlane, 0.01f);
+    const float farPlane = std::max(lens.farClipPlane, nearPlane + 0.01f);
+    v.orthographic = lens.orthographic;
+    if (lens.orthographic) {
+        const float half = std::max(lens.orthographicSize, 0.001f);
         v.projection = glm::ortho(-half * aspect, half * aspect, -half, half, nearPlane, farPlane);
         v.pixelsPerUnit = height / (2.0f * half);
     } else {
-        const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+        const float fov = glm::radians(std::clamp(lens.fieldOfView, 1.0f, 179.0f));
         v.projection = glm::perspective(fov, aspect, nearPlane, farPlane);
         v.pixelsPerUnit = height / (2.0f * std::tan(fov * 0.5f));
     }
     const glm::mat4 cameraWorld = glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(rotation);
     v.view = kEngineToEye * glm::inverse(cameraWorld);
     v.position = position;
-    v.background = camera.backgroundColor;
+    v.background = lens.backgroundColor;
     return v;
 }
 
@@ -235,8 +248,10 @@ SceneRenderer::View SceneRenderer::ChaseView(const SceneSnapshot& scene, glm::iv
     } else {
         chase.Overview();
     }
-    static const Camera defaults;
-    return ViewOf(defaults, chase.position, chase.rotation, size);
+    // A camera's own defaults, full screen.
+    static const Lens chaseLens{
+        60.0f, 0.3f, 1000.0f, false, 5.0f, {0.0f, 0.0f, 1.0f, 1.0f}, {0.45f, 0.6f, 0.8f, 1.0f}};
+    return ViewOf(chaseLens, chase.position, chase.rotation, size);
 }
 
 void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size) {
@@ -244,7 +259,8 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
     const int y = static_cast<int>(std::lround(view.rect.y * static_cast<float>(size.y)));
     const int w = static_cast<int>(std::lround(view.rect.z * static_cast<float>(size.x)));
     const int h = static_cast<int>(std::lround(view.rect.w * static_cast<float>(size.y)));
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0)
+        return;
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
@@ -282,8 +298,10 @@ void SceneRenderer::UploadLights(const SceneSnapshot& scene, glm::vec3 viewer) {
         // Keep the kMaxLamps nearest, sorted, by insertion.
         const float d = glm::distance(l.position, viewer) - l.range;
         int at = lamps < kMaxLamps ? lamps++ : kMaxLamps;
-        if (at == kMaxLamps && d >= nearestDistance[kMaxLamps - 1]) continue;
-        if (at == kMaxLamps) at = kMaxLamps - 1;
+        if (at == kMaxLamps && d >= nearestDistance[kMaxLamps - 1])
+            continue;
+        if (at == kMaxLamps)
+            at = kMaxLamps - 1;
         for (; at > 0 && nearestDistance[static_cast<std::size_t>(at - 1)] > d; --at) {
             nearest[static_cast<std::size_t>(at)] = nearest[static_cast<std::size_t>(at - 1)];
             nearestDistance[static_cast<std::size_t>(at)] = nearestDistance[static_cast<std::size_t>(at - 1)];
@@ -294,13 +312,15 @@ void SceneRenderer::UploadLights(const SceneSnapshot& scene, glm::vec3 viewer) {
     glm::vec3 position[kMaxLamps], radiance[kMaxLamps], direction[kMaxLamps];
     float range[kMaxLamps], cosOuter[kMaxLamps];
     for (int k = 0; k < lamps; ++k) {
-        const SceneSnapshot::LightItem& l = scene.lights[static_cast<std::size_t>(nearest[static_cast<std::size_t>(k)])];
+        const SceneSnapshot::LightItem& l =
+            scene.lights[static_cast<std::size_t>(nearest[static_cast<std::size_t>(k)])];
         position[k] = l.position;
         radiance[k] = l.radiance;
         direction[k] = l.direction;
         range[k] = std::max(l.range, 0.01f);
-        cosOuter[k] = l.type == LightType::Spot ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f))
-                                                : -2.0f;
+        cosOuter[k] = l.type == LightType::Spot
+                          ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f))
+                          : -2.0f;
     }
     const glm::vec3 ambient(kAmbientIntensity);
     glUniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
@@ -324,19 +344,24 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     frameInstances.clear();
     frameBounds.clear();
     for (const SceneSnapshot::MeshItem& item : scene.meshes) {
-        if (item.color.a <= 0.0f) continue;
+        if (item.color.a <= 0.0f)
+            continue;
         const glm::mat3 linear(item.model);
         const float det = glm::determinant(linear);
-        if (std::abs(det) < 1e-12f) continue;  // scaled flat to nothing
+        if (std::abs(det) < 1e-12f)
+            continue; // scaled flat to nothing
         const glm::mat3 normal = glm::transpose(glm::inverse(linear));
         frameInstances.push_back({item.model,
-                                  {glm::vec4(normal[0], std::max(item.emission, 0.0f)), glm::vec4(normal[1], 0.0f),
-                                   glm::vec4(normal[2], 0.0f)},
+                                  {glm::vec4(normal[0], std::max(item.emission, 0.0f)),
+                                   glm::vec4(normal[1], 0.0f), glm::vec4(normal[2], 0.0f)},
                                   item.color});
         auto primitive = static_cast<int>(item.mesh);
-        if (primitive < 0 || primitive >= kPrimitives) primitive = 0;
-        const int bucket = primitive + (det < 0.0f ? kMirrored : 0) + (item.color.a < 0.999f ? kTransparent : 0);
-        frameBounds.push_back({glm::vec3(item.model[3]), MeshLibrary::kBoundingRadius * LargestScale(item.model), bucket});
+        if (primitive < 0 || primitive >= kPrimitives)
+            primitive = 0;
+        const int bucket =
+            primitive + (det < 0.0f ? kMirrored : 0) + (item.color.a < 0.999f ? kTransparent : 0);
+        frameBounds.push_back(
+            {glm::vec3(item.model[3]), MeshLibrary::kBoundingRadius * LargestScale(item.model), bucket});
     }
 }
 
@@ -355,26 +380,32 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
             continue;
         }
         // radius / distance (or radius alone, orthographic) against the same for the threshold.
-        const float apparent = view.orthographic ? b.radius : b.radius / std::max(glm::distance(b.centre, view.position), 1e-3f);
+        const float apparent =
+            view.orthographic ? b.radius : b.radius / std::max(glm::distance(b.centre, view.position), 1e-3f);
         viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0);
         ++counts[static_cast<std::size_t>(viewBucket[i])];
     }
     bucketStart[0] = 0;
     for (int k = 0; k < kBuckets; ++k)
-        bucketStart[static_cast<std::size_t>(k + 1)] = bucketStart[static_cast<std::size_t>(k)] + counts[static_cast<std::size_t>(k)];
+        bucketStart[static_cast<std::size_t>(k) + 1] =
+            bucketStart[static_cast<std::size_t>(k)] + counts[static_cast<std::size_t>(k)];
     const auto total = static_cast<std::size_t>(bucketStart[kBuckets]);
     viewInstances.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
     for (std::size_t i = 0; i < count; ++i)
-        if (viewBucket[i] >= 0) viewInstances[static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++)] = frameInstances[i];
-    if (total == 0) return;
+        if (viewBucket[i] >= 0)
+            viewInstances[static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++)] =
+                frameInstances[i];
+    if (total == 0)
+        return;
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(total * sizeof(Instance));
     if (total > instanceCapacity) {
         instanceCapacity = std::max(total, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+                     GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, viewInstances.data());
     DrawBuckets(0, kTransparent);
@@ -383,9 +414,11 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
 void SceneRenderer::DrawBuckets(int first, int last) {
     for (int k = first; k < last; ++k) {
         const int begin = bucketStart[static_cast<std::size_t>(k)];
-        const int instances = bucketStart[static_cast<std::size_t>(k + 1)] - begin;
-        if (instances <= 0) continue;
-        const MeshLibrary::GpuMesh& m = meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kTransparent) < kCoarse);
+        const int instances = bucketStart[static_cast<std::size_t>(k) + 1] - begin;
+        if (instances <= 0)
+            continue;
+        const MeshLibrary::GpuMesh& m =
+            meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kTransparent) < kCoarse);
         glBindVertexArray(m.vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         // GL 3.3 has no base instance: the bucket's start goes in the pointers.
@@ -394,7 +427,7 @@ void SceneRenderer::DrawBuckets(int first, int last) {
             const GLuint location = 2 + static_cast<GLuint>(a);
             glEnableVertexAttribArray(location);
             glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<const void*>(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
+                                  BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
             glVertexAttribDivisor(location, 1);
         }
         // Mirroring Z for GL's eye space flips every winding; a mirrored object flips it back.
@@ -406,7 +439,8 @@ void SceneRenderer::DrawBuckets(int first, int last) {
 
 void SceneRenderer::DrawParticles(const View& view) {
     const std::size_t count = particles.Count();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticlePool::Instance)),
                     particles.Instances());
@@ -426,4 +460,4 @@ void SceneRenderer::DrawParticles(const View& view) {
     glUseProgram(meshShader.Id());
 }
 
-}  // namespace roamer
+} // namespace roamer

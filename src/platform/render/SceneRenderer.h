@@ -52,7 +52,7 @@ private:
         glm::mat4 projection;
         glm::vec3 position;
         glm::vec4 background;
-        glm::vec4 rect;  // fractions of the target
+        glm::vec4 rect; // fractions of the target
         bool orthographic;
         // Pixels a unit spans on screen: at a distance of one unit
         // (perspective), or anywhere (orthographic).
@@ -64,7 +64,18 @@ private:
     void DrawMeshes(const View& view, const glm::mat4& viewProjection);
     void DrawBuckets(int first, int last);
     void DrawParticles(const View& view);
-    static View ViewOf(const Camera& camera, glm::vec3 position, glm::quat rotation, glm::ivec2 size);
+    // A camera's settings, copied: the chase view has no Camera component.
+    struct Lens {
+        float fieldOfView;
+        float nearClipPlane;
+        float farClipPlane;
+        bool orthographic;
+        float orthographicSize;
+        glm::vec4 rect;
+        glm::vec4 backgroundColor;
+    };
+    static Lens LensOf(const Camera& camera);
+    static View ViewOf(const Lens& lens, glm::vec3 position, glm::quat rotation, glm::ivec2 size);
     View ChaseView(const SceneSnapshot& scene, glm::ivec2 size, float realDelta);
 
     std::string error;
@@ -99,10 +110,10 @@ private:
         float radius;
         int bucket;
     };
-    std::vector<Instance> frameInstances;  // every mesh of the frame, as uploaded
+    std::vector<Instance> frameInstances; // every mesh of the frame, as uploaded
     std::vector<Bounds> frameBounds;
-    std::vector<int> viewBucket;           // per mesh for the current view; -1 culled
-    std::vector<Instance> viewInstances;   // the current view's, by bucket
+    std::vector<int> viewBucket;         // per mesh for the current view; -1 culled
+    std::vector<Instance> viewInstances; // the current view's, by bucket
     std::array<int, kBuckets + 1> bucketStart{};
     unsigned instanceBuffer = 0;
     std::size_t instanceCapacity = 0;
@@ -121,4 +132,4 @@ private:
     std::array<float, kMaxLamps> nearestDistance{};
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -12,12 +12,12 @@ namespace {
 
 // Insertion sort: stable, in place and without the scratch buffer that
 // std::stable_sort allocates; the lists it orders hold a handful of items.
-template <class T, class Less>
-void StableSortSmall(std::vector<T>& items, Less less) {
+template <class T, class Less> void StableSortSmall(std::vector<T>& items, Less less) {
     for (std::size_t i = 1; i < items.size(); ++i) {
         T item = items[i];
         std::size_t j = i;
-        for (; j > 0 && less(item, items[j - 1]); --j) items[j] = items[j - 1];
+        for (; j > 0 && less(item, items[j - 1]); --j)
+            items[j] = items[j - 1];
         items[j] = item;
     }
 }
@@ -33,7 +33,7 @@ glm::vec3 Forward(const glm::mat4& world) {
     return length > 1e-6f ? z / length : glm::vec3(0, 0, 1);
 }
 
-}  // namespace
+} // namespace
 
 void SceneSnapshot::Collect(Engine& engine) {
     meshes.clear();
@@ -44,17 +44,21 @@ void SceneSnapshot::Collect(Engine& engine) {
     player = nullptr;
     const glm::mat4 identity(1.0f);
     for (Scene* scene : {&engine.scenes.GetActiveScene(), &engine.scenes.PersistentScene()})
-        for (GameObject* root : scene->Roots()) Walk(*root, identity, false);
-    StableSortSmall(cameras, [](const CameraItem& a, const CameraItem& b) { return a.camera->depth < b.camera->depth; });
+        for (GameObject* root : scene->Roots())
+            Walk(*root, identity, false);
+    StableSortSmall(
+        cameras, [](const CameraItem& a, const CameraItem& b) { return a.camera->depth < b.camera->depth; });
     StableSortSmall(canvases, [](const CanvasItem& a, const CanvasItem& b) {
         return a.canvas->sortingOrder < b.canvas->sortingOrder;
     });
 }
 
 void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool insideCanvas) {
-    if (!object.activeInHierarchy() || object.IsBeingDestroyed()) return;
+    if (!object.activeInHierarchy() || object.IsBeingDestroyed())
+        return;
     const glm::mat4 world = parentWorld * LocalMatrix(object.transform());
-    if (player == nullptr && object.CompareTag("Player")) player = &object;
+    if (player == nullptr && object.CompareTag("Player"))
+        player = &object;
     static const ComponentType& meshType = ComponentTypeOf<MeshRenderer>();
     static const ComponentType& lightType = ComponentTypeOf<Light>();
     static const ComponentType& cameraType = ComponentTypeOf<Camera>();
@@ -62,16 +66,18 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
     static const ComponentType& canvasType = ComponentTypeOf<Canvas>();
     bool canvasHere = false;
     for (const auto& component : object.Components()) {
-        if (!component->enabled() || component->IsBeingDestroyed()) continue;
+        if (!component->enabled() || component->IsBeingDestroyed())
+            continue;
         const ComponentType* type = &component->Type();
         if (type == &meshType) {
             const auto& m = static_cast<const MeshRenderer&>(*component);
             meshes.push_back({world, m.color, m.emission, m.mesh});
         } else if (type == &lightType) {
             const auto& l = static_cast<const Light&>(*component);
-            if (l.intensity <= 0.0f) continue;
-            lights.push_back({l.type, glm::vec3(world[3]), Forward(world), glm::vec3(l.color) * l.intensity, l.range,
-                              l.spotAngle});
+            if (l.intensity <= 0.0f)
+                continue;
+            lights.push_back({l.type, glm::vec3(world[3]), Forward(world), glm::vec3(l.color) * l.intensity,
+                              l.range, l.spotAngle});
         } else if (type == &cameraType) {
             cameras.push_back({static_cast<const Camera*>(component.get()), object.transform().position(),
                                object.transform().rotation()});
@@ -83,7 +89,8 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
             canvasHere = true;
         }
     }
-    for (Transform* child : object.transform().Children()) Walk(child->gameObject(), world, insideCanvas || canvasHere);
+    for (Transform* child : object.transform().Children())
+        Walk(child->gameObject(), world, insideCanvas || canvasHere);
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -33,8 +33,8 @@ public:
     struct LightItem {
         LightType type;
         glm::vec3 position;
-        glm::vec3 direction;  // the light's forward; where a sun or a spot shines
-        glm::vec3 radiance;   // colour x intensity
+        glm::vec3 direction; // the light's forward; where a sun or a spot shines
+        glm::vec3 radiance;  // colour x intensity
         float range;
         float spotAngle;
     };
@@ -47,7 +47,7 @@ public:
         const ParticleSystem* system;
         glm::vec3 position;
         glm::vec3 direction;
-        std::uint32_t id;  // stable while the emitter lives: decorrelates emitters
+        std::uint32_t id; // stable while the emitter lives: decorrelates emitters
     };
     struct CanvasItem {
         const Canvas* canvas;
@@ -58,13 +58,13 @@ public:
 
     std::vector<MeshItem> meshes;
     std::vector<LightItem> lights;
-    std::vector<CameraItem> cameras;    // by depth, lowest first
+    std::vector<CameraItem> cameras; // by depth, lowest first
     std::vector<EmitterItem> emitters;
-    std::vector<CanvasItem> canvases;   // by sortingOrder, lowest first; scene order among equals
-    GameObject* player = nullptr;       // the first object tagged "Player"
+    std::vector<CanvasItem> canvases; // by sortingOrder, lowest first; scene order among equals
+    GameObject* player = nullptr;     // the first object tagged "Player"
 
 private:
     void Walk(GameObject& object, const glm::mat4& parentWorld, bool insideCanvas);
 };
 
-}  // namespace roamer
+} // namespace roamer

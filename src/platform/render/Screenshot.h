@@ -17,4 +17,4 @@ struct Screenshot {
     bool WritePng(const std::string& path) const;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -9,7 +9,8 @@ std::string ShaderLog(GLuint shader) {
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
+    if (length > 0)
+        glGetShaderInfoLog(shader, length, nullptr, log.data());
     return log;
 }
 
@@ -19,21 +20,24 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
+    if (ok == GL_TRUE)
+        return shader;
     error = (kind == GL_VERTEX_SHADER ? "vertex shader: " : "fragment shader: ") + ShaderLog(shader);
     glDeleteShader(shader);
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 ShaderProgram::~ShaderProgram() {
-    if (program != 0) glDeleteProgram(program);
+    if (program != 0)
+        glDeleteProgram(program);
 }
 
 bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& error) {
     GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
-    if (vertex == 0) return false;
+    if (vertex == 0)
+        return false;
     GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
     if (fragment == 0) {
         glDeleteShader(vertex);
@@ -47,17 +51,21 @@ bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, 
     glDeleteShader(fragment);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE) return true;
+    if (ok == GL_TRUE)
+        return true;
     GLint length = 0;
     glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
+    if (length > 0)
+        glGetProgramInfoLog(program, length, nullptr, log.data());
     error = "shader link: " + log;
     glDeleteProgram(program);
     program = 0;
     return false;
 }
 
-int ShaderProgram::Uniform(const char* name) const { return glGetUniformLocation(program, name); }
+int ShaderProgram::Uniform(const char* name) const {
+    return glGetUniformLocation(program, name);
+}
 
-}  // namespace roamer
+} // namespace roamer

@@ -22,4 +22,4 @@ private:
     unsigned program = 0;
 };
 
-}  // namespace roamer
+} // namespace roamer

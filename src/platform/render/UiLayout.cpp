@@ -40,14 +40,22 @@ void Classify(UiElement& e, Component& component) {
     static const ComponentType& rectType = ComponentTypeOf<RectTransform>();
     static const ComponentType& canvasType = ComponentTypeOf<Canvas>();
     const ComponentType* type = &component.Type();
-    if (type == &imageType) e.image = static_cast<Image*>(&component);
-    else if (type == &textType) e.text = static_cast<Text*>(&component);
-    else if (type == &buttonType) e.button = static_cast<Button*>(&component);
-    else if (type == &sliderType) e.slider = static_cast<Slider*>(&component);
-    else if (type == &dropdownType) e.dropdown = static_cast<Dropdown*>(&component);
-    else if (type == &inputType) e.inputField = static_cast<InputField*>(&component);
-    else if (type == &rectType || type == &canvasType) return;
-    else if (auto* handler = dynamic_cast<PointerHandler*>(&component); handler != nullptr && e.pointerHandler == nullptr) {
+    if (type == &imageType)
+        e.image = static_cast<Image*>(&component);
+    else if (type == &textType)
+        e.text = static_cast<Text*>(&component);
+    else if (type == &buttonType)
+        e.button = static_cast<Button*>(&component);
+    else if (type == &sliderType)
+        e.slider = static_cast<Slider*>(&component);
+    else if (type == &dropdownType)
+        e.dropdown = static_cast<Dropdown*>(&component);
+    else if (type == &inputType)
+        e.inputField = static_cast<InputField*>(&component);
+    else if (type == &rectType || type == &canvasType)
+        return;
+    else if (auto* handler = dynamic_cast<PointerHandler*>(&component);
+             handler != nullptr && e.pointerHandler == nullptr) {
         e.pointerHandler = handler;
         e.pointerComponent = &component;
     }
@@ -61,11 +69,12 @@ RectTransform* RectOf(const GameObject& object) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 glm::vec2 UiAffine::Inverse(glm::vec2 p) const {
     const float det = x.x * y.y - y.x * x.y;
-    if (std::abs(det) < 1e-12f) return {NAN, NAN};
+    if (std::abs(det) < 1e-12f)
+        return {NAN, NAN};
     const glm::vec2 d = p - origin;
     return {(d.x * y.y - y.x * d.y) / det, (x.x * d.y - d.x * x.y) / det};
 }
@@ -81,10 +90,11 @@ UiAffine UiAffine::Then(const UiAffine& inner) const {
 void UiLayout::Build(const SceneSnapshot& scene, glm::ivec2 size) {
     elements.clear();
     windowSize = size;
-    if (size.x <= 0 || size.y <= 0) return;
+    if (size.x <= 0 || size.y <= 0)
+        return;
     for (const SceneSnapshot::CanvasItem& item : scene.canvases) {
-        const float referenceHeight = item.canvas->referenceResolution.y > 0.0f ? item.canvas->referenceResolution.y
-                                                                               : 1080.0f;
+        const float referenceHeight =
+            item.canvas->referenceResolution.y > 0.0f ? item.canvas->referenceResolution.y : 1080.0f;
         const float scale = static_cast<float>(size.y) / referenceHeight;
         const Rect screen{0.0f, 0.0f, static_cast<float>(size.x) / scale, referenceHeight};
         Place(*item.object, screen, UiAffine{}, scale, -1);
@@ -93,7 +103,8 @@ void UiLayout::Build(const SceneSnapshot& scene, glm::ivec2 size) {
 
 void UiLayout::Place(GameObject& object, const Rect& parentRect, const UiAffine& parentToWindow, float scale,
                      int parent) {
-    if (!object.activeInHierarchy() || object.IsBeingDestroyed()) return;
+    if (!object.activeInHierarchy() || object.IsBeingDestroyed())
+        return;
     const RectTransform* rectTransform = RectOf(object);
     const Rect rect = rectTransform != nullptr ? rectTransform->RectIn(parentRect) : parentRect;
     const float height = static_cast<float>(windowSize.y);
@@ -116,23 +127,27 @@ void UiLayout::Place(GameObject& object, const Rect& parentRect, const UiAffine&
         }
     }
     for (const auto& component : object.Components())
-        if (component->enabled() && !component->IsBeingDestroyed()) Classify(e, *component);
+        if (component->enabled() && !component->IsBeingDestroyed())
+            Classify(e, *component);
     e.catchesPointer = e.Visible() && ((e.image != nullptr && e.image->raycastTarget) || e.Interactive());
     elements.push_back(e);
     const int self = static_cast<int>(elements.size() - 1);
     const UiAffine toWindow = e.toWindow;
-    for (Transform* child : t.Children()) Place(child->gameObject(), rect, toWindow, scale, self);
+    for (Transform* child : t.Children())
+        Place(child->gameObject(), rect, toWindow, scale, self);
 }
 
 bool UiLayout::Contains(const UiElement& element, glm::vec2 pixel) {
     const glm::vec2 local = element.toWindow.IsIdentity() ? pixel : element.toWindow.Inverse(pixel);
-    return local.x >= element.min.x && local.x < element.max.x && local.y >= element.min.y && local.y < element.max.y;
+    return local.x >= element.min.x && local.x < element.max.x && local.y >= element.min.y &&
+           local.y < element.max.y;
 }
 
 int UiLayout::HitTest(glm::vec2 pixel) const {
     for (int i = static_cast<int>(elements.size()) - 1; i >= 0; --i) {
         const UiElement& e = elements[static_cast<std::size_t>(i)];
-        if (e.catchesPointer && Contains(e, pixel)) return i;
+        if (e.catchesPointer && Contains(e, pixel))
+            return i;
     }
     return -1;
 }
@@ -140,14 +155,16 @@ int UiLayout::HitTest(glm::vec2 pixel) const {
 int UiLayout::Handler(int element) const {
     while (element >= 0) {
         const UiElement& e = elements[static_cast<std::size_t>(element)];
-        if (e.Interactive()) return element;
+        if (e.Interactive())
+            return element;
         element = e.parent;
     }
     return -1;
 }
 
 int UiLayout::Find(const Component* control) const {
-    if (control == nullptr) return -1;
+    if (control == nullptr)
+        return -1;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const UiElement& e = elements[i];
         if (e.button == control || e.slider == control || e.dropdown == control || e.inputField == control ||
@@ -173,4 +190,4 @@ UiLayout::Rows UiLayout::DropdownRows(const UiElement& dropdown) const {
     return rows;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -27,8 +27,10 @@ struct UiAffine {
 
     glm::vec2 Apply(glm::vec2 p) const { return origin + x * p.x + y * p.y; }
     glm::vec2 Inverse(glm::vec2 p) const;
-    UiAffine Then(const UiAffine& inner) const;  // this after inner
-    bool IsIdentity() const { return x == glm::vec2(1, 0) && y == glm::vec2(0, 1) && origin == glm::vec2(0, 0); }
+    UiAffine Then(const UiAffine& inner) const; // this after inner
+    bool IsIdentity() const {
+        return x == glm::vec2(1, 0) && y == glm::vec2(0, 1) && origin == glm::vec2(0, 0);
+    }
 };
 
 // One control of a canvas, placed in window pixels (x right, y down).
@@ -41,12 +43,12 @@ struct UiElement {
     Dropdown* dropdown = nullptr;
     InputField* inputField = nullptr;
     PointerHandler* pointerHandler = nullptr;
-    Component* pointerComponent = nullptr;  // the component that is the pointer handler
-    glm::vec2 min{};  // corners before `toWindow`: upper left and lower right
+    Component* pointerComponent = nullptr; // the component that is the pointer handler
+    glm::vec2 min{};                       // corners before `toWindow`: upper left and lower right
     glm::vec2 max{};
     UiAffine toWindow;  // the rotations of this control and its parents, about their pivots
-    float scale = 1.0f;  // window pixels per canvas unit
-    int parent = -1;     // index of the enclosing control; -1 at a canvas root
+    float scale = 1.0f; // window pixels per canvas unit
+    int parent = -1;    // index of the enclosing control; -1 at a canvas root
     bool catchesPointer = false;
 
     bool Visible() const { return max.x > min.x && max.y > min.y; }
@@ -86,10 +88,11 @@ public:
     static bool Contains(const UiElement& element, glm::vec2 pixel);
 
 private:
-    void Place(GameObject& object, const Rect& parentRect, const UiAffine& parentToWindow, float scale, int parent);
+    void Place(GameObject& object, const Rect& parentRect, const UiAffine& parentToWindow, float scale,
+               int parent);
 
     std::vector<UiElement> elements;
     glm::ivec2 windowSize{0, 0};
 };
 
-}  // namespace roamer
+} // namespace roamer

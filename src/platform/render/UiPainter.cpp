@@ -32,8 +32,12 @@ const glm::vec4 kFieldBorder{0.55f, 0.55f, 0.6f, 1.0f};
 const glm::vec4 kFieldText{0.12f, 0.12f, 0.12f, 1.0f};
 const glm::vec4 kListHighlight{0.78f, 0.88f, 1.0f, 1.0f};
 
-ImU32 Color(glm::vec4 c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
-ImVec2 Vec(glm::vec2 v) { return {v.x, v.y}; }
+ImU32 Color(glm::vec4 c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+ImVec2 Vec(glm::vec2 v) {
+    return {v.x, v.y};
+}
 
 bool Has(std::string_view name, std::string_view part) {
     return std::search(name.begin(), name.end(), part.begin(), part.end(), [](char a, char b) {
@@ -43,7 +47,8 @@ bool Has(std::string_view name, std::string_view part) {
 
 // Turns what was drawn since `firstVertex` by the element's rotations.
 void TurnVertices(ImDrawList& list, int firstVertex, const UiAffine& toWindow) {
-    if (toWindow.IsIdentity()) return;
+    if (toWindow.IsIdentity())
+        return;
     for (int i = firstVertex; i < list.VtxBuffer.Size; ++i) {
         ImVec2& p = list.VtxBuffer[i].pos;
         const glm::vec2 turned = toWindow.Apply({p.x, p.y});
@@ -53,7 +58,8 @@ void TurnVertices(ImDrawList& list, int firstVertex, const UiAffine& toWindow) {
 
 const char* NextCharacter(const char* s, const char* end) {
     ++s;
-    while (s < end && (static_cast<unsigned char>(*s) & 0xC0u) == 0x80u) ++s;
+    while (s < end && (static_cast<unsigned char>(*s) & 0xC0u) == 0x80u)
+        ++s;
     return s;
 }
 
@@ -68,30 +74,38 @@ void ForEachLine(const ImFont& font, float scale, std::string_view text, float w
         do {
             const char* lineEnd =
                 width > 0.0f ? font.CalcWordWrapPositionA(scale, s, paragraphEnd, width) : paragraphEnd;
-            if (lineEnd <= s && s < paragraphEnd) lineEnd = NextCharacter(s, paragraphEnd);
+            if (lineEnd <= s && s < paragraphEnd)
+                lineEnd = NextCharacter(s, paragraphEnd);
             line(s, lineEnd);
             s = lineEnd;
-            while (s < paragraphEnd && (*s == ' ' || *s == '\t')) ++s;
+            while (s < paragraphEnd && (*s == ' ' || *s == '\t'))
+                ++s;
         } while (s < paragraphEnd);
-        if (paragraphEnd == end) break;
+        if (paragraphEnd == end)
+            break;
         s = paragraphEnd + 1;
     }
 }
 
 glm::vec4 ButtonTint(const Button& button, bool pressed, bool hovered) {
-    if (!button.IsInteractable()) return {kDisabledTint, kDisabledTint, kDisabledTint, kDisabledAlpha};
-    if (pressed) return {kPressedTint, kPressedTint, kPressedTint, 1.0f};
-    if (hovered) return {kHoveredTint, kHoveredTint, kHoveredTint, 1.0f};
+    if (!button.IsInteractable())
+        return {kDisabledTint, kDisabledTint, kDisabledTint, kDisabledAlpha};
+    if (pressed)
+        return {kPressedTint, kPressedTint, kPressedTint, 1.0f};
+    if (hovered)
+        return {kHoveredTint, kHoveredTint, kHoveredTint, 1.0f};
     return glm::vec4(1.0f);
 }
 
-}  // namespace
+} // namespace
 
 UiPainter::Shape UiPainter::ShapeOf(std::string_view sprite) {
-    if (Has(sprite, "arrow") || Has(sprite, "pointer")) return Shape::Callout;
+    if (Has(sprite, "arrow") || Has(sprite, "pointer"))
+        return Shape::Callout;
     if (Has(sprite, "circle") || Has(sprite, "round") || Has(sprite, "knob") || Has(sprite, "dot"))
         return Shape::Circle;
-    if (Has(sprite, "triangle")) return Shape::Triangle;
+    if (Has(sprite, "triangle"))
+        return Shape::Triangle;
     return Shape::Panel;
 }
 
@@ -106,7 +120,8 @@ void UiPainter::Paint(const UiLayout& layout, const UiPointer& pointerState, con
     const auto& elements = layout.Elements();
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const UiElement& e = elements[i];
-        if (!e.Visible()) continue;
+        if (!e.Visible())
+            continue;
         const int firstVertex = list.VtxBuffer.Size;
         PaintElement(list, e, static_cast<int>(i) == hovered);
         TurnVertices(list, firstVertex, e.toWindow);
@@ -115,10 +130,14 @@ void UiPainter::Paint(const UiLayout& layout, const UiPointer& pointerState, con
 }
 
 void UiPainter::PaintElement(ImDrawList& list, const UiElement& e, bool hovered) {
-    if (e.image != nullptr) PaintImage(list, e, hovered);
-    if (e.slider != nullptr) PaintSlider(list, e);
-    if (e.dropdown != nullptr) PaintDropdown(list, e);
-    if (e.inputField != nullptr) PaintInputField(list, e);
+    if (e.image != nullptr)
+        PaintImage(list, e, hovered);
+    if (e.slider != nullptr)
+        PaintSlider(list, e);
+    if (e.dropdown != nullptr)
+        PaintDropdown(list, e);
+    if (e.inputField != nullptr)
+        PaintInputField(list, e);
     if (e.text != nullptr)
         PaintText(list, e.text->text, static_cast<float>(e.text->fontSize) * e.scale, e.text->color,
                   e.text->alignment, e.min, e.max);
@@ -126,10 +145,13 @@ void UiPainter::PaintElement(ImDrawList& list, const UiElement& e, bool hovered)
 
 void UiPainter::PaintImage(ImDrawList& list, const UiElement& e, bool hovered) {
     glm::vec4 color = e.image->color;
-    if (e.button != nullptr) color *= ButtonTint(*e.button, pointer->IsPressed(e.button), hovered);
-    if (color.a <= 0.0f) return;
+    if (e.button != nullptr)
+        color *= ButtonTint(*e.button, pointer->IsPressed(e.button), hovered);
+    if (color.a <= 0.0f)
+        return;
     const float fill = std::clamp(e.image->fillAmount, 0.0f, 1.0f);
-    if (fill <= 0.0f) return;
+    if (fill <= 0.0f)
+        return;
     const glm::vec2 max{e.min.x + (e.max.x - e.min.x) * fill, e.max.y};
     const ImU32 c = Color(color);
     const glm::vec2 size = max - e.min;
@@ -161,11 +183,14 @@ void UiPainter::PaintSlider(ImDrawList& list, const UiElement& e) {
     const float t = span != 0.0f ? std::clamp((s.value - s.minValue) / span, 0.0f, 1.0f) : 0.0f;
     const float height = e.max.y - e.min.y;
     const float round = height * 0.5f;
-    if (e.image == nullptr) list.AddRectFilled(Vec(e.min), Vec(e.max), Color(kTrackColor), round);
+    if (e.image == nullptr)
+        list.AddRectFilled(Vec(e.min), Vec(e.max), Color(kTrackColor), round);
     const float fillEnd = e.min.x + (e.max.x - e.min.x) * t;
-    if (t > 0.0f) list.AddRectFilled(Vec(e.min), Vec({fillEnd, e.max.y}), Color(kFillColor), round);
+    if (t > 0.0f)
+        list.AddRectFilled(Vec(e.min), Vec({fillEnd, e.max.y}), Color(kFillColor), round);
     if (s.IsInteractable())
-        list.AddCircleFilled(Vec({fillEnd, (e.min.y + e.max.y) * 0.5f}), height * 0.65f, Color(glm::vec4(1.0f)));
+        list.AddCircleFilled(Vec({fillEnd, (e.min.y + e.max.y) * 0.5f}), height * 0.65f,
+                             Color(glm::vec4(1.0f)));
 }
 
 void UiPainter::PaintDropdown(ImDrawList& list, const UiElement& e) {
@@ -179,8 +204,8 @@ void UiPainter::PaintDropdown(ImDrawList& list, const UiElement& e) {
     if (!d.captionText && !d.options.empty()) {
         const int shown = std::clamp(d.value, 0, static_cast<int>(d.options.size()) - 1);
         const float pad = height * 0.2f;
-        PaintText(list, d.options[static_cast<std::size_t>(shown)], height * 0.5f, kFieldText, TextAnchor::MiddleLeft,
-                  {e.min.x + pad, e.min.y}, {e.max.x - height, e.max.y});
+        PaintText(list, d.options[static_cast<std::size_t>(shown)], height * 0.5f, kFieldText,
+                  TextAnchor::MiddleLeft, {e.min.x + pad, e.min.y}, {e.max.x - height, e.max.y});
     }
     const float a = height * 0.18f;
     const glm::vec2 centre{e.max.x - height * 0.5f, (e.min.y + e.max.y) * 0.5f};
@@ -195,7 +220,8 @@ void UiPainter::PaintInputField(ImDrawList& list, const UiElement& e) {
     const float pad = height * 0.18f;
     if (e.image == nullptr) {
         list.AddRectFilled(Vec(e.min), Vec(e.max), Color(kFieldColor));
-        list.AddRect(Vec(e.min), Vec(e.max), Color(editing ? kFillColor : kFieldBorder), 0.0f, 0, editing ? 2.0f : 1.0f);
+        list.AddRect(Vec(e.min), Vec(e.max), Color(editing ? kFillColor : kFieldBorder), 0.0f, 0,
+                     editing ? 2.0f : 1.0f);
     }
     const std::string& text = editing ? pointer->EditText() : f.text;
     const float pixels = height * 0.55f;
@@ -215,38 +241,43 @@ void UiPainter::PaintInputField(ImDrawList& list, const UiElement& e) {
 void UiPainter::PaintOpenList(ImDrawList& list, const UiLayout& layout) {
     const Dropdown* open = pointer->OpenDropdown();
     const int at = layout.Find(open);
-    if (at < 0) return;
+    if (at < 0)
+        return;
     const UiElement& e = layout.Elements()[static_cast<std::size_t>(at)];
     const UiLayout::Rows rows = layout.DropdownRows(e);
     const glm::vec2 hover = pointer->HoverPixel();
     for (int i = 0; i < rows.count; ++i) {
         const glm::vec2 min = rows.min + glm::vec2(0.0f, rows.rowHeight * static_cast<float>(i));
         const glm::vec2 max = min + glm::vec2(rows.width, rows.rowHeight);
-        const bool lit = i == open->value || (hover.x >= min.x && hover.x < max.x && hover.y >= min.y && hover.y < max.y);
+        const bool lit =
+            i == open->value || (hover.x >= min.x && hover.x < max.x && hover.y >= min.y && hover.y < max.y);
         list.AddRectFilled(Vec(min), Vec(max), Color(lit ? kListHighlight : kFieldColor));
         PaintText(list, open->options[static_cast<std::size_t>(i)], rows.rowHeight * 0.5f, kFieldText,
                   TextAnchor::MiddleLeft, min + glm::vec2(rows.rowHeight * 0.2f, 0.0f), max);
     }
-    list.AddRect(Vec(rows.min), Vec(rows.min + glm::vec2(rows.width, rows.rowHeight * static_cast<float>(rows.count))),
+    list.AddRect(Vec(rows.min),
+                 Vec(rows.min + glm::vec2(rows.width, rows.rowHeight * static_cast<float>(rows.count))),
                  Color(kFieldBorder));
 }
 
 void UiPainter::PaintText(ImDrawList& list, std::string_view text, float pixels, glm::vec4 color,
                           TextAnchor alignment, glm::vec2 min, glm::vec2 max) {
-    if (text.empty() || !(pixels >= 1.0f) || color.a <= 0.0f) return;
+    if (text.empty() || !(pixels >= 1.0f) || color.a <= 0.0f)
+        return;
     ImFont& font = *imgui->FontFor(pixels);
     const float scale = pixels / font.FontSize;
     const float width = max.x - min.x;
     int lines = 0;
     ForEachLine(font, scale, text, width, [&](const char*, const char*) { ++lines; });
     const float total = pixels * static_cast<float>(lines);
-    const int column = static_cast<int>(alignment) % 3;  // left, centre, right
-    const int row = static_cast<int>(alignment) / 3;     // upper, middle, lower
+    const int column = static_cast<int>(alignment) % 3; // left, centre, right
+    const int row = static_cast<int>(alignment) / 3;    // upper, middle, lower
     float y = row == 0 ? min.y : row == 1 ? (min.y + max.y - total) * 0.5f : max.y - total;
     const ImU32 c = Color(color);
     ForEachLine(font, scale, text, width, [&](const char* begin, const char* end) {
         const char* visibleEnd = end;
-        while (visibleEnd > begin && (visibleEnd[-1] == ' ' || visibleEnd[-1] == '\t')) --visibleEnd;
+        while (visibleEnd > begin && (visibleEnd[-1] == ' ' || visibleEnd[-1] == '\t'))
+            --visibleEnd;
         const float w = font.CalcTextSizeA(pixels, FLT_MAX, 0.0f, begin, visibleEnd).x;
         const float x = column == 0 ? min.x : column == 1 ? (min.x + max.x - w) * 0.5f : max.x - w;
         list.AddText(&font, pixels, {std::floor(x), std::floor(y)}, c, begin, visibleEnd);
@@ -254,4 +285,4 @@ void UiPainter::PaintText(ImDrawList& list, std::string_view text, float pixels,
     });
 }
 
-}  // namespace roamer
+} // namespace roamer

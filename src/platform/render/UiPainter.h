@@ -39,12 +39,12 @@ private:
     void PaintDropdown(ImDrawList& list, const UiElement& e);
     void PaintInputField(ImDrawList& list, const UiElement& e);
     void PaintOpenList(ImDrawList& list, const UiLayout& layout);
-    void PaintText(ImDrawList& list, std::string_view text, float pixels, glm::vec4 color, TextAnchor alignment,
-                   glm::vec2 min, glm::vec2 max);
+    void PaintText(ImDrawList& list, std::string_view text, float pixels, glm::vec4 color,
+                   TextAnchor alignment, glm::vec2 min, glm::vec2 max);
 
     const UiPointer* pointer = nullptr;
     const ImGuiLayer* imgui = nullptr;
     double time = 0.0;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -12,10 +12,13 @@
 namespace roamer {
 namespace {
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u; }
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0u) == 0x80u;
+}
 
 int CountCharacters(std::string_view utf8) {
-    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return !IsContinuationByte(c); }));
+    return static_cast<int>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return !IsContinuationByte(c); }));
 }
 
 PointerHandler* HandlerOf(const Ref<Component>& ref) {
@@ -23,16 +26,18 @@ PointerHandler* HandlerOf(const Ref<Component>& ref) {
     return component != nullptr ? dynamic_cast<PointerHandler*>(component) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 UiPointer::Capture* UiPointer::Slot(int pointerId) {
-    if (pointerId < 0 || pointerId > kMaxFingers) return nullptr;
+    if (pointerId < 0 || pointerId > kMaxFingers)
+        return nullptr;
     return &captures[static_cast<std::size_t>(pointerId)];
 }
 
 void UiPointer::Down(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
     Capture* c = Slot(pointerId);
-    if (c == nullptr) return;
+    if (c == nullptr)
+        return;
     *c = Capture{};
     c->down = true;
     c->pressPosition = c->lastPosition = pixel;
@@ -42,14 +47,15 @@ void UiPointer::Down(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
     if (Dropdown* open = openDropdown.Get()) {
         const int at = layout.Find(open);
         openDropdown.Reset();
-        if (at < 0) return;
+        if (at < 0)
+            return;
         const UiLayout::Rows rows = layout.DropdownRows(layout.Elements()[static_cast<std::size_t>(at)]);
         const glm::vec2 inList = pixel - rows.min;
         if (inList.x >= 0.0f && inList.x < rows.width && inList.y >= 0.0f &&
             inList.y < rows.rowHeight * static_cast<float>(rows.count)) {
             c->onDropdownList = true;
             c->dropdown = open;
-            openDropdown = open;  // stays open until the press is lifted
+            openDropdown = open; // stays open until the press is lifted
         }
         return;
     }
@@ -57,8 +63,10 @@ void UiPointer::Down(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
     const int at = layout.Handler(layout.HitTest(pixel));
     const UiElement* e = at >= 0 ? &layout.Elements()[static_cast<std::size_t>(at)] : nullptr;
     // Pressing anywhere but the field being edited ends its edit, as leaving it does.
-    if (editing.Get() != nullptr && (e == nullptr || e->inputField != editing.Get())) EndEdit();
-    if (e == nullptr) return;
+    if (editing.Get() != nullptr && (e == nullptr || e->inputField != editing.Get()))
+        EndEdit();
+    if (e == nullptr)
+        return;
 
     c->geometry = *e;
     c->button = e->button;
@@ -78,9 +86,11 @@ void UiPointer::Down(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
 }
 
 void UiPointer::Move(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
-    if (pointerId == 0) hover = pixel;
+    if (pointerId == 0)
+        hover = pixel;
     Capture* c = Slot(pointerId);
-    if (c == nullptr || !c->down || pixel == c->lastPosition) return;
+    if (c == nullptr || !c->down || pixel == c->lastPosition)
+        return;
     if (Slider* slider = c->slider.Get(); slider != nullptr && slider->IsInteractable())
         SlideTo(*slider, c->geometry, pixel);
     if (PointerHandler* handler = HandlerOf(c->handler)) {
@@ -97,7 +107,8 @@ void UiPointer::Move(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
 
 void UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
     Capture* c = Slot(pointerId);
-    if (c == nullptr || !c->down) return;
+    if (c == nullptr || !c->down)
+        return;
     const Capture done = *c;
     *c = Capture{};
 
@@ -105,10 +116,12 @@ void UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
         openDropdown.Reset();
         Dropdown* dropdown = done.dropdown.Get();
         const int at = layout.Find(dropdown);
-        if (at < 0) return;
+        if (at < 0)
+            return;
         const UiLayout::Rows rows = layout.DropdownRows(layout.Elements()[static_cast<std::size_t>(at)]);
         const glm::vec2 inList = pixel - rows.min;
-        if (inList.x < 0.0f || inList.x >= rows.width || inList.y < 0.0f || rows.rowHeight <= 0.0f) return;
+        if (inList.x < 0.0f || inList.x >= rows.width || inList.y < 0.0f || rows.rowHeight <= 0.0f)
+            return;
         const int row = static_cast<int>(std::floor(inList.y / rows.rowHeight));
         if (row < rows.count) {
             dropdown->Select(row);
@@ -119,7 +132,8 @@ void UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
 
     // Decided before any call into the game, which may change the screen.
     const int at = layout.Handler(layout.HitTest(pixel));
-    const bool overSame = at >= 0 && layout.Elements()[static_cast<std::size_t>(at)].object == done.geometry.object;
+    const bool overSame =
+        at >= 0 && layout.Elements()[static_cast<std::size_t>(at)].object == done.geometry.object;
     if (PointerHandler* handler = HandlerOf(done.handler)) {
         PointerEvent event;
         event.pointerId = pointerId;
@@ -129,7 +143,8 @@ void UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
         handler->OnPointerUp(event);
         Touched();
     }
-    if (!overSame) return;
+    if (!overSame)
+        return;
     if (Button* button = done.button.Get()) {
         button->Press();
         Touched();
@@ -145,7 +160,8 @@ void UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
 void UiPointer::SlideTo(Slider& slider, const UiElement& geometry, glm::vec2 pixel) {
     const glm::vec2 local = geometry.toWindow.IsIdentity() ? pixel : geometry.toWindow.Inverse(pixel);
     const float width = geometry.max.x - geometry.min.x;
-    if (!(width > 0.0f)) return;
+    if (!(width > 0.0f))
+        return;
     const float t = std::clamp((local.x - geometry.min.x) / width, 0.0f, 1.0f);
     slider.SetValue(slider.minValue + t * (slider.maxValue - slider.minValue));
     Touched();
@@ -158,12 +174,15 @@ bool UiPointer::Editing() const {
 
 void UiPointer::TypeText(std::string_view utf8) {
     const InputField* field = editing.Get();
-    if (field == nullptr) return;
+    if (field == nullptr)
+        return;
     int count = CountCharacters(editBuffer);
     for (std::size_t i = 0; i < utf8.size();) {
         std::size_t end = i + 1;
-        while (end < utf8.size() && IsContinuationByte(utf8[end])) ++end;
-        if (field->characterLimit > 0 && count >= field->characterLimit) return;
+        while (end < utf8.size() && IsContinuationByte(utf8[end]))
+            ++end;
+        if (field->characterLimit > 0 && count >= field->characterLimit)
+            return;
         editBuffer.append(utf8.substr(i, end - i));
         ++count;
         i = end;
@@ -171,11 +190,15 @@ void UiPointer::TypeText(std::string_view utf8) {
 }
 
 void UiPointer::Backspace() {
-    while (!editBuffer.empty() && IsContinuationByte(editBuffer.back())) editBuffer.pop_back();
-    if (!editBuffer.empty()) editBuffer.pop_back();
+    while (!editBuffer.empty() && IsContinuationByte(editBuffer.back()))
+        editBuffer.pop_back();
+    if (!editBuffer.empty())
+        editBuffer.pop_back();
 }
 
-void UiPointer::ConfirmEdit() { EndEdit(); }
+void UiPointer::ConfirmEdit() {
+    EndEdit();
+}
 
 void UiPointer::CancelEdit() {
     editing.Reset();
@@ -185,19 +208,25 @@ void UiPointer::CancelEdit() {
 void UiPointer::EndEdit() {
     InputField* field = editing.Get();
     editing.Reset();
-    if (field == nullptr) return;
+    if (field == nullptr)
+        return;
     field->SetTextAndEndEdit(editBuffer);
     editBuffer.clear();
     Touched();
 }
 
-const Dropdown* UiPointer::OpenDropdown() const { return openDropdown.Get(); }
-const InputField* UiPointer::EditedField() const { return editing.Get(); }
+const Dropdown* UiPointer::OpenDropdown() const {
+    return openDropdown.Get();
+}
+const InputField* UiPointer::EditedField() const {
+    return editing.Get();
+}
 
 bool UiPointer::IsPressed(const Button* button) const {
     for (const Capture& c : captures)
-        if (c.down && c.button.Get() == button) return true;
+        if (c.down && c.button.Get() == button)
+            return true;
     return false;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -45,8 +45,8 @@ public:
     bool Editing() const;
     void TypeText(std::string_view utf8);
     void Backspace();
-    void ConfirmEdit();  // Enter: the field takes the text and ends its edit
-    void CancelEdit();   // Escape: the text is left as it was
+    void ConfirmEdit(); // Enter: the field takes the text and ends its edit
+    void CancelEdit();  // Escape: the text is left as it was
 
     bool LayoutStale() const { return stale; }
     void LayoutRefreshed() { stale = false; }
@@ -61,14 +61,14 @@ public:
 private:
     struct Capture {
         bool down = false;
-        Ref<Component> control;  // the handling element's object, by one of its controls
+        Ref<Component> control; // the handling element's object, by one of its controls
         Ref<Button> button;
         Ref<Slider> slider;
         Ref<Dropdown> dropdown;
         Ref<InputField> inputField;
         Ref<Component> handler;
         bool onDropdownList = false;
-        UiElement geometry;  // the handling element as laid out at the press
+        UiElement geometry; // the handling element as laid out at the press
         glm::vec2 pressPosition{};
         glm::vec2 lastPosition{};
     };
@@ -86,4 +86,4 @@ private:
     bool stale = false;
 };
 
-}  // namespace roamer
+} // namespace roamer

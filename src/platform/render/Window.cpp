@@ -15,9 +15,12 @@ bool NonEmptyEnvironment(const char* name) {
 bool InitVideo(bool offscreen, std::string& error) {
     // An override, because a test's SDL_VIDEODRIVER=x11 must not turn a
     // screenshot run into one that needs a display.
-    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    if (offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return true;
     error = std::string("cannot start SDL video: ") + SDL_GetError();
     return false;
 }
@@ -33,18 +36,22 @@ void RequestCoreContext() {
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
-}  // namespace
+} // namespace
 
-bool Window::DisplayAvailable() { return NonEmptyEnvironment("DISPLAY") || NonEmptyEnvironment("WAYLAND_DISPLAY"); }
+bool Window::DisplayAvailable() {
+    return NonEmptyEnvironment("DISPLAY") || NonEmptyEnvironment("WAYLAND_DISPLAY");
+}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-    if (!InitVideo(options.offscreen, error)) return nullptr;
+    if (!InitVideo(options.offscreen, error))
+        return nullptr;
     std::unique_ptr<Window> made(new Window());
     made->offscreen = options.offscreen;
     RequestCoreContext();
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-    if (options.fullScreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (options.fullScreen && !options.offscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     made->fullScreen = (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     made->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     options.width, options.height, flags);
@@ -63,8 +70,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 }
 
 Window::~Window() {
-    if (context != nullptr) SDL_GL_DeleteContext(context);
-    if (window != nullptr) SDL_DestroyWindow(window);
+    if (context != nullptr)
+        SDL_GL_DeleteContext(context);
+    if (window != nullptr)
+        SDL_DestroyWindow(window);
     // Balances the InitSubSystem of Open, which ran even if the window failed.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -81,16 +90,21 @@ glm::vec2 Window::PixelsPerPoint() const {
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     const glm::ivec2 drawable = DrawableSize();
-    if (width <= 0 || height <= 0) return {1.0f, 1.0f};
+    if (width <= 0 || height <= 0)
+        return {1.0f, 1.0f};
     return {static_cast<float>(drawable.x) / static_cast<float>(width),
             static_cast<float>(drawable.y) / static_cast<float>(height)};
 }
 
 void Window::SetFullScreen(bool value) {
-    if (value == fullScreen || offscreen) return;
-    if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullScreen = value;
+    if (value == fullScreen || offscreen)
+        return;
+    if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+        fullScreen = value;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window);
+}
 
-}  // namespace roamer
+} // namespace roamer

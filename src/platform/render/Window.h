@@ -60,9 +60,9 @@ private:
     Window() = default;
 
     SDL_Window* window = nullptr;
-    void* context = nullptr;  // SDL_GLContext
+    void* context = nullptr; // SDL_GLContext
     bool offscreen = false;
     bool fullScreen = false;
 };
 
-}  // namespace roamer
+} // namespace roamer

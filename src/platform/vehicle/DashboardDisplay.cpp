@@ -16,7 +16,8 @@ void DashboardDisplay::Reflect(Reflector& r) {
 void DashboardDisplay::ToggleSportMode() {
     sportMode = !sportMode;
     VehicleController* vehicle = Vehicles::ActivePlayerVehicle();
-    if (vehicle == nullptr) return;
+    if (vehicle == nullptr)
+        return;
     if (sportMode) {
         vehicle->engineTorque *= kSportFactor;
         vehicle->gearShiftingThreshold *= kSportFactor;
@@ -26,4 +27,4 @@ void DashboardDisplay::ToggleSportMode() {
     }
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -18,4 +18,4 @@ public:
     void ToggleSportMode();
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -7,13 +7,15 @@ namespace roamer {
 namespace {
 
 float Toward(float value, float target, float step) {
-    if (value < target) return std::min(target, value + step);
+    if (value < target)
+        return std::min(target, value + step);
     return std::max(target, value - step);
 }
 
 // A pedal: follows the axis when it is pressed, else ramps with the key.
 float Pedal(float value, bool key, float axis, float deadZone, float rise, float fall, float dt) {
-    if (axis > deadZone) return std::min(axis, 1.0f);
+    if (axis > deadZone)
+        return std::min(axis, 1.0f);
     const float target = key ? 1.0f : 0.0f;
     return Toward(value, target, (target > value ? rise : fall) * dt);
 }
@@ -22,7 +24,7 @@ IndicatorState Toggle(IndicatorState current, IndicatorState pressed) {
     return current == pressed ? IndicatorState::Off : pressed;
 }
 
-}  // namespace
+} // namespace
 
 void PlayerInput::Update(const DrivingKeys& keys, float dt, VehicleControls& controls) {
     throttle = Pedal(throttle, keys.throttle, keys.throttleAxis, deadZone, throttleRise, throttleFall, dt);
@@ -42,16 +44,21 @@ void PlayerInput::Update(const DrivingKeys& keys, float dt, VehicleControls& con
     controls.brake = brake;
     controls.steer = steer;
     controls.handbrake = keys.handbrake ? 1.0f : 0.0f;
-    if (Pressed(keys.lowBeam, previous.lowBeam)) controls.lowBeam = !controls.lowBeam;
-    if (Pressed(keys.highBeam, previous.highBeam)) controls.highBeam = !controls.highBeam;
+    if (Pressed(keys.lowBeam, previous.lowBeam))
+        controls.lowBeam = !controls.lowBeam;
+    if (Pressed(keys.highBeam, previous.highBeam))
+        controls.highBeam = !controls.highBeam;
     if (Pressed(keys.indicatorLeft, previous.indicatorLeft))
         controls.indicator = Toggle(controls.indicator, IndicatorState::Left);
     if (Pressed(keys.indicatorRight, previous.indicatorRight))
         controls.indicator = Toggle(controls.indicator, IndicatorState::Right);
-    if (Pressed(keys.hazard, previous.hazard)) controls.indicator = Toggle(controls.indicator, IndicatorState::All);
-    if (Pressed(keys.shiftUp, previous.shiftUp)) controls.gearChange = 1;
-    if (Pressed(keys.shiftDown, previous.shiftDown)) controls.gearChange = -1;
+    if (Pressed(keys.hazard, previous.hazard))
+        controls.indicator = Toggle(controls.indicator, IndicatorState::All);
+    if (Pressed(keys.shiftUp, previous.shiftUp))
+        controls.gearChange = 1;
+    if (Pressed(keys.shiftDown, previous.shiftDown))
+        controls.gearChange = -1;
     previous = keys;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -45,10 +45,10 @@ struct DrivingKeys {
 
 class PlayerInput {
 public:
-    float throttleRise = 3.0f;  // per second, 0 to full in a third of a second
+    float throttleRise = 3.0f; // per second, 0 to full in a third of a second
     float throttleFall = 6.0f;
     float steerSpeed = 2.5f;  // per second toward the held side
-    float steerReturn = 4.0f;  // per second back to centre
+    float steerReturn = 4.0f; // per second back to centre
     float deadZone = 0.15f;
 
     // One frame of input: writes the controls for the next fixed steps.
@@ -63,4 +63,4 @@ private:
     float steer = 0.0f;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -11,12 +11,14 @@ namespace roamer {
 namespace {
 
 constexpr float kKmh = 3.6f;
-constexpr float kAtRest = 0.3f;  // m/s
+constexpr float kAtRest = 0.3f; // m/s
 constexpr float kPi = 3.14159265f;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
-}  // namespace
+} // namespace
 
 void VehicleAutopilot::SetTarget(glm::vec3 point) {
     target = point;
@@ -40,10 +42,12 @@ void VehicleAutopilot::Pedals(VehicleController& car, bool forward, float accele
         const float drivePedal = accelerate, brakePedal = brake;
         if (forward) {
             c.throttle = inReverse ? std::max(drivePedal, brakePedal) : drivePedal;
-            if (!inReverse) c.brake = brakePedal;
+            if (!inReverse)
+                c.brake = brakePedal;
         } else {
             c.brake = inReverse ? drivePedal : std::max(drivePedal, brakePedal);
-            if (inReverse) c.throttle = brakePedal;
+            if (inReverse)
+                c.throttle = brakePedal;
         }
         return;
     }
@@ -52,10 +56,12 @@ void VehicleAutopilot::Pedals(VehicleController& car, bool forward, float accele
     const bool rightGear = forward != (car.currentGear < 0);
     if (!rightGear) {
         c.brake = std::abs(car.forwardSpeed) > 2.0f ? 1.0f : 0.0f;
-        if (c.brake == 0.0f && !car.changingGear) c.gearChange = forward ? 1 : -1;
+        if (c.brake == 0.0f && !car.changingGear)
+            c.gearChange = forward ? 1 : -1;
         return;
     }
-    if (forward && car.currentGear > 0 && !car.changingGear) c.gearChange = -1;
+    if (forward && car.currentGear > 0 && !car.changingGear)
+        c.gearChange = -1;
     c.throttle = accelerate;
     c.brake = brake;
 }
@@ -64,7 +70,7 @@ bool VehicleAutopilot::Drive(VehicleController& car) {
     const float dt = Engine::Current().time.deltaTime;
     const glm::vec3 local = car.transform().InverseTransformPoint(target);
     const float distance = std::sqrt(local.x * local.x + local.z * local.z);
-    const float v = car.forwardSpeed / kKmh;  // m/s, negative backwards
+    const float v = car.forwardSpeed / kKmh; // m/s, negative backwards
     VehicleControls& c = car.controls;
     c.gearChange = 0;
 
@@ -103,35 +109,41 @@ bool VehicleAutopilot::Drive(VehicleController& car) {
     stuckTime = pressing && std::abs(v) < 0.2f && !car.changingGear ? stuckTime + dt : 0.0f;
     if (stuckTime > 3.0f) {
         mode = mode == Mode::Forward ? Mode::Reverse : Mode::Forward;
-        modeTime = -1.0f;  // hold the new mode a while
+        modeTime = -1.0f; // hold the new mode a while
         stuckTime = 0.0f;
     }
 
     const float steerRange = glm::radians(std::max(5.0f, car.maxSteerAngle));
-    float wanted;  // speed along the way the car faces, m/s
+    float wanted; // speed along the way the car faces, m/s
     if (mode == Mode::Forward) {
         c.steer = std::clamp(angle / steerRange * 1.5f, -1.0f, 1.0f);
-        const float stopping = std::sqrt(2.0f * comfortableBraking * std::max(0.0f, distance - 0.5f * arriveDistance));
+        const float stopping =
+            std::sqrt(2.0f * comfortableBraking * std::max(0.0f, distance - 0.5f * arriveDistance));
         const float turning = std::max(0.3f, std::cos(std::min(std::abs(angle), 1.4f)));
         wanted = std::max(1.5f, std::min(cruiseSpeed / kKmh * turning, stopping));
     } else {
         // Backing up: toward a point behind, or out of the turning circle
         // with the wheels turned away from the target.
         const float rearAngle = std::atan2(local.x, -local.z);
-        c.steer = closeBehind && !insideCircle ? std::clamp(-rearAngle / steerRange * 1.5f, -1.0f, 1.0f) : -side;
-        const float stopping = std::sqrt(2.0f * comfortableBraking * std::max(0.0f, distance - 0.5f * arriveDistance));
+        c.steer =
+            closeBehind && !insideCircle ? std::clamp(-rearAngle / steerRange * 1.5f, -1.0f, 1.0f) : -side;
+        const float stopping =
+            std::sqrt(2.0f * comfortableBraking * std::max(0.0f, distance - 0.5f * arriveDistance));
         wanted = -std::max(1.0f, std::min(reverseSpeed / kKmh, stopping));
     }
 
     const bool forward = wanted > 0.0f;
-    const float along = forward ? v : -v;  // speed in the wanted direction
+    const float along = forward ? v : -v; // speed in the wanted direction
     const float error = std::abs(wanted) - along;
     float accelerate = 0.0f, brake = 0.0f;
-    if (along < -0.5f) brake = 1.0f;  // still rolling the other way
-    else if (error > 0.0f) accelerate = Clamp01(0.25f + error * 0.35f);
-    else if (error < -0.8f) brake = Clamp01(-error * 0.3f);
+    if (along < -0.5f)
+        brake = 1.0f; // still rolling the other way
+    else if (error > 0.0f)
+        accelerate = Clamp01(0.25f + error * 0.35f);
+    else if (error < -0.8f)
+        brake = Clamp01(-error * 0.3f);
     Pedals(car, forward, accelerate, brake);
     return false;
 }
 
-}  // namespace roamer
+} // namespace roamer

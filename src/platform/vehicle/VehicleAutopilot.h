@@ -19,10 +19,10 @@ class VehicleController;
 
 class VehicleAutopilot {
 public:
-    float cruiseSpeed = 50.0f;  // km/h
-    float reverseSpeed = 10.0f;  // km/h
-    float arriveDistance = 2.0f;  // units, on the ground plane
-    float comfortableBraking = 3.5f;  // m/s^2
+    float cruiseSpeed = 50.0f;       // km/h
+    float reverseSpeed = 10.0f;      // km/h
+    float arriveDistance = 2.0f;     // units, on the ground plane
+    float comfortableBraking = 3.5f; // m/s^2
 
     void SetTarget(glm::vec3 point);
     glm::vec3 Target() const { return target; }
@@ -38,7 +38,7 @@ private:
     glm::vec3 target{0.0f};
     Mode mode = Mode::Forward;
     float modeTime = 0.0f;  // seconds in the current mode
-    float stuckTime = 0.0f;  // seconds pressing on without moving
+    float stuckTime = 0.0f; // seconds pressing on without moving
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -15,4 +15,4 @@ public:
     virtual float RevLimiterSpeed() const = 0;
 };
 
-}  // namespace roamer
+} // namespace roamer

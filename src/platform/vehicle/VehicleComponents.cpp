@@ -10,4 +10,4 @@ void RegisterVehicleComponents() {
     ComponentRegistry::Add<DashboardDisplay>();
 }
 
-}  // namespace roamer
+} // namespace roamer

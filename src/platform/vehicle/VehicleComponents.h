@@ -6,4 +6,4 @@ namespace roamer {
 // nameable in scene files; the app calls it once at start.
 void RegisterVehicleComponents();
 
-}  // namespace roamer
+} // namespace roamer

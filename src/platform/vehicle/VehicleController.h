@@ -49,7 +49,7 @@
 #include <glm/vec2.hpp>
 
 #include "platform/engine/Component.h"
-#include "platform/physics/WheelCollider.h"  // complete, for VehicleWheel's reflected reference
+#include "platform/physics/WheelCollider.h" // complete, for VehicleWheel's reflected reference
 #include "platform/vehicle/VehicleControls.h"
 
 namespace roamer {
@@ -66,7 +66,7 @@ struct VehicleWheel {
     Ref<GameObject> model;
     bool steer = false;
     bool drive = false;
-    bool handbrake = false;  // the handbrake locks this wheel
+    bool handbrake = false; // the handbrake locks this wheel
     void Reflect(Reflector& r) {
         r("collider", collider)("model", model)("steer", steer)("drive", drive)("handbrake", handbrake);
     }
@@ -77,59 +77,62 @@ class VehicleController : public Component {
 
 public:
     // Engine
-    float engineTorque = 300.0f;  // Nm at the top of the torque curve
+    float engineTorque = 300.0f; // Nm at the top of the torque curve
     float minEngineRPM = 800.0f;
     float maxEngineRPM = 7000.0f;
-    float engineRPM = 0.0f;  // read
-    float engineInertia = 0.2f;  // seconds for the engine speed to follow
+    float engineRPM = 0.0f;     // read
+    float engineInertia = 0.2f; // seconds for the engine speed to follow
     bool engineRunning = true;
-    bool autoStartEngine = true;  // a throttle starts a stopped engine that has fuel
+    bool autoStartEngine = true; // a throttle starts a stopped engine that has fuel
     // Torque as a fraction of engineTorque (y) at a fraction of maxEngineRPM (x), in rising x.
-    std::vector<glm::vec2> torqueCurve{{0.0f, 0.55f}, {0.15f, 0.7f}, {0.6f, 1.0f}, {0.85f, 0.92f}, {1.0f, 0.75f}};
-    float engineBraking = 0.12f;  // fraction of engineTorque the engine drags with at top speed, off the throttle
+    std::vector<glm::vec2> torqueCurve{
+        {0.0f, 0.55f}, {0.15f, 0.7f}, {0.6f, 1.0f}, {0.85f, 0.92f}, {1.0f, 0.75f}};
+    float engineBraking =
+        0.12f; // fraction of engineTorque the engine drags with at top speed, off the throttle
     // Gearbox
     std::vector<float> gearRatios{3.6f, 2.2f, 1.5f, 1.15f, 0.9f, 0.75f};
     float reverseRatio = 3.2f;
     float finalDriveRatio = 3.7f;
-    int currentGear = 0;  // 0 is first gear; -1 reverse
-    bool changingGear = false;  // read: a shift is under way (no drive meanwhile)
-    float gearShiftDelay = 0.25f;  // seconds a shift takes
-    float gearShiftingThreshold = 0.85f;  // automatic: upshift at this fraction of maxEngineRPM
+    int currentGear = 0;                 // 0 is first gear; -1 reverse
+    bool changingGear = false;           // read: a shift is under way (no drive meanwhile)
+    float gearShiftDelay = 0.25f;        // seconds a shift takes
+    float gearShiftingThreshold = 0.85f; // automatic: upshift at this fraction of maxEngineRPM
     // Speed and brakes
-    float speed = 0.0f;  // read: road speed in km/h
-    float forwardSpeed = 0.0f;  // read: km/h along the car, negative backwards
-    float maxSpeed = 220.0f;  // km/h
-    float maxReverseSpeed = 40.0f;  // km/h
-    float brakeTorque = 2500.0f;  // Nm per wheel at full brake
+    float speed = 0.0f;            // read: road speed in km/h
+    float forwardSpeed = 0.0f;     // read: km/h along the car, negative backwards
+    float maxSpeed = 220.0f;       // km/h
+    float maxReverseSpeed = 40.0f; // km/h
+    float brakeTorque = 2500.0f;   // Nm per wheel at full brake
     float handbrakeTorque = 5000.0f;
-    bool useABS = true;  // when the handling preset allows it
-    bool useTractionControl = true;  // when the handling preset allows it
-    float maxSteerAngle = 35.0f;  // degrees
-    float highSpeedSteerAngle = 8.0f;  // degrees of steering left at steerLimitSpeed and above
-    float steerLimitSpeed = 140.0f;  // km/h
-    float airDrag = 0.4f;  // N per (m/s)^2
+    bool useABS = true;               // when the handling preset allows it
+    bool useTractionControl = true;   // when the handling preset allows it
+    float maxSteerAngle = 35.0f;      // degrees
+    float highSpeedSteerAngle = 8.0f; // degrees of steering left at steerLimitSpeed and above
+    float steerLimitSpeed = 140.0f;   // km/h
+    float airDrag = 0.4f;             // N per (m/s)^2
     // Fuel
     bool useFuelConsumption = true;
     float fuelTankCapacity = 62.0f;
-    float fuelTank = 62.0f;  // level, in the same units as the capacity
-    float fuelConsumptionRate = 0.1f;  // units per second at full throttle and top engine speed
+    float fuelTank = 62.0f;           // level, in the same units as the capacity
+    float fuelConsumptionRate = 0.1f; // units per second at full throttle and top engine speed
     // Inputs (copied from `controls` each step when controllable) and the result
     float throttleInput = 0.0f;
     float brakeInput = 0.0f;
     float steerInput = 0.0f;
     float handbrakeInput = 0.0f;
-    float fuelInput = 0.0f;  // read: the effective throttle (0 without fuel, while shifting, while the limiter cuts)
+    float fuelInput =
+        0.0f; // read: the effective throttle (0 without fuel, while shifting, while the limiter cuts)
     // Lights
     bool lowBeamHeadLightsOn = false;
     bool highBeamHeadLightsOn = false;
     IndicatorState indicatorsOn = IndicatorState::Off;
     // Turbo
-    bool useTurbo = false;  // the car has a turbo
-    bool turboSwitch = true;  // switched on
-    float turboBoost = 0.0f;  // read, 0..30
-    int turboBlowOffClip = 0;  // read: the clip index, from the car record
+    bool useTurbo = false;        // the car has a turbo
+    bool turboSwitch = true;      // switched on
+    float turboBoost = 0.0f;      // read, 0..30
+    int turboBlowOffClip = 0;     // read: the clip index, from the car record
     bool withoutTurboBov = true;  // copy from the car record
-    float turboTorqueGain = 0.3f;  // extra torque fraction at full boost
+    float turboTorqueGain = 0.3f; // extra torque fraction at full boost
     // Read: how often the turbo called for its blow-off, and how often it
     // played it (not without a blow-off sound), with the clip of the last one.
     // The audio layer plays a clip each time blowOffPlayedCount goes up.
@@ -137,16 +140,16 @@ public:
     int blowOffPlayedCount = 0;
     int lastBlowOffClip = -1;
     // Engine heat
-    float engineHeat = 15.0f;  // read
+    float engineHeat = 15.0f; // read
     float engineHeatRate = 1.0f;
     // Rev limiter
     bool useRevLimiter = true;
-    bool cutGas = false;  // read: the limiter holds the throttle back
-    float revLimiterSpeed = 0.95f;  // copy from the car record
+    bool cutGas = false;           // read: the limiter holds the throttle back
+    float revLimiterSpeed = 0.95f; // copy from the car record
     // Switches
-    bool useDamage = true;  // damage deformation
+    bool useDamage = true;   // damage deformation
     bool canControl = true;  // controllable: off, the player's inputs no longer drive the car
-    bool isSleeping = false;  // asleep: wheels not updated until woken
+    bool isSleeping = false; // asleep: wheels not updated until woken
     // Wheels
     std::vector<VehicleWheel> wheels;
 
@@ -177,11 +180,11 @@ public:
 
 private:
     struct WheelState {
-        const WheelCollider* collider = nullptr;  // which wheel this was made for
+        const WheelCollider* collider = nullptr; // which wheel this was made for
         bool front = false;
         bool left = false;
-        int partner = -1;  // the other wheel of its axle, for the anti-roll bar
-        float forwardStiffness = 1.0f;  // the car's own, before the preset
+        int partner = -1;              // the other wheel of its axle, for the anti-roll bar
+        float forwardStiffness = 1.0f; // the car's own, before the preset
         float sidewaysStiffness = 1.0f;
     };
 
@@ -212,8 +215,8 @@ private:
     int shiftTarget = 0;
     float sinceShift = 10.0f;
     float previousThrottle = 0.0f;
-    float gearboxRPM = 0.0f;  // engine speed the wheels and gear alone give
+    float gearboxRPM = 0.0f; // engine speed the wheels and gear alone give
     float steerAngle = 0.0f;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -19,14 +19,14 @@ enum class SpeedUnit { KMH = 0, MPH = 1 };
 // car controller adds. Each car's own wheel friction is the base the factors
 // scale, so a preset changes every car the same way.
 struct HandlingSettings {
-    float forwardGrip = 1.0f;        // x the wheels' forward friction stiffness
-    float frontSidewaysGrip = 1.0f;  // x the front wheels' sideways stiffness
-    float rearSidewaysGrip = 1.0f;   // x the rear wheels' sideways stiffness
-    float steerHelp = 0.0f;          // per second: how fast yaw is pulled to what the steering asks
-    float antiRoll = 5000.0f;        // N per unit of compression difference across an axle
-    float downforce = 0.0f;          // N per (m/s)^2
-    bool tractionControl = true;     // the drive never asks more than the tyres' grip
-    bool antiLockBrakes = true;      // the brakes never ask more than the tyres' grip
+    float forwardGrip = 1.0f;       // x the wheels' forward friction stiffness
+    float frontSidewaysGrip = 1.0f; // x the front wheels' sideways stiffness
+    float rearSidewaysGrip = 1.0f;  // x the rear wheels' sideways stiffness
+    float steerHelp = 0.0f;         // per second: how fast yaw is pulled to what the steering asks
+    float antiRoll = 5000.0f;       // N per unit of compression difference across an axle
+    float downforce = 0.0f;         // N per (m/s)^2
+    bool tractionControl = true;    // the drive never asks more than the tyres' grip
+    bool antiLockBrakes = true;     // the brakes never ask more than the tyres' grip
 };
 
 // The vehicle package's global settings, one per engine (VehicleSettings::Get()).
@@ -40,11 +40,11 @@ public:
 
     MobileController mobileController = MobileController::SteeringWheel;
     bool useAutomaticGear = true;
-    bool useAccelerationButton = true;  // throttle by a button (on) or a slider (off)
+    bool useAccelerationButton = true; // throttle by a button (on) or a slider (off)
     HandlingPreset handlingPreset = HandlingPreset::Simulation;
     SpeedUnit speedUnit = SpeedUnit::KMH;
-    std::vector<std::string> blowoffClips;  // sound clip names
-    std::vector<Ref<GameObject>> wheelTemplates;  // interchangeable wheels
+    std::vector<std::string> blowoffClips;       // sound clip names
+    std::vector<Ref<GameObject>> wheelTemplates; // interchangeable wheels
 
     // semi-arcade: strong grip, steering help and a stiff, planted car;
     // simulation: the tyres as they are; drift: a loose rear and no traction control.
@@ -57,7 +57,7 @@ private:
     void Load(Engine& engine);
 };
 
-}  // namespace roamer
+} // namespace roamer
 
 ROAMER_ENUM(roamer::MobileController, {"TouchScreen", 0}, {"Gyro", 1}, {"SteeringWheel", 2}, {"Joystick", 3})
 ROAMER_ENUM(roamer::HandlingPreset, {"SemiArcade", 0}, {"Simulation", 1}, {"Drift", 2})

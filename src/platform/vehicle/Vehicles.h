@@ -5,6 +5,7 @@
 
 namespace roamer {
 
+class Collider;
 class VehicleController;
 
 // The package's scene-wide operations: spawning a car from a template, the
@@ -23,6 +24,19 @@ struct Vehicles {
     static bool CheckVehicle(const VehicleController* vehicle);
     // Clears the sleeping state so the car updates its wheels again.
     static void WakeUp(VehicleController* vehicle);
+
+    // Placing a car for a scenario: at rest (no speed, wheels still), in the
+    // physics world there at once. Its controls are left as they are.
+    static void PlaceAtRest(VehicleController& vehicle, glm::vec3 position, glm::quat rotation);
+    // At rest where its body overlaps a trigger volume: its origin (a car's
+    // origin is at road level) on the ground under the volume's centre, facing
+    // as it did, so the next physics step reports the entry. False when the
+    // body does not reach into the volume there.
+    static bool EnterVolume(VehicleController& vehicle, const Collider& volume);
+    // At rest clear of every trigger volume it touched at the last physics
+    // step, and of any other at the spot it goes to: the nearest free spot to
+    // its sides, front or back, within 100 units. False when there is none.
+    static bool LeaveVolumes(VehicleController& vehicle);
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -83,5 +83,5 @@ TEST_F(PhysicsTest, CollidersOnChildrenMoveAsOneBody) {
     EXPECT_EQ(dumbbell->transform().position().y, y);
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

@@ -31,7 +31,8 @@ public:
 
 private:
     void Write(const char* what, Collider& other) {
-        if (events != nullptr) events->push_back(gameObject().name + "." + what + "(" + other.gameObject().name + ")");
+        if (events != nullptr)
+            events->push_back(gameObject().name + "." + what + "(" + other.gameObject().name + ")");
     }
 };
 
@@ -43,11 +44,13 @@ protected:
 
     PhysicsTest() {
         RegisterPhysicsComponents();
-        engine = std::make_unique<Engine>(EngineOptions{.assetsDirectory = dir.Path(), .dataDirectory = dir.Path(), .seed = 1, .localDate = {}});
+        engine = std::make_unique<Engine>(EngineOptions{
+            .assetsDirectory = dir.Path(), .dataDirectory = dir.Path(), .seed = 1, .localDate = {}});
     }
 
     void Steps(int count) {
-        for (int i = 0; i < count; ++i) engine->Frame(kStep);
+        for (int i = 0; i < count; ++i)
+            engine->Frame(kStep);
     }
 
     GameObject* Object(const std::string& name, glm::vec3 position, GameObject* parent = nullptr) {
@@ -95,4 +98,4 @@ protected:
     std::vector<std::string> events;
 };
 
-}  // namespace roamer::testing
+} // namespace roamer::testing

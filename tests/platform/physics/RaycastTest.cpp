@@ -31,13 +31,14 @@ TEST_F(RayColumn, MasksAndTriggersChooseWhatARayHits) {
     const Case cases[] = {
         {"default layers skip the trigger and Ignore Raycast", Physics::kDefaultRaycastLayers,
          QueryTriggerInteraction::UseGlobal, "Crate", 5.9f},
-        {"asked for, triggers are hit", Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Collide, "Slab",
-         1.9f},
-        {"all layers include Ignore Raycast", Physics::kAllLayers, QueryTriggerInteraction::Ignore, "Hidden", 3.9f},
+        {"asked for, triggers are hit", Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Collide,
+         "Slab", 1.9f},
+        {"all layers include Ignore Raycast", Physics::kAllLayers, QueryTriggerInteraction::Ignore, "Hidden",
+         3.9f},
         {"a mask without layer 12 passes the crate", 1 << Layers::kDefault, QueryTriggerInteraction::Ignore,
          "Ground", 10.0f},
-        {"a trigger on a layer outside the mask stays unseen", 1 << 12, QueryTriggerInteraction::Collide, "Crate",
-         5.9f},
+        {"a trigger on a layer outside the mask stays unseen", 1 << 12, QueryTriggerInteraction::Collide,
+         "Crate", 5.9f},
     };
     for (const Case& c : cases) {
         RaycastHit hit;
@@ -51,11 +52,11 @@ TEST_F(RayColumn, MasksAndTriggersChooseWhatARayHits) {
 
 TEST_F(RayColumn, ReachAndEmptyMaskMiss) {
     RaycastHit hit;
-    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, kDown, 5.0f, hit));  // the crate is 5.9 away
+    EXPECT_FALSE(Physics::Raycast({0, 10, 0}, kDown, 5.0f, hit)); // the crate is 5.9 away
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, kDown, 100.0f, hit, 0));
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 1, 0}, 100.0f, hit));
     EXPECT_FALSE(Physics::Raycast({0, 10, 0}, {0, 0, 0}, 100.0f, hit));
-    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, kDown * 3.0f));  // unlimited reach, direction not unit length
+    EXPECT_TRUE(Physics::Raycast({0, 10, 0}, kDown * 3.0f)); // unlimited reach, direction not unit length
 }
 
 TEST_F(RayColumn, GlobalSwitchLetsRaysHitTriggers) {
@@ -92,7 +93,7 @@ TEST_F(PhysicsTest, RayNamesThePartOfABodyItHits) {
 TEST_F(PhysicsTest, RaysSeeMovedBodiesAndNewScenery) {
     Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
     Rigidbody* ball = Ball("Ball", {0, 5, -10}, {0, 0, 30});
-    Steps(20);  // z = 0
+    Steps(20); // z = 0
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 10, ball->transform().position().z}, kDown, 100.0f, hit));
     EXPECT_EQ(hit.rigidbody, ball);
@@ -102,5 +103,5 @@ TEST_F(PhysicsTest, RaysSeeMovedBodiesAndNewScenery) {
     EXPECT_EQ(hit.collider, post);
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

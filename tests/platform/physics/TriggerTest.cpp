@@ -22,10 +22,10 @@ int Count(const Events& events, const std::string& event) {
 // exit, each sent to both objects, the volume's side first.
 TEST_F(PhysicsTest, BallCrossingAVolumeEntersStaysEveryStepAndExits) {
     Log(Box("Volume", {0, 0, 0}, {2, 2, 2}, true)->gameObject());
-    Rigidbody* ball = Ball("Ball", {-3, 0, 0}, {6, 0, 0});  // 0.1 units a step
+    Rigidbody* ball = Ball("Ball", {-3, 0, 0}, {6, 0, 0}); // 0.1 units a step
     Log(ball->gameObject());
 
-    Steps(120);  // from x = -3 to x = 9
+    Steps(120); // from x = -3 to x = 9
     const Events got = Take();
     ASSERT_GE(got.size(), 4u);
     EXPECT_EQ(got[0], "Volume.Enter(Ball)");
@@ -46,7 +46,7 @@ TEST_F(PhysicsTest, OverlappingBoundsWithoutContactReportNothing) {
     Log(*holder);
     volume->isTrigger = true;
     volume->radius = 1.0f;
-    Ball("Ball", {0.85f, 0.85f, 0.85f}, {}, 0.3f);  // boxes overlap; the spheres are 0.47 apart
+    Ball("Ball", {0.85f, 0.85f, 0.85f}, {}, 0.3f); // boxes overlap; the spheres are 0.47 apart
     Steps(5);
     EXPECT_TRUE(Take().empty());
 }
@@ -60,7 +60,7 @@ TEST_F(PhysicsTest, ObjectDestroyedInsideAVolumeSendsNoExitAndStopsReporting) {
     EXPECT_EQ(Count(Take(), "Volume.Enter(Ball)"), 1);
 
     engine->Destroy(&ball->gameObject());
-    Steps(1);  // the stay of this frame's step still comes; the ball goes at its end
+    Steps(1); // the stay of this frame's step still comes; the ball goes at its end
     EXPECT_EQ(Take(), (Events{"Volume.Stay(Ball)"}));
     Steps(5);
     EXPECT_TRUE(Take().empty());
@@ -112,7 +112,7 @@ TEST_F(PhysicsTest, VolumeRidingOnAMovingBodyMeetsWhatItPasses) {
     Rigidbody* parked = Ball("Parked", {0, 0, 10});
     Log(parked->gameObject());
 
-    Steps(30);  // the volume's front edge passes z = 9.5 after about 1.1 s
+    Steps(30); // the volume's front edge passes z = 9.5 after about 1.1 s
     EXPECT_TRUE(Take().empty());
     Steps(40);
     const Events got = Take();
@@ -135,7 +135,7 @@ TEST_F(PhysicsTest, MovedScenerySeesVolumesOnlyThroughBodies) {
 
     Rigidbody* ball = Ball("Ball", {20, 0, 0});
     Steps(1);
-    ball->transform().localPosition = {0.5f, 0, 0};  // a teleport, as code moves a car
+    ball->transform().localPosition = {0.5f, 0, 0}; // a teleport, as code moves a car
     Steps(1);
     EXPECT_EQ(Take(), (Events{"Volume.Enter(Ball)"}));
 }
@@ -216,5 +216,5 @@ TEST_F(PhysicsTest, TouchingTriggersListsTheVolumesAroundAnObject) {
     EXPECT_EQ(touching, (std::vector<Collider*>{a, b}));
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

@@ -18,7 +18,8 @@ protected:
         body->automaticCenterOfMass = false;
         body->centerOfMass = {0, 0.1f, 0};
         Box("Hull", {0, 0.5f, 0}, {1.8f, 0.8f, 4.0f}, false, chassis);
-        const glm::vec3 places[] = {{-0.8f, 0.1f, 1.3f}, {0.8f, 0.1f, 1.3f}, {-0.8f, 0.1f, -1.3f}, {0.8f, 0.1f, -1.3f}};
+        const glm::vec3 places[] = {
+            {-0.8f, 0.1f, 1.3f}, {0.8f, 0.1f, 1.3f}, {-0.8f, 0.1f, -1.3f}, {0.8f, 0.1f, -1.3f}};
         for (const glm::vec3& p : places) {
             WheelCollider* w = Object("Wheel", p, chassis)->AddComponent<WheelCollider>();
             w->radius = 0.35f;
@@ -102,5 +103,5 @@ TEST_F(PhysicsTest, WheelWithoutABodyStaysIdle) {
     EXPECT_EQ(w->attachedRigidbody(), nullptr);
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

@@ -1,5 +1,7 @@
 #include "platform/render/ParticlePool.h"
 
+#include <cmath>
+
 #include "RenderFixture.h"
 #include "platform/engine/ParticleSystem.h"
 
@@ -16,15 +18,15 @@ TEST_F(RenderTest, ParticlesAreBornAtTheEmissionRateAndLiveTheirLifetime) {
     snapshot.Collect(engine);
     double time = 0.0;
     const auto run = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i) {
             time += 1.0 / 60.0;
             pool.Step(snapshot.emitters, time, 1.0f / 60.0f);
         }
     };
 
     run(2.0);
-    EXPECT_NEAR(static_cast<double>(pool.Count()), 15.0, 1.0);  // rate x lifetime alive at once
-    smoke->emissionRate = 90.0f;                                  // more throttle, more smoke
+    EXPECT_NEAR(static_cast<double>(pool.Count()), 15.0, 1.0); // rate x lifetime alive at once
+    smoke->emissionRate = 90.0f;                               // more throttle, more smoke
     run(1.0);
     EXPECT_NEAR(static_cast<double>(pool.Count()), 45.0, 1.0);
     smoke->playing = false;
@@ -43,5 +45,5 @@ TEST_F(RenderTest, ParticlesAreBornAtTheEmissionRateAndLiveTheirLifetime) {
     EXPECT_EQ(pool.Count(), before);
 }
 
-}  // namespace
-}  // namespace roamer::test
+} // namespace
+} // namespace roamer::test

@@ -3,10 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include "RenderFixture.h"
-#include "platform/render/SceneRenderer.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
+#include "platform/render/SceneRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -47,11 +47,12 @@ TEST_F(RenderTest, AScreenIsDrawnAndAClickOnItsButtonPressesIt) {
     const Screenshot shot = s.Capture();
     EXPECT_GT(BrightnessVariance(shot), 100.0);
     EXPECT_TRUE(Near(PixelAt(shot, 320, 180), Bytes(kButtonBlue)));
-    EXPECT_TRUE(Near(PixelAt(shot, 80, 300), Bytes(kTargetRed)));  // (240, 180) on the canvas, y up
+    EXPECT_TRUE(Near(PixelAt(shot, 80, 300), Bytes(kTargetRed))); // (240, 180) on the canvas, y up
     EXPECT_TRUE(Near(PixelAt(shot, 5, 5), Bytes(kBackground)));
-    int titlePixels = 0;  // white glyphs in the band the title sits in
+    int titlePixels = 0; // white glyphs in the band the title sits in
     for (int x = 120; x < 520; ++x)
-        for (int y = 20; y < 60; ++y) titlePixels += PixelAt(shot, x, y).r > 200 ? 1 : 0;
+        for (int y = 20; y < 60; ++y)
+            titlePixels += PixelAt(shot, x, y).r > 200 ? 1 : 0;
     EXPECT_GT(titlePixels, 200);
 
     const glm::vec2 onButton{320, 180};
@@ -76,7 +77,7 @@ TEST_F(RenderTest, AScreenIsDrawnAndAClickOnItsButtonPressesIt) {
         button->interactable = c.interactable;
         modal.SetActive(c.modal);
         veil.raycastTarget = c.modalCatches;
-        s.RunFrames(1);  // the player sees the screen before touching it
+        s.RunFrames(1); // the player sees the screen before touching it
         s.InjectMouseMove(c.down);
         s.InjectMouseDown(c.down);
         s.InjectMouseMove(c.up);
@@ -134,10 +135,11 @@ TEST_F(RenderTest, CamerasDrawLitMeshesIntoTheirViewportsInDepthOrder) {
     // way round would show the box's far side, lit by ambient alone.
     const float lit = 0.5f * (SceneRenderer::kAmbientIntensity + 1.0f);
     EXPECT_TRUE(Near(PixelAt(shot, 320, 180), Bytes(glm::vec4(lit, lit, lit, 1))));
-    EXPECT_TRUE(Near(PixelAt(shot, 5, 355), {26, 26, 26}));   // the main view's background
-    EXPECT_TRUE(Near(PixelAt(shot, 635, 5), {0, 255, 0}));    // the inset, top right
-    EXPECT_TRUE(Near(PixelAt(shot, 470, 45), {26, 26, 26}));  // just outside the inset
-    // The emissive sphere (at x 3, 5 ahead) glows past what the light alone gives: (1, 0.8, 0) x 2.45, clamped.
+    EXPECT_TRUE(Near(PixelAt(shot, 5, 355), {26, 26, 26}));  // the main view's background
+    EXPECT_TRUE(Near(PixelAt(shot, 635, 5), {0, 255, 0}));   // the inset, top right
+    EXPECT_TRUE(Near(PixelAt(shot, 470, 45), {26, 26, 26})); // just outside the inset
+    // The emissive sphere (at x 3, 5 ahead) glows past what the light alone gives: (1, 0.8, 0) x 2.45,
+    // clamped.
     EXPECT_TRUE(Near(PixelAt(shot, 507, 180), {255, 255, 0}));
 
     // Switching the sun off leaves the ambient term.
@@ -166,7 +168,7 @@ TEST_F(RenderTest, SlidersDropdownsAndInputFieldsTakeInputThroughTheirOperations
     const float y = 180.0f - 300.0f * kThird;
     s.InjectMouseMove({175, y});
     s.InjectMouseDown({175, y});
-    s.InjectMouseMove({170 + 300 * 0.75f, y + 30});  // straying off the bar vertically still slides
+    s.InjectMouseMove({170 + 300 * 0.75f, y + 30}); // straying off the bar vertically still slides
     s.InjectMouseUp({170 + 300 * 0.75f, y + 30});
     s.RunFrames(1);
     EXPECT_NEAR(slider->value, 0.75f, 0.01f);
@@ -188,11 +190,11 @@ TEST_F(RenderTest, SlidersDropdownsAndInputFieldsTakeInputThroughTheirOperations
     s.InjectKey(SDL_SCANCODE_BACKSPACE, true);
     s.InjectText("9");
     s.RunFrames(1);
-    EXPECT_EQ(field->text, "");  // nothing reaches the field before the edit ends
+    EXPECT_EQ(field->text, ""); // nothing reaches the field before the edit ends
     s.InjectKey(SDL_SCANCODE_RETURN, true);
     s.RunFrames(1);
     EXPECT_EQ(field->text, "RO-129");
 }
 
-}  // namespace
-}  // namespace roamer::test
+} // namespace
+} // namespace roamer::test

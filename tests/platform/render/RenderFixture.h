@@ -68,7 +68,8 @@ protected:
     OffscreenSession& Session(int width = 640, int height = 360) {
         std::string error;
         session = OffscreenSession::Open(engine, width, height, error);
-        if (!session) throw std::runtime_error("no offscreen session: " + error);
+        if (!session)
+            throw std::runtime_error("no offscreen session: " + error);
         return *session;
     }
 
@@ -79,7 +80,9 @@ protected:
 
 // The colour of one pixel, 0..255 per channel.
 inline glm::ivec3 PixelAt(const Screenshot& shot, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.size.x) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.size.x) + static_cast<std::size_t>(x)) *
+        4;
     return {shot.rgba[i], shot.rgba[i + 1], shot.rgba[i + 2]};
 }
 
@@ -91,10 +94,11 @@ inline glm::ivec3 Bytes(glm::vec4 color) {
 // Whether two colours agree to within `tolerance` per channel.
 inline ::testing::AssertionResult Near(glm::ivec3 actual, glm::ivec3 expected, int tolerance = 3) {
     const glm::ivec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "pixel (" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not near (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // Variance of the pixels' brightness: 0 for a picture of one flat colour.
@@ -110,4 +114,4 @@ inline double BrightnessVariance(const Screenshot& shot) {
     return squares / static_cast<double>(n) - mean * mean;
 }
 
-}  // namespace roamer::test
+} // namespace roamer::test

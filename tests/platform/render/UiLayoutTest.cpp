@@ -13,9 +13,11 @@ protected:
         snapshot.Collect(engine);
         layout.Build(snapshot, window);
         const int at = layout.Handler(layout.HitTest(pixel));
-        if (at >= 0) return layout.Elements()[static_cast<std::size_t>(at)].object->name;
+        if (at >= 0)
+            return layout.Elements()[static_cast<std::size_t>(at)].object->name;
         const int hit = layout.HitTest(pixel);
-        return hit >= 0 ? "(blocked by " + layout.Elements()[static_cast<std::size_t>(hit)].object->name + ")" : "";
+        return hit >= 0 ? "(blocked by " + layout.Elements()[static_cast<std::size_t>(hit)].object->name + ")"
+                        : "";
     }
     Button& MakeButton(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                        glm::vec2 size) {
@@ -36,12 +38,12 @@ TEST_F(UiLayoutTest, CanvasesScaleByHeightAndKeepTheirAnchorsAtAnyWidth) {
     const float s = 600.0f / 1080.0f;
     EXPECT_EQ(HitAt({800 - 100 * s, 100 * s}), "TopRight");
     EXPECT_EQ(HitAt({100 * s, 600 - 100 * s}), "BottomLeft");
-    EXPECT_EQ(HitAt({800 - 100 * s, 100 * s}, {1600, 600}), "");  // the window widened, the button moved right
+    EXPECT_EQ(HitAt({800 - 100 * s, 100 * s}, {1600, 600}), ""); // the window widened, the button moved right
     EXPECT_EQ(HitAt({1600 - 100 * s, 100 * s}, {1600, 600}), "TopRight");
 }
 
 TEST_F(UiLayoutTest, ThePressGoesToTheTopmostControlThatCatchesIt) {
-    GameObject& front = MakeCanvas("Front", 5);  // made first, drawn over the next by its order
+    GameObject& front = MakeCanvas("Front", 5); // made first, drawn over the next by its order
     GameObject& back = MakeCanvas("Back", 0);
     MakeButton(back, "Under", {0.5f, 0.5f}, {0, 0}, {400, 400});
     MakeButton(front, "Over", {0.5f, 0.5f}, {100, 0}, {200, 200});
@@ -53,7 +55,7 @@ TEST_F(UiLayoutTest, ThePressGoesToTheTopmostControlThatCatchesIt) {
     MakeButton(back, "Second", {0, 0}, {120, 100}, {100, 100});
     GameObject& label = Control(first.gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {80, 80});
     label.AddComponent<Text>()->text = "Go";
-    Paint(label, glm::vec4(0.0f));  // an image child: caught, then handed up to the button
+    Paint(label, glm::vec4(0.0f)); // an image child: caught, then handed up to the button
     const float s = 600.0f / 1080.0f;
     EXPECT_EQ(HitAt({60 * s, 600 - 100 * s}), "First");
     EXPECT_EQ(HitAt({130 * s, 600 - 100 * s}), "Second");
@@ -77,12 +79,12 @@ TEST_F(UiLayoutTest, ARotatedControlIsHitWhereItIsDrawn) {
     needle.GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
     needle.transform().SetLocalEulerAngles({0, 0, 90});
     const float s = 600.0f / 1080.0f;
-    EXPECT_EQ(HitAt({400, 300 - 150 * s}), "Needle");  // above the pivot
+    EXPECT_EQ(HitAt({400, 300 - 150 * s}), "Needle"); // above the pivot
     EXPECT_EQ(HitAt({400 + 150 * s, 300}), "");       // where it lay before turning
     // Its children turn with it.
     Button& tip = MakeButton(needle, "Tip", {1, 0.5f}, {0, 0}, {20, 20});
     EXPECT_EQ(HitAt({400, 300 - 200 * s}), tip.gameObject().name);
 }
 
-}  // namespace
-}  // namespace roamer::test
+} // namespace
+} // namespace roamer::test

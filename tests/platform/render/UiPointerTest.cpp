@@ -47,13 +47,13 @@ TEST_F(RenderTest, APointerHandlerKeepsItsPointerFromDownToUpInCanvasUnits) {
     pointer.Move(layout, 1, {500, 100});
     pointer.Up(layout, 2, {860, 440});
     pointer.Up(layout, 1, {500, 100});
-    pointer.Move(layout, 1, {100, 440});  // no longer down: nobody hears it
+    pointer.Move(layout, 1, {100, 440}); // no longer down: nobody hears it
 
     EXPECT_EQ(leftPad.events, (std::vector<std::string>{"down 1", "drag 1", "up 1"}));
     EXPECT_EQ(rightPad.events, (std::vector<std::string>{"down 2", "up 2"}));
-    EXPECT_EQ(leftPad.positions[0], glm::vec2(200, 200));   // y up from the lower left
-    EXPECT_EQ(leftPad.positions[1], glm::vec2(1000, 880));  // reported wherever it went
-    EXPECT_TRUE(pointer.LayoutStale());  // the game was called: lay out again before the next press
+    EXPECT_EQ(leftPad.positions[0], glm::vec2(200, 200));  // y up from the lower left
+    EXPECT_EQ(leftPad.positions[1], glm::vec2(1000, 880)); // reported wherever it went
+    EXPECT_TRUE(pointer.LayoutStale()); // the game was called: lay out again before the next press
 
     // A pad destroyed while held (a scene switch) is simply gone for its pointer.
     pointer.Down(layout, 0, {100, 440});
@@ -62,5 +62,5 @@ TEST_F(RenderTest, APointerHandlerKeepsItsPointerFromDownToUpInCanvasUnits) {
     pointer.Up(layout, 0, {120, 440});
 }
 
-}  // namespace
-}  // namespace roamer::test
+} // namespace
+} // namespace roamer::test

@@ -29,8 +29,8 @@ protected:
         RegisterEngineComponents();
         RegisterPhysicsComponents();
         RegisterVehicleComponents();
-        engine = std::make_unique<Engine>(
-            EngineOptions{.assetsDirectory = ROAMER_ASSETS_DIR, .dataDirectory = data.Path(), .seed = 1, .localDate = {}});
+        engine = std::make_unique<Engine>(EngineOptions{
+            .assetsDirectory = ROAMER_ASSETS_DIR, .dataDirectory = data.Path(), .seed = 1, .localDate = {}});
         GameObject* ground = engine->CreateGameObject("Ground");
         ground->SetActive(false);
         ground->transform().localPosition = {0, -0.5f, 0};
@@ -44,21 +44,24 @@ protected:
         return *t->GetComponent<VehicleController>();
     }
     // The test car at rest on the ground, settled on its springs.
-    VehicleController* Spawn(glm::vec3 position = {0, 0, 0}, glm::quat rotation = {1, 0, 0, 0}, bool player = true) {
+    VehicleController* Spawn(glm::vec3 position = {0, 0, 0}, glm::quat rotation = {1, 0, 0, 0},
+                             bool player = true) {
         VehicleController* car = Vehicles::Spawn(Template(), position, rotation, player, true, true);
         Seconds(1.0f);
         return car;
     }
 
     void Frames(int count) {
-        for (int i = 0; i < count; ++i) engine->Frame(kFrame);
+        for (int i = 0; i < count; ++i)
+            engine->Frame(kFrame);
     }
     void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
     // Runs frames until `done` holds or `limit` seconds pass; the seconds it took, or -1.
     float Until(const std::function<bool()>& done, float limit) {
         for (int frame = 1; frame <= static_cast<int>(limit / kFrame); ++frame) {
             engine->Frame(kFrame);
-            if (done()) return static_cast<float>(frame) * kFrame;
+            if (done())
+                return static_cast<float>(frame) * kFrame;
         }
         return -1.0f;
     }
@@ -79,4 +82,4 @@ protected:
     std::unique_ptr<Engine> engine;
 };
 
-}  // namespace roamer::testing
+} // namespace roamer::testing

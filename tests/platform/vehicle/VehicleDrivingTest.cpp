@@ -41,8 +41,8 @@ TEST_F(DrivingTest, TestCarAcceleratesShiftsUpReachesTopSpeedAndBrakes) {
     EXPECT_GE(distance, 30.0f);
     EXPECT_LE(distance, 60.0f);
     EXPECT_NEAR(Heading(*car), 0.0f, 2.0f) << "straight under full braking";
-    std::printf("[ figures  ] 0-100 km/h %.2f s, top speed %.1f km/h, 100-0 km/h %.1f m in %.2f s\n", toHundred, top,
-                distance, stopping);
+    std::printf("[ figures  ] 0-100 km/h %.2f s, top speed %.1f km/h, 100-0 km/h %.1f m in %.2f s\n",
+                toHundred, top, distance, stopping);
 }
 
 TEST_F(DrivingTest, SteeringTurnsTheCarItsWay) {
@@ -66,8 +66,11 @@ TEST_F(DrivingTest, HandbrakeLocksTheRearWheels) {
     Press(*car, 0.0f, 0.0f, 0.0f, 1.0f);
     Seconds(0.5f);
     for (const VehicleWheel& w : car->wheels) {
-        if (w.handbrake) EXPECT_EQ(w.collider->rpm, 0.0f);
-        else EXPECT_GT(w.collider->rpm, 100.0f);
+        if (w.handbrake) {
+            EXPECT_EQ(w.collider->rpm, 0.0f);
+        } else {
+            EXPECT_GT(w.collider->rpm, 100.0f);
+        }
     }
     EXPECT_LT(car->speed, 50.0f);
     EXPECT_EQ(car->handbrakeInput, 1.0f);
@@ -172,8 +175,8 @@ TEST_F(DrivingTest, ParkedCarSleepsAndWakesOnInput) {
 // simulation; drift lets the rear go.
 TEST_F(DrivingTest, HandlingPresetsDifferInGripAndYaw) {
     struct Result {
-        float lateral = 0.0f;  // m/s^2 while turning, the last second
-        float slip = 0.0f;  // largest angle between heading and travel, degrees
+        float lateral = 0.0f; // m/s^2 while turning, the last second
+        float slip = 0.0f;    // largest angle between heading and travel, degrees
     };
     Result results[3];
     for (int preset = 0; preset < 3; ++preset) {
@@ -189,7 +192,8 @@ TEST_F(DrivingTest, HandlingPresetsDifferInGripAndYaw) {
             const float along = glm::dot(v, car->transform().forward());
             const float across = glm::dot(v, car->transform().right());
             r.slip = std::max(r.slip, glm::degrees(std::atan2(std::abs(across), std::max(0.1f, along))));
-            if (frame >= 60) r.lateral += std::abs(car->Body()->angularVelocity.y) * glm::length(v) / 60.0f;
+            if (frame >= 60)
+                r.lateral += std::abs(car->Body()->angularVelocity.y) * glm::length(v) / 60.0f;
         }
         engine->Destroy(&car->gameObject());
         Frames(1);
@@ -203,5 +207,5 @@ TEST_F(DrivingTest, HandlingPresetsDifferInGripAndYaw) {
     EXPECT_GT(drift.slip, 20.0f) << "the rear steps out";
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

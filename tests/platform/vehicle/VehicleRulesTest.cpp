@@ -68,8 +68,11 @@ TEST_F(VehicleRulesTest, RevLimiterHoldsTheEngineInFirstGear) {
     for (int frame = 0; frame < 900; ++frame) {
         Frames(1);
         highest = std::max(highest, car->engineRPM);
-        if (car->cutGas) EXPECT_EQ(car->fuelInput, 0.0f);
-        if (car->cutGas && !was) ++cuts;
+        if (car->cutGas) {
+            EXPECT_EQ(car->fuelInput, 0.0f);
+        }
+        if (car->cutGas && !was)
+            ++cuts;
         was = car->cutGas;
     }
     EXPECT_GE(cuts, 2);
@@ -100,10 +103,12 @@ TEST_F(VehicleRulesTest, TurboBuildsBoostAndBlowsOffWhenTheThrottleLifts) {
     car->useTurbo = true;
     Press(*car, 1.0f);
     float boost = 0.0f;
-    Until([&] {
-        boost = std::max(boost, car->turboBoost);
-        return car->speed > 90.0f;
-    }, 20.0f);
+    Until(
+        [&] {
+            boost = std::max(boost, car->turboBoost);
+            return car->speed > 90.0f;
+        },
+        20.0f);
     EXPECT_GT(boost, 15.0f);
     EXPECT_LE(boost, 30.0f);
     Until([&] { return car->turboBoost > 12.0f; }, 5.0f);
@@ -157,12 +162,12 @@ TEST_F(VehicleRulesTest, TankAtOneOrLessIsRefilledWhenRead) {
     struct Case {
         float level;
         float capacity;
-        float expected;  // after one step
+        float expected; // after one step
         bool running;
     };
     const Case cases[] = {
-        {1.0f, 62.0f, 62.0f, true},  {0.5f, 62.0f, 62.0f, true},   {0.0f, 62.0f, 62.0f, true},
-        {-3.0f, 62.0f, 62.0f, true}, {1.01f, 62.0f, 1.01f, true},  {0.5f, 40.0f, 40.0f, true},
+        {1.0f, 62.0f, 62.0f, true},  {0.5f, 62.0f, 62.0f, true},  {0.0f, 62.0f, 62.0f, true},
+        {-3.0f, 62.0f, 62.0f, true}, {1.01f, 62.0f, 1.01f, true}, {0.5f, 40.0f, 40.0f, true},
         {0.5f, 0.0f, 0.0f, false},   {0.5f, -1.0f, -1.0f, false},
     };
     VehicleController* car = Spawn();
@@ -187,7 +192,8 @@ TEST_F(VehicleRulesTest, CarWithATankNeverRunsDry) {
     float last = car->fuelTank;
     for (int frame = 0; frame < 600; ++frame) {
         Frames(1);
-        if (car->fuelTank > last) ++refills;
+        if (car->fuelTank > last)
+            ++refills;
         last = car->fuelTank;
         ASSERT_GT(car->fuelTank, 0.0f);
         ASSERT_TRUE(car->engineRunning);
@@ -277,5 +283,5 @@ TEST_F(VehicleRulesTest, SportThresholdShiftsUpAtTheLimiter) {
     EXPECT_GT(sport, normal + 2.0f);
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing
