@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -16,6 +17,10 @@
 #include "platform/engine/Files.h"
 #include "platform/ads/SimulatedAdService.h"
 #include "platform/engine/Operations.h"
+#include "platform/physics/Collider.h"
+#include "platform/vehicle/VehicleAutopilot.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 #include "platform/render/OffscreenSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -112,7 +117,7 @@ ScenarioRunner::ScenarioRunner(SessionOptions options, std::ostream& out, std::o
 ScenarioRunner::~ScenarioRunner() = default;
 
 const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name) {
-    static const std::array<Command, 26> commands{{
+    static const std::array<Command, 27> commands{{
         {"frames", &ScenarioRunner::Frames, "frames N", 2, 2},
         {"seconds", &ScenarioRunner::Seconds, "seconds S", 2, 2},
         {"call", &ScenarioRunner::Call, "call SEL Operation [ARG]", 3, 4},
@@ -135,12 +140,12 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name
         {"ad", &ScenarioRunner::Ad, "ad ready PLACEMENT on/off | ad result finished/skipped/failed | ad delay S", 3,
          4},
         {"screenshot", &ScenarioRunner::ScreenshotCommand, "screenshot FILE.png", 2, 2},
-        // These drive the player's vehicle, which the runner does not reach yet.
-        {"place", &ScenarioRunner::NotYet, "", 0, kMaxWords},
-        {"enter", &ScenarioRunner::NotYet, "", 0, kMaxWords},
-        {"leave", &ScenarioRunner::NotYet, "", 0, kMaxWords},
-        {"drive", &ScenarioRunner::NotYet, "", 0, kMaxWords},
-        {"input", &ScenarioRunner::NotYet, "", 0, kMaxWords},
+        {"place", &ScenarioRunner::Place, "place SEL", 2, 2},
+        {"enter", &ScenarioRunner::Enter, "enter SEL", 2, 2},
+        {"leave", &ScenarioRunner::Leave, "leave", 1, 1},
+        {"drive", &ScenarioRunner::Drive, "drive SEL [MAX_SECONDS]", 2, 3},
+        {"input", &ScenarioRunner::Input, "input NAME=VALUE ...", 2, kMaxWords},
+        {"spawn", &ScenarioRunner::Spawn, "spawn TEMPLATE [AT_SEL]", 2, 3},
     }};
     for (const Command& command : commands)
         if (command.name == name)
@@ -495,8 +500,137 @@ ScenarioRunner::Outcome ScenarioRunner::Restart(const ScriptLine&) {
     return Outcome::Next;
 }
 
-ScenarioRunner::Outcome ScenarioRunner::NotYet(const ScriptLine& line) {
-    throw ScriptError(line.Command() + " is not available yet (it needs the player vehicle)");
+// ---- the player's vehicle ----------------------------------------------------
+
+namespace {
+
+VehicleController& PlayerCar() {
+    VehicleController* car = Vehicles::ActivePlayerVehicle();
+    if (car == nullptr) throw ScriptError("no active player vehicle");
+    return *car;
+}
+
+float UnitValue(const std::string& name, const std::string& text, float low) {
+    char* end = nullptr;
+    const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
+    if (end == nullptr || *end != '\0' || !(value >= low && value <= 1.0))
+        throw ScriptError("input " + name + " takes a number from " + (low < 0 ? "-1" : "0") + " to 1, not " + text);
+    return static_cast<float>(value);
+}
+
+bool OnOff(const std::string& name, const std::string& text) {
+    if (text == "on") return true;
+    if (text == "off") return false;
+    throw ScriptError("input " + name + " takes on or off, not " + text);
+}
+
+}  // namespace
+
+// The player's inputs from now on, as the keys would give them.
+ScenarioRunner::Outcome ScenarioRunner::Input(const ScriptLine& line) {
+    VehicleControls& controls = PlayerCar().controls;
+    for (std::size_t i = 1; i < line.words.size(); ++i) {
+        const std::string& word = line.words[i].text;
+        const std::size_t equals = word.find('=');
+        if (equals == std::string::npos) throw ScriptError("input takes NAME=VALUE, not " + word);
+        const std::string name = word.substr(0, equals);
+        const std::string value = word.substr(equals + 1);
+        if (name == "throttle") controls.throttle = UnitValue(name, value, 0.0f);
+        else if (name == "brake") controls.brake = UnitValue(name, value, 0.0f);
+        else if (name == "steer") controls.steer = UnitValue(name, value, -1.0f);
+        else if (name == "handbrake") controls.handbrake = UnitValue(name, value, 0.0f);
+        else if (name == "lowbeam") controls.lowBeam = OnOff(name, value);
+        else if (name == "highbeam") controls.highBeam = OnOff(name, value);
+        else if (name == "indicator") {
+            const EnumMember* member = EnumInfoOf<IndicatorState>().ByName(value);
+            if (member == nullptr) throw ScriptError("input indicator takes off, left, right or all, not " + value);
+            controls.indicator = static_cast<IndicatorState>(member->value);
+        } else {
+            throw ScriptError("input has no " + name +
+                              " (throttle, brake, steer, handbrake, lowbeam, highbeam, indicator)");
+        }
+    }
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Place(const ScriptLine& line) {
+    VehicleController& car = PlayerCar();
+    GameObject& spot = SceneQuery::ObjectOf(Query().ResolveTarget(line.words[1].text));
+    CallGame(car, "place", [&] {
+        Vehicles::PlaceAtRest(car, spot.transform().position(), spot.transform().rotation());
+    });
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Enter(const ScriptLine& line) {
+    VehicleController& car = PlayerCar();
+    GameObject& target = SceneQuery::ObjectOf(Query().ResolveTarget(line.words[1].text));
+    const Collider* volume = nullptr;
+    for (const auto& c : target.Components())
+        if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider != nullptr && collider->isTrigger) {
+            volume = collider;
+            break;
+        }
+    if (volume == nullptr) throw ScriptError(target.Path() + " has no trigger volume");
+    if (!Vehicles::EnterVolume(car, *volume))
+        throw ScriptError("the player vehicle cannot reach into the volume of " + target.Path());
+    return Outcome::Next;
+}
+
+ScenarioRunner::Outcome ScenarioRunner::Leave(const ScriptLine&) {
+    if (!Vehicles::LeaveVolumes(PlayerCar()))
+        throw ScriptError("no free spot within 100 units clear of every trigger volume");
+    return Outcome::Next;
+}
+
+// The car drives itself there with its own pedals and steering, as a player would.
+ScenarioRunner::Outcome ScenarioRunner::Drive(const ScriptLine& line) {
+    PlayerCar();
+    const QueryNode node = Query().ResolveTarget(line.words[1].text);
+    const Ref<GameObject> target(&SceneQuery::ObjectOf(node));
+    const double limit = line.words.size() > 2 ? Number(line.words[2], "drive's MAX_SECONDS") : 120.0;
+    if (!(limit >= 0.0) || limit > 1e6) throw ScriptError("drive's MAX_SECONDS must be from 0 to 1000000");
+    const std::int64_t frames = std::llround(limit * options.framesPerSecond);
+    VehicleAutopilot autopilot;
+    for (std::int64_t i = 0; i < frames; ++i) {
+        VehicleController* car = Vehicles::ActivePlayerVehicle();
+        if (car == nullptr || !target) break;
+        autopilot.SetTarget(target->transform().position());
+        if (autopilot.Drive(*car)) break;
+        session->RunFrames(1);
+    }
+    if (VehicleController* car = Vehicles::ActivePlayerVehicle()) {
+        // Hands off the pedals again; the script's own inputs take over.
+        car->controls.throttle = 0.0f;
+        car->controls.steer = 0.0f;
+    }
+    return Outcome::Next;
+}
+
+// Spawns a car from a template (a prefab:Name or a car in the scene) as the
+// active player vehicle, controllable with its engine running, at the
+// selected object or at the origin.
+ScenarioRunner::Outcome ScenarioRunner::Spawn(const ScriptLine& line) {
+    const std::string& name = line.words[1].text;
+    VehicleController* original = nullptr;
+    if (name.rfind("prefab:", 0) == 0) {
+        if (GameObject* asset = session->CurrentEngine().scenes.Template(name.substr(7)))
+            original = asset->GetComponent<VehicleController>();
+    } else {
+        const QueryNode source = Query().ResolveReference(name);
+        original = source.kind == QueryNode::Kind::Object ? source.object->GetComponent<VehicleController>()
+                                                          : dynamic_cast<VehicleController*>(source.component);
+    }
+    if (original == nullptr) throw ScriptError(line.words[1].text + " is not a car (no VehicleController)");
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    if (line.words.size() > 2) {
+        GameObject& spot = SceneQuery::ObjectOf(Query().ResolveTarget(line.words[2].text));
+        position = spot.transform().position();
+        rotation = spot.transform().rotation();
+    }
+    CallGame(*original, "spawn", [&] { Vehicles::Spawn(*original, position, rotation, true, true, true); });
+    return Outcome::Next;
 }
 
 // ---- the simulated advertising service ------------------------------------------

@@ -78,7 +78,12 @@ private:
     Outcome Texts(const ScriptLine& line);
     Outcome Dump(const ScriptLine& line);
     Outcome Restart(const ScriptLine& line);
-    Outcome NotYet(const ScriptLine& line);
+    Outcome Input(const ScriptLine& line);
+    Outcome Place(const ScriptLine& line);
+    Outcome Enter(const ScriptLine& line);
+    Outcome Leave(const ScriptLine& line);
+    Outcome Drive(const ScriptLine& line);
+    Outcome Spawn(const ScriptLine& line);
     Outcome Ad(const ScriptLine& line);
     Outcome ScreenshotCommand(const ScriptLine& line);
     void ApplyAdSettings(Engine& engine);

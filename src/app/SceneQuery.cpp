@@ -8,6 +8,8 @@
 #include "app/ScriptError.h"
 #include "app/ScriptValue.h"
 #include "core/GameManager.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Operations.h"
@@ -224,6 +226,8 @@ QueryNode SceneQuery::Select(const Selector& selector, const std::string& label)
     case Selector::Kind::Settings:
         return SelectRecord(selector, label);
     case Selector::Kind::Player:
+        if (VehicleController* car = Vehicles::ActivePlayerVehicle())
+            return ObjectNode(car->gameObject(), label);
         throw ScriptError("no active player vehicle");
     }
     throw ScriptError("bad selector " + label);

@@ -225,13 +225,14 @@ TEST_F(ScenarioRunnerTest, ExitCodesAndTheLineThatStoppedTheRun) {
     }
 }
 
-TEST_F(ScenarioRunnerTest, CommandsOfLaterFeaturesAreRefusedNotIgnored) {
-    for (const char* line : {"place GameManager", "enter @Canvas", "leave", "drive @Canvas 30", "input throttle=1"}) {
+TEST_F(ScenarioRunnerTest, VehicleCommandsWithoutAPlayerVehicleCannotRun) {
+    for (const char* line : {"place @Canvas", "enter @Canvas", "leave", "drive @Canvas 30", "input throttle=1",
+                             "get player.name"}) {
         SCOPED_TRACE(line);
         const RunResult result = Run(std::string(line) + "\nframes 1\n");
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.Last()["line"], 1);
-        EXPECT_NE(result.Last()["error"].get<std::string>().find("is not available yet"), std::string::npos);
+        EXPECT_NE(result.Last()["error"].get<std::string>().find("no active player vehicle"), std::string::npos);
     }
 }
 

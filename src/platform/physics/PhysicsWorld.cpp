@@ -54,6 +54,12 @@ glm::vec3 LossyScale(const Transform& t) {
     return scale;
 }
 
+// A layer's bit in Bullet's filter groups (a layer set out of range by code
+// wraps rather than shifting past the word).
+int LayerBit(int layer) {
+    return static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u));
+}
+
 Collider* StandaloneCollider(const btCollisionObject* object) {
     return object->getUserIndex() == kStandaloneObject ? static_cast<Collider*>(object->getUserPointer())
                                                        : nullptr;
@@ -124,7 +130,7 @@ struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
         if (const Collider* c = StandaloneCollider(object)) {
             if (c->isTrigger && !hitTriggers)
                 return false;
-            return (layerMask & (1 << c->gameObject().layer)) != 0;
+            return (layerMask & LayerBit(c->gameObject().layer)) != 0;
         }
         return (proxy->m_collisionFilterGroup & layerMask) != 0;
     }
@@ -139,7 +145,7 @@ struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
             if (body == nullptr || part < 0 || part >= static_cast<int>(body->Parts().size()))
                 return m_closestHitFraction;
             c = body->Parts()[static_cast<std::size_t>(part)];
-            if ((layerMask & (1 << c->gameObject().layer)) == 0)
+            if ((layerMask & LayerBit(c->gameObject().layer)) == 0)
                 return m_closestHitFraction;
         }
         collider = c;
@@ -241,7 +247,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
 int PhysicsWorld::LayerBits(const Rigidbody& body) const {
     std::uint32_t bits = 0;
     for (const Collider* part : body.parts)
-        bits |= 1u << part->gameObject().layer;
+        bits |= static_cast<std::uint32_t>(LayerBit(part->gameObject().layer));
     return static_cast<int>(bits);
 }
 
@@ -256,7 +262,7 @@ int PhysicsWorld::LayerMaskFor(int layerBits) const {
 void PhysicsWorld::AddToBroadphase(btCollisionObject& object, const Collider* standalone,
                                    const Rigidbody* body) {
     if (standalone != nullptr) {
-        const int group = 1 << standalone->gameObject().layer;
+        const int group = LayerBit(standalone->gameObject().layer);
         bullet->world.addCollisionObject(&object, group, LayerMaskFor(group));
         return;
     }
@@ -604,10 +610,6 @@ void PhysicsWorld::Step(float dt) {
     // Boxes of moved bodies, so that queries until the next step see them where they are.
     bullet->world.updateAabbs();
     WriteBack();
-    for (Collider* c : movedStatics)
-        if (c->object != nullptr && c->attached == nullptr)
-            c->object->forceActivationState(ISLAND_SLEEPING);
-    movedStatics.clear();
     CollectTriggerPairs();
     DispatchTriggerEvents();
 }
@@ -728,18 +730,17 @@ void PhysicsWorld::SyncStandalone() {
         const glm::quat rotation = t.rotation();
         const bool riding =
             c.attached != nullptr && c.attached->native != nullptr && c.attached->native->isActive();
-        if (position != c.lastPosition || rotation != c.lastRotation) {
+        const bool moved = position != c.lastPosition || rotation != c.lastRotation;
+        if (moved) {
             c.lastPosition = position;
             c.lastRotation = rotation;
             c.object->setWorldTransform(ToBt(position, rotation));
             bullet->world.updateSingleAabb(c.object);
-            if (!riding) {
-                c.object->forceActivationState(ACTIVE_TAG);
-                movedStatics.push_back(&c);
-            }
         }
-        const int wanted = riding ? ACTIVE_TAG : ISLAND_SLEEPING;
-        if (c.object->getActivationState() != wanted && (riding || c.attached != nullptr))
+        // Awake for the steps it moves or rides on an awake body, so that its
+        // pairs are looked at again; asleep otherwise, like static scenery.
+        const int wanted = riding || moved ? ACTIVE_TAG : ISLAND_SLEEPING;
+        if (c.object->getActivationState() != wanted)
             c.object->forceActivationState(wanted);
     }
 }
@@ -1001,18 +1002,14 @@ void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat r
     for (WheelCollider* w : wheels)
         if (under(*w))
             w->ResetSpin();
+    // Colliders of their own go there at once too; the next step still sees
+    // them as moved (their last pose is left), so their pairs are looked at again.
     for (Collider* c : colliders) {
         if (!under(*c))
             continue;
         const Transform& t = c->transform();
-        c->lastPosition = t.TransformPoint(c->center);
-        c->lastRotation = t.rotation();
-        c->object->setWorldTransform(ToBt(c->lastPosition, c->lastRotation));
+        c->object->setWorldTransform(ToBt(t.TransformPoint(c->center), t.rotation()));
         bullet->world.updateSingleAabb(c->object);
-        if (c->attached == nullptr) {
-            c->object->forceActivationState(ACTIVE_TAG);
-            movedStatics.push_back(c);
-        }
     }
 }
 

@@ -133,7 +133,6 @@ private:
     std::size_t parts = 0;              // colliders that are parts of a body
     std::array<std::uint32_t, 32> layerCollides; // bit j of entry i: layer i collides with layer j
     std::vector<TriggerPair> previousPairs, currentPairs;
-    std::vector<Collider*> movedStatics;
     std::uint64_t nextSequence = 0;
     glm::vec3 appliedGravity{0.0f};
 };

@@ -140,6 +140,21 @@ TEST_F(PhysicsTest, MovedScenerySeesVolumesOnlyThroughBodies) {
     EXPECT_EQ(Take(), (Events{"Volume.Enter(Ball)"}));
 }
 
+// A volume moved by code finds a body that has fallen asleep, and leaves it.
+TEST_F(PhysicsTest, VolumeMovedByCodeFindsASleepingBody) {
+    BoxCollider* volume = Box("Volume", {10, 0, 0}, {2, 2, 2}, true);
+    Log(volume->gameObject());
+    Rigidbody* ball = Ball("Ball", {0, 0, 0});
+    Steps(180);
+    ASSERT_TRUE(ball->IsSleeping());
+    volume->transform().localPosition = {0.5f, 0, 0};
+    Steps(2);
+    EXPECT_EQ(Take(), (Events{"Volume.Enter(Ball)", "Volume.Stay(Ball)"}));
+    volume->transform().localPosition = {10, 0, 0};
+    Steps(1);
+    EXPECT_EQ(Take(), (Events{"Volume.Exit(Ball)"}));
+}
+
 // Pairs report in the order their colliders joined the world, enter before
 // stay before exit within one pair, every step the same.
 TEST_F(PhysicsTest, EventsComeInTheOrderCollidersJoined) {
