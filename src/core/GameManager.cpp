@@ -7,6 +7,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Slider.h"
+#include "platform/vehicle/VehicleCarRecord.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 
 namespace roamer {
 namespace {
@@ -21,7 +24,7 @@ DateTime StartOfGameClock() { return *DateTime::FromParts(2020, 6, 1, 8, 0, 0, 0
 
 void GameManager::Reflect(Reflector& r) {
     r("currentLevelIndex", currentLevelIndex)("wantedLevel", wantedLevel)("selectedWeather", selectedWeather)(
-        "loadingMenuCanvas", loadingMenuCanvas)("systemTemplates", systemTemplates)(
+        "loadingMenuCanvas", loadingMenuCanvas)("SelectedCar", SelectedCar)("systemTemplates", systemTemplates)(
         "createdSystemObjects", createdSystemObjects)("indexToGoBackFromTestDrive", indexToGoBackFromTestDrive)(
         "standardRes", standardRes)("specialAdd", specialAdd)("NotEnoughMoney", NotEnoughMoney)(
         "gameTime", gameTime)("gameTimeString", gameTimeString)("hourGameTime", hourGameTime)(
@@ -176,8 +179,7 @@ GameObject* GameManager::CreateSystemObject(int templateIndex, bool persistent) 
 }
 
 void GameManager::LoadScene(int target) {
-    // Driving back from the city map of scene 3 stores the car's fuel in its
-    // record; that needs the vehicle package, which hooks in here when built.
+    if (target == 1 && Engine::Current().scenes.GetActiveScene().buildIndex == 3) StoreDrivenCarFuel();
     if (playerData) SetPlayerData(*playerData);
     currentLevelIndex = target;
     GameObject* bar = CreateSystemObject(kLoadingBarTemplate, true);
@@ -202,6 +204,22 @@ void GameManager::LoadScene(int target) {
                     slider->SetValue(std::clamp(load->progress / 0.9f, 0.0f, 1.0f));
         return RoutineStep::NextFrame();
     });
+}
+
+// The car driven on the city map of scene 3 gives its fuel level back to its
+// owned-car record, found by its ownership number.
+void GameManager::StoreDrivenCarFuel() {
+    VehicleController* car = Vehicles::ActivePlayerVehicle();
+    if (car == nullptr || !playerData || !playerData->OwnedCars) return;
+    const VehicleCarRecord* record = nullptr;
+    for (const auto& c : car->gameObject().Components())
+        if ((record = dynamic_cast<const VehicleCarRecord*>(c.get())) != nullptr) break;
+    if (record == nullptr) return;
+    for (OwnedCar& owned : *playerData->OwnedCars)
+        if (owned.IdOwned == record->OwnedId()) {
+            owned.FuelAmount = car->fuelTank;
+            return;
+        }
 }
 
 void GameManager::WaitFunc(float seconds, std::function<void()> action) {

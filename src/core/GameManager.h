@@ -15,6 +15,7 @@
 namespace roamer {
 
 class GameObject;
+class VehicleController;
 
 // The one object that lives for the whole run: it loads and owns the profile
 // and the settings, changes scenes behind a loading bar, offers timed
@@ -30,6 +31,7 @@ public:
     int wantedLevel = 0;
     int selectedWeather = 0;
     Ref<GameObject> loadingMenuCanvas;
+    Ref<VehicleController> SelectedCar;  // the car chosen in the garage, kept across scene changes
     std::vector<Ref<GameObject>> systemTemplates;  // 0: loading bar, 1: special offer panel
     std::vector<Ref<GameObject>> createdSystemObjects;
     int indexToGoBackFromTestDrive = 1;
@@ -67,6 +69,7 @@ public:
 
 private:
     GameObject* CreateSystemObject(int templateIndex, bool persistent);
+    void StoreDrivenCarFuel();
 
     std::shared_ptr<PlayerData> playerData;
     std::shared_ptr<GameSettings> gameSettings;

@@ -146,6 +146,7 @@ public:
     bool WithoutTurboBov() const override { return withoutTurboBov; }
     int TurboBov() const override { return turboBov; }
     float RevLimiterSpeed() const override { return revLimiterSpeed; }
+    int OwnedId() const override { return IdOwned; }
 
     void ShowDriver(bool showDriver);
     // One indicator state at one brightness, on both sides' lamps and symbols.

@@ -16,6 +16,9 @@
 #include "platform/engine/Files.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UiComponents.h"
+#include "platform/vehicle/VehicleCarRecord.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 #include "support/TempDirectory.h"
 
 namespace roamer::testing {

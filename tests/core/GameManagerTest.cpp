@@ -164,3 +164,57 @@ TEST_F(CoreTest, SetPlayerDataCopiesTheDesignedFieldsAndSharesTheLists) {
 
 }  // namespace
 }  // namespace roamer::testing
+
+namespace roamer::testing {
+namespace {
+
+// The game's car record as the manager reads it: which owned car this is.
+class OwnedCarRecord : public Component, public VehicleCarRecord {
+    ROAMER_COMPONENT(OwnedCarRecord)
+
+public:
+    int idOwned = 0;
+    void Reflect(Reflector& r) override { r("idOwned", idOwned); }
+    bool WithoutTurboBov() const override { return true; }
+    int TurboBov() const override { return 0; }
+    float RevLimiterSpeed() const override { return 0.95f; }
+    int OwnedId() const override { return idOwned; }
+};
+
+// Leaving the city map of scene 3 for the garage stores the driven car's fuel
+// in its owned-car record; any other way to the garage leaves the records.
+TEST_F(CoreTest, DrivingFromSceneThreeToTheGarageStoresTheCarsFuel) {
+    struct Case {
+        int from;
+        int to;
+        int drivenIdOwned;
+        float expectedFirst;
+        float expectedSecond;
+    };
+    const std::vector<Case> cases = {
+        {3, 1, 2, 100.0f, 33.5f},   // the driven car's record takes its fuel
+        {3, 1, 7, 100.0f, 100.0f},  // no record with that number: nothing stored
+        {2, 1, 2, 100.0f, 100.0f},  // from another map: nothing stored
+        {3, 5, 2, 100.0f, 100.0f},  // to another scene: nothing stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        StartEngine();
+        GameManager& manager = StartGame();
+        manager.GetPlayerData()->OwnedCars = MakeList<OwnedCar>({{5, 1, nullptr, 0, 100.0f}, {16, 2, nullptr, 0, 100.0f}});
+        engine->scenes.LoadScene(c.from);
+        GameObject* carObject = engine->CreateGameObject("Car");
+        auto* car = carObject->AddComponent<VehicleController>();
+        carObject->AddComponent<OwnedCarRecord>()->idOwned = c.drivenIdOwned;
+        car->fuelTank = 33.5f;
+        Vehicles::SetActivePlayerVehicle(car);
+
+        manager.LoadScene(c.to);
+        ASSERT_TRUE(SavedProfile());
+        EXPECT_FLOAT_EQ((*SavedProfile()->OwnedCars)[0].FuelAmount, c.expectedFirst);
+        EXPECT_FLOAT_EQ((*SavedProfile()->OwnedCars)[1].FuelAmount, c.expectedSecond);
+    }
+}
+
+}  // namespace
+}  // namespace roamer::testing

@@ -19,6 +19,7 @@ public:
     bool WithoutTurboBov() const override { return withoutTurboBov; }
     int TurboBov() const override { return turboBov; }
     float RevLimiterSpeed() const override { return revLimiterSpeed; }
+    int OwnedId() const override { return 0; }
 };
 
 class VehicleRulesTest : public DrivingTest {
