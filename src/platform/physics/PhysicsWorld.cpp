@@ -158,6 +158,19 @@ struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
     Collider* collider = nullptr;
 };
 
+// Casts the ray and reads its closest hit; `reach` is the ray's length.
+bool CastFiltered(btCollisionWorld& world, FilteredRay& ray, float reach, RaycastHit& hit) {
+    world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    if (!ray.hasHit() || ray.collider == nullptr)
+        return false;
+    hit.collider = ray.collider;
+    hit.rigidbody = ray.collider->attachedRigidbody();
+    hit.point = ToGlm(ray.m_hitPointWorld);
+    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
+    hit.distance = static_cast<float>(ray.m_closestHitFraction) * reach;
+    return true;
+}
+
 } // namespace
 
 struct PhysicsWorld::Native {
@@ -945,30 +958,14 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     FilteredRay ray(ToBt(origin), ToBt(end), layerMask, hitTriggers, nullptr);
-    bullet->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
-    if (!ray.hasHit() || ray.collider == nullptr)
-        return false;
-    hit.collider = ray.collider;
-    hit.rigidbody = ray.collider->attached;
-    hit.point = ToGlm(ray.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
-    hit.distance = static_cast<float>(ray.m_closestHitFraction) * reach;
-    return true;
+    return CastFiltered(bullet->world, ray, reach, hit);
 }
 
 bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own,
                                 int layer, RaycastHit& hit) {
     const glm::vec3 end = origin + direction * length;
     FilteredRay ray(ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]), false, own.native);
-    bullet->world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
-    if (!ray.hasHit() || ray.collider == nullptr)
-        return false;
-    hit.collider = ray.collider;
-    hit.rigidbody = ray.collider->attached;
-    hit.point = ToGlm(ray.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
-    hit.distance = static_cast<float>(ray.m_closestHitFraction) * length;
-    return true;
+    return CastFiltered(bullet->world, ray, length, hit);
 }
 
 void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat rotation) {
