@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads/SimulatedAdService.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/ImGuiLayer.h"
 #include "platform/render/SceneRenderer.h"
 
 namespace roamer {
 
-Presenter::Presenter(Engine& engine, const std::string& fontFile) : engine(engine) {
+Presenter::Presenter(Engine& engine, const std::string& fontFile)
+    : engine(engine), video(engine.Service<SimulatedAdService>()), audio(&engine.Service<AudioSystem>()) {
+    clickClip = audio->FindClip("click");
     scene = std::make_unique<SceneRenderer>();
     if (!scene->Ok()) {
         error = scene->Error();
@@ -55,7 +59,27 @@ void Presenter::Draw(glm::ivec2 size, float realDelta) {
     pointer.LayoutRefreshed();
     imgui->BeginFrame(size, realDelta);
     painter.Paint(layout, pointer, *imgui, realTime);
+    if (VideoCovers())
+        video.Paint(imgui->DrawList(), *imgui, size);
     imgui->EndFrame();
+}
+
+bool Presenter::VideoCovers() {
+    if (!video.Showing()) {
+        videoCovered = false;
+        return false;
+    }
+    if (!videoCovered) {
+        videoCovered = true;
+        video.Begin();
+        pointer.CancelAll(layout);
+    }
+    return true;
+}
+
+void Presenter::Click() {
+    if (clickClip != nullptr)
+        audio->Play(*clickClip, 1.0f, 1.0f, false);
 }
 
 // Presses are routed against what the player last saw; but once the game has
@@ -72,17 +96,26 @@ void Presenter::RefreshLayout() {
 
 void Presenter::PointerDown(int pointerId, glm::vec2 pixel) {
     RefreshLayout();
-    pointer.Down(layout, pointerId, pixel);
+    if (VideoCovers())
+        video.Down(pointerId, pixel, windowSize);
+    else
+        pointer.Down(layout, pointerId, pixel);
 }
 
 void Presenter::PointerMove(int pointerId, glm::vec2 pixel) {
     RefreshLayout();
-    pointer.Move(layout, pointerId, pixel);
+    if (VideoCovers())
+        video.Move(pointerId, pixel);
+    else
+        pointer.Move(layout, pointerId, pixel);
 }
 
 void Presenter::PointerUp(int pointerId, glm::vec2 pixel) {
     RefreshLayout();
-    pointer.Up(layout, pointerId, pixel);
+    const bool clicked =
+        VideoCovers() ? video.Up(pointerId, pixel, windowSize) : pointer.Up(layout, pointerId, pixel);
+    if (clicked)
+        Click();
 }
 
 void Presenter::ConfirmEdit() {

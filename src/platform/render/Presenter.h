@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/render/AdVideoOverlay.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/UiLayout.h"
@@ -15,15 +16,19 @@
 
 namespace roamer {
 
+class AudioSystem;
 class Engine;
 class ImGuiLayer;
 class SceneRenderer;
+struct AudioClip;
 
 // Draws one frame of an engine's active and persistent scenes, the 3D views
 // and then the screens over them, and feeds the screens' input back to the
 // controls. It only reads the scene; everything it changes goes through the
-// controls' own operations. Needs the window's GL context to be current for
-// its whole life.
+// controls' own operations. A button the player presses clicks. While the
+// advertising service shows a video, the video covers everything and takes
+// every pointer, so nothing under it can be pressed. Needs the window's GL
+// context to be current for its whole life.
 class Presenter {
 public:
     Presenter(Engine& engine, const std::string& fontFile);
@@ -41,8 +46,8 @@ public:
     void PointerDown(int pointerId, glm::vec2 pixel);
     void PointerMove(int pointerId, glm::vec2 pixel);
     void PointerUp(int pointerId, glm::vec2 pixel);
-    // Text entry, for the input field being edited.
-    bool Editing() const { return pointer.Editing(); }
+    // Text entry, for the input field being edited (none under a video).
+    bool Editing() const { return !video.Showing() && pointer.Editing(); }
     void TypeText(std::string_view utf8) { pointer.TypeText(utf8); }
     void Backspace() { pointer.Backspace(); }
     void ConfirmEdit();
@@ -57,6 +62,10 @@ public:
 
 private:
     void RefreshLayout();
+    // Whether a video covers the screens now; when one has just come up, the
+    // screens let go of every pointer.
+    bool VideoCovers();
+    void Click();
 
     Engine& engine;
     std::string error;
@@ -67,6 +76,11 @@ private:
     UiLayout layout;
     UiPainter painter;
     UiPointer pointer;
+    AdVideoOverlay video;
+    bool videoCovered = false;
+    // Services outlive the presenter.
+    AudioSystem* audio = nullptr;
+    const AudioClip* clickClip = nullptr;
     glm::ivec2 windowSize{0, 0};
     std::int64_t layoutFrame = -1;
     double realTime = 0.0;

@@ -105,10 +105,10 @@ void UiPointer::Move(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
     c->lastPosition = pixel;
 }
 
-void UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
+bool UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
     Capture* c = Slot(pointerId);
     if (c == nullptr || !c->down)
-        return;
+        return false;
     const Capture done = *c;
     *c = Capture{};
 
@@ -117,17 +117,17 @@ void UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
         Dropdown* dropdown = done.dropdown.Get();
         const int at = layout.Find(dropdown);
         if (at < 0)
-            return;
+            return false;
         const UiLayout::Rows rows = layout.DropdownRows(layout.Elements()[static_cast<std::size_t>(at)]);
         const glm::vec2 inList = pixel - rows.min;
         if (inList.x < 0.0f || inList.x >= rows.width || inList.y < 0.0f || rows.rowHeight <= 0.0f)
-            return;
+            return false;
         const int row = static_cast<int>(std::floor(inList.y / rows.rowHeight));
         if (row < rows.count) {
             dropdown->Select(row);
             Touched();
         }
-        return;
+        return false;
     }
 
     // Decided before any call into the game, which may change the screen.
@@ -144,16 +144,41 @@ void UiPointer::Up(const UiLayout& layout, int pointerId, glm::vec2 pixel) {
         Touched();
     }
     if (!overSame)
-        return;
+        return false;
     if (Button* button = done.button.Get()) {
+        // Asked first: what the press does may hide or destroy the button.
+        const bool takesIt = button->IsInteractable();
         button->Press();
         Touched();
-    } else if (Dropdown* dropdown = done.dropdown.Get(); dropdown != nullptr && dropdown->IsInteractable()) {
+        return takesIt;
+    }
+    if (Dropdown* dropdown = done.dropdown.Get(); dropdown != nullptr && dropdown->IsInteractable()) {
         openDropdown = dropdown;
     } else if (InputField* field = done.inputField.Get();
                field != nullptr && field->IsInteractable() && editing.Get() != field) {
         editing = field;
         editBuffer = field->text;
+    }
+    return false;
+}
+
+void UiPointer::CancelAll(const UiLayout& layout) {
+    openDropdown.Reset();
+    for (std::size_t id = 0; id < captures.size(); ++id) {
+        Capture& c = captures[id];
+        if (!c.down)
+            continue;
+        const Capture done = c;
+        c = Capture{};
+        PointerHandler* handler = HandlerOf(done.handler);
+        if (handler == nullptr)
+            continue;
+        PointerEvent event;
+        event.pointerId = static_cast<int>(id);
+        event.position = layout.CanvasPoint(done.lastPosition, done.geometry.scale);
+        event.pressPosition = layout.CanvasPoint(done.pressPosition, done.geometry.scale);
+        handler->OnPointerUp(event);
+        Touched();
     }
 }
 

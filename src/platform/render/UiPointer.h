@@ -37,7 +37,12 @@ public:
 
     void Down(const UiLayout& layout, int pointerId, glm::vec2 pixel);
     void Move(const UiLayout& layout, int pointerId, glm::vec2 pixel);
-    void Up(const UiLayout& layout, int pointerId, glm::vec2 pixel);
+    // True when the lift pressed a button that took it (the click is heard then).
+    bool Up(const UiLayout& layout, int pointerId, glm::vec2 pixel);
+    // Lets go of every pointer as if it had left the screens, pressing
+    // nothing: something now covers them (a video). Hold controls hear their
+    // up, so a held pedal does not stay down; an open list closes.
+    void CancelAll(const UiLayout& layout);
     // The mouse over the screens without a button held (hover highlight).
     void Hover(glm::vec2 pixel) { hover = pixel; }
 

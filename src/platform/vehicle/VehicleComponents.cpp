@@ -2,12 +2,14 @@
 
 #include "platform/vehicle/DashboardDisplay.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleSound.h"
 
 namespace roamer {
 
 void RegisterVehicleComponents() {
     ComponentRegistry::Add<VehicleController>();
     ComponentRegistry::Add<DashboardDisplay>();
+    ComponentRegistry::Add<VehicleSound>();
 }
 
 } // namespace roamer

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "RenderFixture.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
@@ -77,13 +78,17 @@ TEST_F(RenderTest, AScreenIsDrawnAndAClickOnItsButtonPressesIt) {
         button->interactable = c.interactable;
         modal.SetActive(c.modal);
         veil.raycastTarget = c.modalCatches;
-        s.RunFrames(1); // the player sees the screen before touching it
+        // The player sees the screen before touching it; the last case's click has ended by then.
+        s.RunFrames(2);
+        const int voices = AudioSystem::Get().ActiveVoiceCount();
         s.InjectMouseMove(c.down);
         s.InjectMouseDown(c.down);
         s.InjectMouseMove(c.up);
         s.InjectMouseUp(c.up);
         s.RunFrames(1);
         EXPECT_EQ(!target.activeSelf(), c.pressed);
+        EXPECT_EQ(AudioSystem::Get().ActiveVoiceCount() - voices, c.pressed ? 1 : 0)
+            << "a click when pressed";
     }
 
     // The pressed button's action shows: the target is gone from the picture.

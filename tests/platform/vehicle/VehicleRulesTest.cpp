@@ -118,7 +118,7 @@ TEST_F(VehicleRulesTest, TurboBuildsBoostAndBlowsOffWhenTheThrottleLifts) {
     EXPECT_EQ(car->blowOffCount, 1);
     EXPECT_EQ(car->blowOffPlayedCount, 1);
     EXPECT_EQ(car->lastBlowOffClip, 2);
-    EXPECT_EQ(car->BlowOffClip(), "blowoff_flutter");
+    EXPECT_EQ(car->BlowOffClip(), "blowoff_2");
     EXPECT_LT(car->turboBoost, 1.0f);
 
     // Switched off: no boost, no blow-off.

@@ -133,7 +133,7 @@ TEST_F(DrivingTest, CarEntersAVolumeAndLeavesItClearOfOthers) {
 TEST_F(DrivingTest, SettingsComeFromTheAssets) {
     const VehicleSettings& settings = VehicleSettings::Get();
     ASSERT_EQ(settings.blowoffClips.size(), 3u);
-    EXPECT_EQ(settings.BlowoffClip(1), "blowoff_long");
+    EXPECT_EQ(settings.BlowoffClip(1), "blowoff_1");
     EXPECT_EQ(settings.BlowoffClip(3), "");
     EXPECT_EQ(settings.BlowoffClip(-1), "");
     ASSERT_EQ(settings.wheelTemplates.size(), 3u);
