@@ -60,6 +60,7 @@ void VehicleController::Reflect(Reflector& r) {
     r("useRevLimiter", useRevLimiter)("cutGas", cutGas)("revLimiterSpeed", revLimiterSpeed);
     r("useDamage", useDamage)("canControl", canControl)("isSleeping", isSleeping);
     r("wheels", wheels);
+    r("steeringWheel", steeringWheel)("steeringWheelAngle", steeringWheelAngle);
     r.Op("StartEngine", this, &VehicleController::StartEngine);
     r.Op("KillEngine", this, &VehicleController::KillEngine);
     r.Op("WakeUp", this, &VehicleController::WakeUp);
@@ -153,6 +154,15 @@ void VehicleController::Update() {
             collider->GetWorldPose(position, rotation);
             model->transform().SetPositionAndRotation(position, rotation);
         }
+    }
+    if (GameObject* wheel = steeringWheel.Get()) {
+        Transform& t = wheel->transform();
+        if (!steeringWheelRestKnown) {
+            steeringWheelRest = t.localRotation;
+            steeringWheelRestKnown = true;
+        }
+        t.localRotation =
+            steeringWheelRest * glm::angleAxis(glm::radians(steerInput * steeringWheelAngle), glm::vec3(0, 0, 1));
     }
     if (record != nullptr && recordComponent)
         revLimiterSpeed = record->RevLimiterSpeed();

@@ -152,6 +152,10 @@ public:
     bool isSleeping = false; // asleep: wheels not updated until woken
     // Wheels
     std::vector<VehicleWheel> wheels;
+    // The cockpit's steering wheel, turned about its own forward axis with the
+    // steering input (full lock = steeringWheelAngle degrees, right positive).
+    Ref<GameObject> steeringWheel;
+    float steeringWheelAngle = 120.0f;
 
     // What the driver asks for; written by the input layer, the autopilot or AI.
     VehicleControls controls;
@@ -179,6 +183,8 @@ public:
     static bool RevLimiterCut(bool wasCut, float rpm, float maxRPM, float revLimiterSpeed);
 
 private:
+    glm::quat steeringWheelRest{1.0f, 0.0f, 0.0f, 0.0f};
+    bool steeringWheelRestKnown = false;
     struct WheelState {
         const WheelCollider* collider = nullptr; // which wheel this was made for
         bool front = false;
