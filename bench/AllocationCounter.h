@@ -9,4 +9,4 @@ namespace roamer::bench {
 // global operator new in AllocationCounter.cpp).
 std::size_t AllocationCount();
 
-}  // namespace roamer::bench
+} // namespace roamer::bench

@@ -16,19 +16,23 @@ template <class Record, class Encode, class Decode>
 void CheckRoundTrip(std::string_view bytes, Encode encode, Decode decode) {
     Record record;
     bool isNull = false;
-    if (!decode(bytes, record, isNull).empty() || isNull) return;
+    if (!decode(bytes, record, isNull).empty() || isNull)
+        return;
     const std::string written = encode(record);
     Record again;
-    if (!decode(written, again, isNull).empty() || isNull) std::abort();
-    if (encode(again) != written) std::abort();
+    if (!decode(written, again, isNull).empty() || isNull)
+        std::abort();
+    if (encode(again) != written)
+        std::abort();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using roamer::GameSaverController;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    CheckRoundTrip<roamer::PlayerData>(bytes, &GameSaverController::EncodePlayer, &GameSaverController::DecodePlayer);
+    CheckRoundTrip<roamer::PlayerData>(bytes, &GameSaverController::EncodePlayer,
+                                       &GameSaverController::DecodePlayer);
     CheckRoundTrip<roamer::GameSettings>(bytes, &GameSaverController::EncodeSettings,
                                          &GameSaverController::DecodeSettings);
     return 0;

@@ -124,9 +124,12 @@ int Play(const std::filesystem::path& assets, const PlayFlags& flags) {
     // A screenshot is of a fresh start unless a data directory is named, so
     // taking one never touches the player's own profile.
     std::optional<ScratchDirectory> scratch;
-    if (!flags.dataDirectory.empty()) options.dataDirectory = flags.dataDirectory;
-    else if (!flags.screenshot.empty()) options.dataDirectory = scratch.emplace().path;
-    else options.dataDirectory = Application::DefaultDataDirectory();
+    if (!flags.dataDirectory.empty())
+        options.dataDirectory = flags.dataDirectory;
+    else if (!flags.screenshot.empty())
+        options.dataDirectory = scratch.emplace().path;
+    else
+        options.dataDirectory = Application::DefaultDataDirectory();
 
     GameSession session(options);
     session.Start();
@@ -134,11 +137,14 @@ int Play(const std::filesystem::path& assets, const PlayFlags& flags) {
     engine.log.echoToStderr = true;
     if (!flags.adResult.empty()) {
         const std::optional<ShowResult> result = ParseShowResult(flags.adResult);
-        if (!result) return CannotRun("--ad-result takes finished, skipped or failed, not " + flags.adResult);
+        if (!result)
+            return CannotRun("--ad-result takes finished, skipped or failed, not " + flags.adResult);
         engine.Service<SimulatedAdService>().SetResult(*result);
     }
     if (!flags.screenshot.empty())
-        return RenderOffscreenScreenshot(engine, flags.frames, flags.screenshot, flags.width, flags.height) ? 0 : 1;
+        return RenderOffscreenScreenshot(engine, flags.frames, flags.screenshot, flags.width, flags.height)
+                   ? 0
+                   : 1;
 
     engine.application.urlOpener = &Application::OpenWithSystemBrowser;
     AudioSystem::Get().OpenDevice();
@@ -178,14 +184,19 @@ int RunCommandLine(int argc, char** argv) {
     AddRunOptions(*demo, demoFlags);
 
     PlayFlags play;
-    app.add_option("--data-dir", play.dataDirectory, "persistent data directory (default: the user's data folder)");
+    app.add_option("--data-dir", play.dataDirectory,
+                   "persistent data directory (default: the user's data folder)");
     app.add_option("--seed", play.seed, "seed of the game's random generator")->capture_default_str();
     app.add_option("--screenshot", play.screenshot, "render offscreen and write the last frame to this PNG");
     app.add_option("--frames", play.frames, "frames to run before --screenshot")
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
-    app.add_option("--width", play.width, "window width")->check(CLI::Range(64, 16384))->capture_default_str();
-    app.add_option("--height", play.height, "window height")->check(CLI::Range(64, 16384))->capture_default_str();
+    app.add_option("--width", play.width, "window width")
+        ->check(CLI::Range(64, 16384))
+        ->capture_default_str();
+    app.add_option("--height", play.height, "window height")
+        ->check(CLI::Range(64, 16384))
+        ->capture_default_str();
     app.add_flag("--fullscreen", play.fullScreen, "start in full screen");
     app.add_option("--ad-result", play.adResult, "how rewarded videos end: finished, skipped or failed");
 
@@ -204,7 +215,8 @@ int RunCommandLine(int argc, char** argv) {
             return RunScript(assets, demoFlags, demoScript);
         if (!play.screenshot.empty() || Window::DisplayAvailable())
             return Play(assets, play);
-        std::cerr << "roamer: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo\n";
+        std::cerr
+            << "roamer: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo\n";
         return RunScript(assets, demoFlags, demoScript);
     } catch (const std::exception& e) {
         return CannotRun(e.what());

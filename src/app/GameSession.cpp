@@ -35,7 +35,8 @@ void RegisterGameComponents() {
 } // namespace
 
 GameSession::GameSession(SessionOptions options, EngineHook onEngineCreated)
-    : options(std::move(options)), onEngineCreated(std::move(onEngineCreated)) {
+    : options(std::move(options)),
+      onEngineCreated(std::move(onEngineCreated)) {
     if (this->options.framesPerSecond <= 0)
         throw std::invalid_argument("frames per second must be positive");
 }

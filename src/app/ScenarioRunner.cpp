@@ -13,20 +13,20 @@
 #include "app/ScriptError.h"
 #include "app/ScriptValue.h"
 #include "core/GameSaverController.h"
+#include "platform/ads/SimulatedAdService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
-#include "platform/ads/SimulatedAdService.h"
 #include "platform/engine/Operations.h"
 #include "platform/physics/Collider.h"
-#include "platform/vehicle/VehicleAutopilot.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/Vehicles.h"
 #include "platform/render/OffscreenSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleAutopilot.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 
 namespace roamer {
 namespace {
@@ -112,7 +112,9 @@ template <class Control> Control& ControlOn(const QueryNode& target, std::string
 } // namespace
 
 ScenarioRunner::ScenarioRunner(SessionOptions options, std::ostream& out, std::ostream& diagnostics)
-    : options(std::move(options)), out(out), diagnostics(diagnostics) {}
+    : options(std::move(options)),
+      out(out),
+      diagnostics(diagnostics) {}
 
 ScenarioRunner::~ScenarioRunner() = default;
 
@@ -137,8 +139,8 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name
         {"texts", &ScenarioRunner::Texts, "texts", 1, 1},
         {"dump", &ScenarioRunner::Dump, "dump SEL", 2, 2},
         {"restart", &ScenarioRunner::Restart, "restart", 1, 1},
-        {"ad", &ScenarioRunner::Ad, "ad ready PLACEMENT on/off | ad result finished/skipped/failed | ad delay S", 3,
-         4},
+        {"ad", &ScenarioRunner::Ad,
+         "ad ready PLACEMENT on/off | ad result finished/skipped/failed | ad delay S", 3, 4},
         {"screenshot", &ScenarioRunner::ScreenshotCommand, "screenshot FILE.png", 2, 2},
         {"place", &ScenarioRunner::Place, "place SEL", 2, 2},
         {"enter", &ScenarioRunner::Enter, "enter SEL", 2, 2},
@@ -506,7 +508,8 @@ namespace {
 
 VehicleController& PlayerCar() {
     VehicleController* car = Vehicles::ActivePlayerVehicle();
-    if (car == nullptr) throw ScriptError("no active player vehicle");
+    if (car == nullptr)
+        throw ScriptError("no active player vehicle");
     return *car;
 }
 
@@ -514,17 +517,20 @@ float UnitValue(const std::string& name, const std::string& text, float low) {
     char* end = nullptr;
     const double value = text.empty() ? NAN : std::strtod(text.c_str(), &end);
     if (end == nullptr || *end != '\0' || !(value >= low && value <= 1.0))
-        throw ScriptError("input " + name + " takes a number from " + (low < 0 ? "-1" : "0") + " to 1, not " + text);
+        throw ScriptError("input " + name + " takes a number from " + (low < 0 ? "-1" : "0") + " to 1, not " +
+                          text);
     return static_cast<float>(value);
 }
 
 bool OnOff(const std::string& name, const std::string& text) {
-    if (text == "on") return true;
-    if (text == "off") return false;
+    if (text == "on")
+        return true;
+    if (text == "off")
+        return false;
     throw ScriptError("input " + name + " takes on or off, not " + text);
 }
 
-}  // namespace
+} // namespace
 
 // The player's inputs from now on, as the keys would give them.
 ScenarioRunner::Outcome ScenarioRunner::Input(const ScriptLine& line) {
@@ -532,18 +538,26 @@ ScenarioRunner::Outcome ScenarioRunner::Input(const ScriptLine& line) {
     for (std::size_t i = 1; i < line.words.size(); ++i) {
         const std::string& word = line.words[i].text;
         const std::size_t equals = word.find('=');
-        if (equals == std::string::npos) throw ScriptError("input takes NAME=VALUE, not " + word);
+        if (equals == std::string::npos)
+            throw ScriptError("input takes NAME=VALUE, not " + word);
         const std::string name = word.substr(0, equals);
         const std::string value = word.substr(equals + 1);
-        if (name == "throttle") controls.throttle = UnitValue(name, value, 0.0f);
-        else if (name == "brake") controls.brake = UnitValue(name, value, 0.0f);
-        else if (name == "steer") controls.steer = UnitValue(name, value, -1.0f);
-        else if (name == "handbrake") controls.handbrake = UnitValue(name, value, 0.0f);
-        else if (name == "lowbeam") controls.lowBeam = OnOff(name, value);
-        else if (name == "highbeam") controls.highBeam = OnOff(name, value);
+        if (name == "throttle")
+            controls.throttle = UnitValue(name, value, 0.0f);
+        else if (name == "brake")
+            controls.brake = UnitValue(name, value, 0.0f);
+        else if (name == "steer")
+            controls.steer = UnitValue(name, value, -1.0f);
+        else if (name == "handbrake")
+            controls.handbrake = UnitValue(name, value, 0.0f);
+        else if (name == "lowbeam")
+            controls.lowBeam = OnOff(name, value);
+        else if (name == "highbeam")
+            controls.highBeam = OnOff(name, value);
         else if (name == "indicator") {
             const EnumMember* member = EnumInfoOf<IndicatorState>().ByName(value);
-            if (member == nullptr) throw ScriptError("input indicator takes off, left, right or all, not " + value);
+            if (member == nullptr)
+                throw ScriptError("input indicator takes off, left, right or all, not " + value);
             controls.indicator = static_cast<IndicatorState>(member->value);
         } else {
             throw ScriptError("input has no " + name +
@@ -556,9 +570,8 @@ ScenarioRunner::Outcome ScenarioRunner::Input(const ScriptLine& line) {
 ScenarioRunner::Outcome ScenarioRunner::Place(const ScriptLine& line) {
     VehicleController& car = PlayerCar();
     GameObject& spot = SceneQuery::ObjectOf(Query().ResolveTarget(line.words[1].text));
-    CallGame(car, "place", [&] {
-        Vehicles::PlaceAtRest(car, spot.transform().position(), spot.transform().rotation());
-    });
+    CallGame(car, "place",
+             [&] { Vehicles::PlaceAtRest(car, spot.transform().position(), spot.transform().rotation()); });
     return Outcome::Next;
 }
 
@@ -567,11 +580,13 @@ ScenarioRunner::Outcome ScenarioRunner::Enter(const ScriptLine& line) {
     GameObject& target = SceneQuery::ObjectOf(Query().ResolveTarget(line.words[1].text));
     const Collider* volume = nullptr;
     for (const auto& c : target.Components())
-        if (const auto* collider = dynamic_cast<const Collider*>(c.get()); collider != nullptr && collider->isTrigger) {
+        if (const auto* collider = dynamic_cast<const Collider*>(c.get());
+            collider != nullptr && collider->isTrigger) {
             volume = collider;
             break;
         }
-    if (volume == nullptr) throw ScriptError(target.Path() + " has no trigger volume");
+    if (volume == nullptr)
+        throw ScriptError(target.Path() + " has no trigger volume");
     if (!Vehicles::EnterVolume(car, *volume))
         throw ScriptError("the player vehicle cannot reach into the volume of " + target.Path());
     return Outcome::Next;
@@ -589,14 +604,17 @@ ScenarioRunner::Outcome ScenarioRunner::Drive(const ScriptLine& line) {
     const QueryNode node = Query().ResolveTarget(line.words[1].text);
     const Ref<GameObject> target(&SceneQuery::ObjectOf(node));
     const double limit = line.words.size() > 2 ? Number(line.words[2], "drive's MAX_SECONDS") : 120.0;
-    if (!(limit >= 0.0) || limit > 1e6) throw ScriptError("drive's MAX_SECONDS must be from 0 to 1000000");
+    if (!(limit >= 0.0) || limit > 1e6)
+        throw ScriptError("drive's MAX_SECONDS must be from 0 to 1000000");
     const std::int64_t frames = std::llround(limit * options.framesPerSecond);
     VehicleAutopilot autopilot;
     for (std::int64_t i = 0; i < frames; ++i) {
         VehicleController* car = Vehicles::ActivePlayerVehicle();
-        if (car == nullptr || !target) break;
+        if (car == nullptr || !target)
+            break;
         autopilot.SetTarget(target->transform().position());
-        if (autopilot.Drive(*car)) break;
+        if (autopilot.Drive(*car))
+            break;
         session->RunFrames(1);
     }
     if (VehicleController* car = Vehicles::ActivePlayerVehicle()) {
@@ -618,10 +636,12 @@ ScenarioRunner::Outcome ScenarioRunner::Spawn(const ScriptLine& line) {
             original = asset->GetComponent<VehicleController>();
     } else {
         const QueryNode source = Query().ResolveReference(name);
-        original = source.kind == QueryNode::Kind::Object ? source.object->GetComponent<VehicleController>()
-                                                          : dynamic_cast<VehicleController*>(source.component);
+        original = source.kind == QueryNode::Kind::Object
+                       ? source.object->GetComponent<VehicleController>()
+                       : dynamic_cast<VehicleController*>(source.component);
     }
-    if (original == nullptr) throw ScriptError(line.words[1].text + " is not a car (no VehicleController)");
+    if (original == nullptr)
+        throw ScriptError(line.words[1].text + " is not a car (no VehicleController)");
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     if (line.words.size() > 2) {
@@ -638,7 +658,8 @@ ScenarioRunner::Outcome ScenarioRunner::Spawn(const ScriptLine& line) {
 // Kept here and applied to every engine, so the choices survive `restart`.
 void ScenarioRunner::ApplyAdSettings(Engine& engine) {
     SimulatedAdService& ads = engine.Service<SimulatedAdService>();
-    for (const auto& [placement, ready] : adReadiness) ads.SetReady(placement, ready);
+    for (const auto& [placement, ready] : adReadiness)
+        ads.SetReady(placement, ready);
     ads.SetResult(adResult);
     ads.SetDelay(adDelay);
 }
@@ -647,18 +668,22 @@ ScenarioRunner::Outcome ScenarioRunner::Ad(const ScriptLine& line) {
     const std::string& what = line.words[1].text;
     if (what == "ready" && line.words.size() == 4) {
         const std::string& state = line.words[3].text;
-        if (state != "on" && state != "off") throw ScriptError("ad ready takes on or off, not " + state);
+        if (state != "on" && state != "off")
+            throw ScriptError("ad ready takes on or off, not " + state);
         adReadiness[line.words[2].text] = state == "on";
     } else if (what == "result" && line.words.size() == 3) {
         const std::optional<ShowResult> result = ParseShowResult(line.words[2].text);
-        if (!result) throw ScriptError("ad result takes finished, skipped or failed, not " + line.words[2].text);
+        if (!result)
+            throw ScriptError("ad result takes finished, skipped or failed, not " + line.words[2].text);
         adResult = *result;
     } else if (what == "delay" && line.words.size() == 3) {
         const double seconds = Number(line.words[2], "ad delay");
-        if (!(seconds >= 0.0)) throw ScriptError("ad delay takes seconds (0 or more)");
+        if (!(seconds >= 0.0))
+            throw ScriptError("ad delay takes seconds (0 or more)");
         adDelay = seconds;
     } else {
-        throw ScriptError("usage: ad ready PLACEMENT on/off | ad result finished/skipped/failed | ad delay S");
+        throw ScriptError(
+            "usage: ad ready PLACEMENT on/off | ad result finished/skipped/failed | ad delay S");
     }
     ApplyAdSettings(session->CurrentEngine());
     return Outcome::Next;

@@ -8,11 +8,11 @@
 #include "app/ScriptError.h"
 #include "app/ScriptValue.h"
 #include "core/GameManager.h"
-#include "platform/vehicle/VehicleController.h"
-#include "platform/vehicle/Vehicles.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layers.h"
 #include "platform/engine/Operations.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 
 namespace roamer {
 namespace {

@@ -4,10 +4,13 @@
 
 namespace roamer {
 
-void MainMenuUIController::Reflect(Reflector& r) { r.Op("LoadLevel", this, &MainMenuUIController::LoadLevel); }
-
-void MainMenuUIController::LoadLevel(int scene) {
-    if (GameManager* manager = GameManager::instance.Get()) manager->LoadScene(scene);
+void MainMenuUIController::Reflect(Reflector& r) {
+    r.Op("LoadLevel", this, &MainMenuUIController::LoadLevel);
 }
 
-}  // namespace roamer
+void MainMenuUIController::LoadLevel(int scene) {
+    if (GameManager* manager = GameManager::instance.Get())
+        manager->LoadScene(scene);
+}
+
+} // namespace roamer

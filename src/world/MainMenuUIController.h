@@ -13,4 +13,4 @@ public:
     void LoadLevel(int scene);
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -11,4 +11,4 @@ void RegisterWorldComponents() {
     ComponentRegistry::Add<navigationButtonController>();
 }
 
-}  // namespace roamer
+} // namespace roamer

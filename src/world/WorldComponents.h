@@ -5,4 +5,4 @@ namespace roamer {
 // Makes the city-world components nameable in scene files.
 void RegisterWorldComponents();
 
-}  // namespace roamer
+} // namespace roamer

@@ -11,7 +11,8 @@ void navigationButtonController::Reflect(Reflector& r) {
 
 void navigationButtonController::ChangeScreen(int scene) {
     Engine::Current().log.Info("void reached");
-    if (GameManager* manager = GameManager::instance.Get()) manager->LoadScene(scene);
+    if (GameManager* manager = GameManager::instance.Get())
+        manager->LoadScene(scene);
 }
 
-}  // namespace roamer
+} // namespace roamer

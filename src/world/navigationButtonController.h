@@ -13,4 +13,4 @@ public:
     void ChangeScreen(int scene);
 };
 
-}  // namespace roamer
+} // namespace roamer

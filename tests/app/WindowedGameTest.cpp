@@ -18,7 +18,8 @@ double PixelVariance(const Screenshot& shot) {
     double sum = 0.0, squares = 0.0;
     const std::size_t pixels = shot.rgba.size() / 4;
     for (std::size_t i = 0; i < pixels; ++i) {
-        const double luma = 0.3 * shot.rgba[4 * i] + 0.59 * shot.rgba[4 * i + 1] + 0.11 * shot.rgba[4 * i + 2];
+        const double luma =
+            0.3 * shot.rgba[4 * i] + 0.59 * shot.rgba[4 * i + 1] + 0.11 * shot.rgba[4 * i + 2];
         sum += luma;
         squares += luma * luma;
     }
@@ -42,7 +43,7 @@ TEST(WindowedGame, MainMenuIsDrawnAndItsGarageButtonLoadsTheGarage) {
     window->RunFrames(3);
     const Screenshot menu = window->Capture();
     ASSERT_EQ(menu.size.x, 1280);
-    EXPECT_GT(PixelVariance(menu), 50.0);  // not a blank screen
+    EXPECT_GT(PixelVariance(menu), 50.0); // not a blank screen
     ASSERT_EQ(engine.scenes.GetActiveScene().buildIndex, 0);
 
     // The button sits in the middle of the screen (anchored at the centre).
@@ -52,5 +53,5 @@ TEST(WindowedGame, MainMenuIsDrawnAndItsGarageButtonLoadsTheGarage) {
     EXPECT_EQ(engine.scenes.GetActiveScene().name, "Garage");
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

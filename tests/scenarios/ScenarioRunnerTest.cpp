@@ -226,23 +226,25 @@ TEST_F(ScenarioRunnerTest, ExitCodesAndTheLineThatStoppedTheRun) {
 }
 
 TEST_F(ScenarioRunnerTest, VehicleCommandsWithoutAPlayerVehicleCannotRun) {
-    for (const char* line : {"place @Canvas", "enter @Canvas", "leave", "drive @Canvas 30", "input throttle=1",
-                             "get player.name"}) {
+    for (const char* line : {"place @Canvas", "enter @Canvas", "leave", "drive @Canvas 30",
+                             "input throttle=1", "get player.name"}) {
         SCOPED_TRACE(line);
         const RunResult result = Run(std::string(line) + "\nframes 1\n");
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.Last()["line"], 1);
-        EXPECT_NE(result.Last()["error"].get<std::string>().find("no active player vehicle"), std::string::npos);
+        EXPECT_NE(result.Last()["error"].get<std::string>().find("no active player vehicle"),
+                  std::string::npos);
     }
 }
 
 TEST_F(ScenarioRunnerTest, AdCommandsSetTheSimulatedServiceAndRefuseBadWords) {
-    for (const char* line : {"ad ready rewardedVideo off", "ad result skipped", "ad result failed", "ad delay 2.5"}) {
+    for (const char* line :
+         {"ad ready rewardedVideo off", "ad result skipped", "ad result failed", "ad delay 2.5"}) {
         SCOPED_TRACE(line);
         EXPECT_EQ(Run(std::string(line) + "\nframes 1\n").exitCode, 0);
     }
-    for (const char* line : {"ad ready rewardedVideo maybe", "ad result later", "ad delay -1", "ad delay soon", "ad",
-                             "ad volume 3"}) {
+    for (const char* line : {"ad ready rewardedVideo maybe", "ad result later", "ad delay -1",
+                             "ad delay soon", "ad", "ad volume 3"}) {
         SCOPED_TRACE(line);
         const RunResult result = Run(std::string(line) + "\n");
         EXPECT_EQ(result.exitCode, 2);

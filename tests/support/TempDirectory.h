@@ -12,7 +12,8 @@ class TempDirectory {
 public:
     TempDirectory() {
         std::random_device seed;
-        path = std::filesystem::temp_directory_path() / ("roamer-test-" + std::to_string(seed()) + std::to_string(seed()));
+        path = std::filesystem::temp_directory_path() /
+               ("roamer-test-" + std::to_string(seed()) + std::to_string(seed()));
         std::filesystem::create_directories(path);
     }
     ~TempDirectory() {
@@ -28,4 +29,4 @@ private:
     std::filesystem::path path;
 };
 
-}  // namespace roamer::testing
+} // namespace roamer::testing

@@ -22,7 +22,8 @@ bool RequesterGone(const ShowOptions& options) {
 } // namespace
 
 SimulatedAdService::SimulatedAdService(Engine& engine)
-    : engine(engine), settings(LoadAdSettings(engine.scenes.AssetsDirectory() / "ads.json", engine.log)) {}
+    : engine(engine),
+      settings(LoadAdSettings(engine.scenes.AssetsDirectory() / "ads.json", engine.log)) {}
 
 SimulatedAdService::~SimulatedAdService() = default;
 

@@ -75,7 +75,8 @@ private:
 };
 
 AudioSystem::AudioSystem(Engine& engine)
-    : engine(engine), silentFramesDone(std::llround(engine.time.unscaledTime * kOutputRate)) {}
+    : engine(engine),
+      silentFramesDone(std::llround(engine.time.unscaledTime * kOutputRate)) {}
 
 AudioSystem::~AudioSystem() {
     CloseDevice();

@@ -13,11 +13,13 @@ void Animator::Reflect(Reflector& r) {
 }
 
 void Animator::Update() {
-    if (playingIndex < 0 || playingIndex >= static_cast<int>(states.size())) return;
+    if (playingIndex < 0 || playingIndex >= static_cast<int>(states.size()))
+        return;
     const AnimatorState* playing = &states[static_cast<std::size_t>(playingIndex)];
     stateTime += Engine::Current().time.deltaTime;
     if (playing->loop) {
-        if (playing->length > 0.0f && stateTime > playing->length) stateTime -= playing->length;
+        if (playing->length > 0.0f && stateTime > playing->length)
+            stateTime -= playing->length;
     } else {
         stateTime = std::min(stateTime, playing->length);
     }
@@ -25,37 +27,46 @@ void Animator::Update() {
 
 AnimatorParameter& Animator::Parameter(std::string_view name) {
     for (AnimatorParameter& p : parameters)
-        if (p.name == name) return p;
+        if (p.name == name)
+            return p;
     parameters.push_back({std::string(name), false, 0.0f});
     return parameters.back();
 }
 
-void Animator::SetBool(std::string_view name, bool value) { Parameter(name).boolValue = value; }
+void Animator::SetBool(std::string_view name, bool value) {
+    Parameter(name).boolValue = value;
+}
 
 bool Animator::GetBool(std::string_view name) const {
     for (const AnimatorParameter& p : parameters)
-        if (p.name == name) return p.boolValue;
+        if (p.name == name)
+            return p.boolValue;
     return false;
 }
 
-void Animator::SetFloat(std::string_view name, float value) { Parameter(name).floatValue = value; }
+void Animator::SetFloat(std::string_view name, float value) {
+    Parameter(name).floatValue = value;
+}
 
 float Animator::GetFloat(std::string_view name) const {
     for (const AnimatorParameter& p : parameters)
-        if (p.name == name) return p.floatValue;
+        if (p.name == name)
+            return p.floatValue;
     return 0.0f;
 }
 
 const AnimatorState* Animator::FindState(std::string_view name, int layer) const {
     for (const AnimatorState& s : states)
-        if (s.name == name && (layer < 0 || s.layer == layer)) return &s;
+        if (s.name == name && (layer < 0 || s.layer == layer))
+            return &s;
     return nullptr;
 }
 
 void Animator::Play(std::string_view state, int layer, float time) {
     const AnimatorState* found = FindState(state, layer);
     if (found == nullptr) {
-        Engine::Current().log.Error("Animator on " + gameObject().Path() + ": no state \"" + std::string(state) + "\"");
+        Engine::Current().log.Error("Animator on " + gameObject().Path() + ": no state \"" +
+                                    std::string(state) + "\"");
         return;
     }
     // Replaying the state already shown only moves its time: no string copy
@@ -64,12 +75,14 @@ void Animator::Play(std::string_view state, int layer, float time) {
     const bool same = index == playingIndex && currentState == found->name;
     playingIndex = index;
     currentLayer = found->layer;
-    if (!same) currentState = found->name;
+    if (!same)
+        currentState = found->name;
     if (time < 0.0f) {
-        if (!same) stateTime = 0.0f;
+        if (!same)
+            stateTime = 0.0f;
         return;
     }
     stateTime = found->loop || found->length <= 0.0f ? time : std::min(time, found->length);
 }
 
-}  // namespace roamer
+} // namespace roamer

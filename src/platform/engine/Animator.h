@@ -37,7 +37,7 @@ public:
     std::vector<AnimatorState> states;
     std::vector<AnimatorParameter> parameters;
     std::string currentState;
-    float stateTime = 0.0f;  // seconds into the current state, held at its length
+    float stateTime = 0.0f; // seconds into the current state, held at its length
     int currentLayer = 0;
 
     void Reflect(Reflector& r) override;
@@ -57,7 +57,7 @@ public:
 
 private:
     AnimatorParameter& Parameter(std::string_view name);
-    int playingIndex = -1;  // an index, not a pointer: the state list may be rewritten
+    int playingIndex = -1; // an index, not a pointer: the state list may be rewritten
 };
 
-}  // namespace roamer
+} // namespace roamer

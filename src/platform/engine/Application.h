@@ -66,4 +66,4 @@ private:
     bool quitRequested = false;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -8,4 +8,4 @@ void Camera::Reflect(Reflector& r) {
         "backgroundColor", backgroundColor);
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -12,11 +12,11 @@ class Camera : public Component {
     ROAMER_COMPONENT(Camera)
 
 public:
-    float fieldOfView = 60.0f;  // vertical, degrees
+    float fieldOfView = 60.0f; // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     bool orthographic = false;
-    float orthographicSize = 5.0f;  // half the view's height, in units
+    float orthographicSize = 5.0f; // half the view's height, in units
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
     float depth = 0.0f;
     glm::vec4 backgroundColor{0.45f, 0.6f, 0.8f, 1.0f};
@@ -24,4 +24,4 @@ public:
     void Reflect(Reflector& r) override;
 };
 
-}  // namespace roamer
+} // namespace roamer

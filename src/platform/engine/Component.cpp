@@ -7,19 +7,29 @@
 
 namespace roamer {
 
-std::string_view Component::TypeName() const { return Type().name; }
+std::string_view Component::TypeName() const {
+    return Type().name;
+}
 
-Transform& Component::transform() const { return owner->transform(); }
+Transform& Component::transform() const {
+    return owner->transform();
+}
 
-bool Component::isActiveAndEnabled() const { return isEnabled && owner != nullptr && owner->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return isEnabled && owner != nullptr && owner->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool value) {
-    if (isEnabled == value) return;
+    if (isEnabled == value)
+        return;
     isEnabled = value;
-    if (owner == nullptr || !owner->activeInHierarchy()) return;
+    if (owner == nullptr || !owner->activeInHierarchy())
+        return;
     Engine& engine = Engine::Current();
-    if (value) engine.ComponentBecameActive(*this);
-    else engine.ComponentBecameInactive(*this);
+    if (value)
+        engine.ComponentBecameActive(*this);
+    else
+        engine.ComponentBecameInactive(*this);
 }
 
 RoutineId Component::StartRoutine(RoutineBody body, double delaySeconds) {
@@ -43,22 +53,28 @@ RoutineId Component::StartRoutineAfter(double seconds, std::function<void()> act
     });
 }
 
-void Component::StopRoutine(RoutineId id) { Engine::Current().routines.Stop(id); }
+void Component::StopRoutine(RoutineId id) {
+    Engine::Current().routines.Stop(id);
+}
 
-void Component::StopAllRoutines() { Engine::Current().routines.StopAll(*this); }
+void Component::StopAllRoutines() {
+    Engine::Current().routines.StopAll(*this);
+}
 
 namespace {
 std::map<std::string, const ComponentType*, std::less<>>& Types() {
     static std::map<std::string, const ComponentType*, std::less<>> types;
     return types;
 }
-}  // namespace
+} // namespace
 
-void ComponentRegistry::Add(const ComponentType& type) { Types()[std::string(type.name)] = &type; }
+void ComponentRegistry::Add(const ComponentType& type) {
+    Types()[std::string(type.name)] = &type;
+}
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
     const auto it = Types().find(name);
     return it != Types().end() ? it->second : nullptr;
 }
 
-}  // namespace roamer
+} // namespace roamer

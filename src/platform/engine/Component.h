@@ -37,17 +37,16 @@ class GameObject;
 class Transform;
 struct ComponentType;
 
-template <class T>
-const ComponentType& ComponentTypeOf();
+template <class T> const ComponentType& ComponentTypeOf();
 
 // Declares a component class's design name; put it first in the class body.
-#define ROAMER_COMPONENT(Class)                                                       \
-public:                                                                               \
-    static constexpr std::string_view kTypeName = #Class;                             \
-    const ::roamer::ComponentType& Type() const override {                            \
-        return ::roamer::ComponentTypeOf<Class>();                                    \
-    }                                                                                 \
-                                                                                      \
+#define ROAMER_COMPONENT(Class)                                                                              \
+public:                                                                                                      \
+    static constexpr std::string_view kTypeName = #Class;                                                    \
+    const ::roamer::ComponentType& Type() const override {                                                   \
+        return ::roamer::ComponentTypeOf<Class>();                                                           \
+    }                                                                                                        \
+                                                                                                             \
 private:
 
 class Component : public EngineObject {
@@ -80,8 +79,7 @@ public:
     bool isActiveAndEnabled() const;
     bool IsBeingDestroyed() const { return destroying; }
 
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
 
     // Routines run on the game thread after Update, in scaled game time, and
     // end when this component's object is deactivated or destroyed.
@@ -99,7 +97,7 @@ private:
     bool awoken = false;
     bool started = false;
     bool destroying = false;
-    bool enableCalled = false;  // OnEnable ran and no OnDisable since
+    bool enableCalled = false; // OnEnable ran and no OnDisable since
 };
 
 enum HookBits : unsigned {
@@ -115,15 +113,15 @@ struct ComponentType {
     bool (*isInstance)(const Component*);
 };
 
-template <class T>
-const ComponentType& ComponentTypeOf() {
+template <class T> const ComponentType& ComponentTypeOf() {
     static const ComponentType type{
         T::kTypeName,
         []() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
         (std::is_same_v<decltype(&T::Update), decltype(&Component::Update)> ? 0u : kHookUpdate) |
-            (std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)> ? 0u : kHookLateUpdate) |
+            (std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)> ? 0u
+                                                                                        : kHookLateUpdate) |
             (std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)> ? 0u
-                                                                                           : kHookFixedUpdate),
+                                                                                          : kHookFixedUpdate),
         [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; },
     };
     return type;
@@ -134,18 +132,14 @@ const ComponentType& ComponentTypeOf() {
 class ComponentRegistry {
 public:
     static void Add(const ComponentType& type);
-    template <class T>
-    static void Add() {
-        Add(ComponentTypeOf<T>());
-    }
+    template <class T> static void Add() { Add(ComponentTypeOf<T>()); }
     static const ComponentType* Find(std::string_view name);
 };
 
-}  // namespace roamer
+} // namespace roamer
 
 #include "platform/engine/GameObject.h"
 
-template <class T>
-T* roamer::Component::GetComponent() const {
+template <class T> T* roamer::Component::GetComponent() const {
     return owner->GetComponent<T>();
 }

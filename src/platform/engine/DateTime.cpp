@@ -19,14 +19,16 @@ std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
 
 const std::int64_t kDaysToYearOne = DaysFromCivil(1, 1, 1);
 
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool IsLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int DaysInMonth(int y, int m) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
                                             int millisecond) {
@@ -76,20 +78,34 @@ DateTime::Civil DateTime::Date() const {
     return {year, month, day};
 }
 
-int DateTime::Year() const { return Date().year; }
-int DateTime::Month() const { return Date().month; }
-int DateTime::Day() const { return Date().day; }
-int DateTime::Hour() const { return static_cast<int>((ms % kMsPerDay) / 3'600'000); }
-int DateTime::Minute() const { return static_cast<int>((ms % 3'600'000) / 60'000); }
-int DateTime::Second() const { return static_cast<int>((ms % 60'000) / 1000); }
-int DateTime::Millisecond() const { return static_cast<int>(ms % 1000); }
+int DateTime::Year() const {
+    return Date().year;
+}
+int DateTime::Month() const {
+    return Date().month;
+}
+int DateTime::Day() const {
+    return Date().day;
+}
+int DateTime::Hour() const {
+    return static_cast<int>((ms % kMsPerDay) / 3'600'000);
+}
+int DateTime::Minute() const {
+    return static_cast<int>((ms % 3'600'000) / 60'000);
+}
+int DateTime::Second() const {
+    return static_cast<int>((ms % 60'000) / 1000);
+}
+int DateTime::Millisecond() const {
+    return static_cast<int>(ms % 1000);
+}
 
 std::string DateTime::ToString() const {
     const Civil c = Date();
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", c.year, c.month, c.day, Hour(), Minute(),
-                  Second(), Millisecond());
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", c.year, c.month, c.day, Hour(),
+                  Minute(), Second(), Millisecond());
     return text;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -42,4 +42,4 @@ private:
     std::int64_t ms = 0;
 };
 
-}  // namespace roamer
+} // namespace roamer

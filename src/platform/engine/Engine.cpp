@@ -9,8 +9,8 @@
 namespace roamer {
 namespace {
 constexpr double kStepTolerance = 1e-7;
-constexpr int kMaxFixedStepsPerFrame = 8;  // a long hitch must not snowball into ever longer frames
-}  // namespace
+constexpr int kMaxFixedStepsPerFrame = 8; // a long hitch must not snowball into ever longer frames
+} // namespace
 
 Engine::Engine(const EngineOptions& options)
     : random(options.seed),
@@ -32,14 +32,16 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    if (current == nullptr) throw std::logic_error("no engine is running");
+    if (current == nullptr)
+        throw std::logic_error("no engine is running");
     return *current;
 }
 
 // ---- lifecycle ------------------------------------------------------------
 
 void Engine::ComponentBecameActive(Component& c) {
-    if (c.destroying) return;
+    if (c.destroying)
+        return;
     if (!c.awoken) {
         c.awoken = true;
         newComponents.push_back(&c);
@@ -57,22 +59,25 @@ void Engine::ComponentBecameInactive(Component& c) {
     // alone leaves them running.
     if (c.destroying || !c.owner->activeInHierarchy())
         routines.StopAll(c);
-    if (!c.enableCalled) return;
+    if (!c.enableCalled)
+        return;
     c.enableCalled = false;
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void Engine::RunStarts() {
-    if (pendingStart.empty()) return;
+    if (pendingStart.empty())
+        return;
     // Swapped with a kept scratch list: components waiting (disabled) for
     // their Start go round every frame without an allocation.
     startingNow.clear();
     startingNow.swap(pendingStart);
     for (std::size_t i = 0; i < startingNow.size(); ++i) {
         Component* c = startingNow[i];
-        if (c == nullptr || c->destroying || c->started) continue;
+        if (c == nullptr || c->destroying || c->started)
+            continue;
         if (!c->isActiveAndEnabled()) {
-            pendingStart.push_back(c);  // starts once it is active and enabled
+            pendingStart.push_back(c); // starts once it is active and enabled
             continue;
         }
         c->started = true;
@@ -84,18 +89,23 @@ void Engine::RunStarts() {
 void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
-        if (!c->started || !c->isEnabled || !c->owner->activeInHierarchy()) continue;
+        if (!c->started || !c->isEnabled || !c->owner->activeInHierarchy())
+            continue;
         Guard(*c, hookName, [&] { (c->*hook)(); });
     }
 }
 
 void Engine::MergeNewComponents() {
     for (Component* c : newComponents) {
-        if (c->destroying) continue;
+        if (c->destroying)
+            continue;
         const unsigned hooks = c->Type().hooks;
-        if (hooks & kHookUpdate) updateList.push_back(c);
-        if (hooks & kHookLateUpdate) lateUpdateList.push_back(c);
-        if (hooks & kHookFixedUpdate) fixedUpdateList.push_back(c);
+        if (hooks & kHookUpdate)
+            updateList.push_back(c);
+        if (hooks & kHookLateUpdate)
+            lateUpdateList.push_back(c);
+        if (hooks & kHookFixedUpdate)
+            fixedUpdateList.push_back(c);
     }
     newComponents.clear();
 }
@@ -124,7 +134,8 @@ void Engine::Frame(float frameSeconds) {
             break;
         }
         Walk(fixedUpdateList, &Component::FixedUpdate, "FixedUpdate");
-        if (physicsStep) physicsStep(time.fixedDeltaTime);
+        if (physicsStep)
+            physicsStep(time.fixedDeltaTime);
     }
 
     Walk(updateList, &Component::Update, "Update");
@@ -140,17 +151,21 @@ void Engine::Frame(float frameSeconds) {
 
 GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
     GameObject* object = scenes.GetActiveScene().Adopt(std::make_unique<GameObject>(std::move(name)));
-    if (parent != nullptr) object->transform().SetParent(parent, false);
-    else object->RefreshActive();
+    if (parent != nullptr)
+        object->transform().SetParent(parent, false);
+    else
+        object->RefreshActive();
     return object;
 }
 
 // Copies the objects (not yet the fields) of a tree, recording old -> new.
 GameObject* Engine::CopyTree(const GameObject& original, Transform* parent, CopyMap& map, CopyPairs& pairs,
                              bool isRoot) {
-    Scene& scene = parent != nullptr && parent->gameObject().scene() != nullptr ? *parent->gameObject().scene()
-                                                                                : scenes.GetActiveScene();
-    GameObject* copy = scene.Adopt(std::make_unique<GameObject>(isRoot ? original.name + "(Clone)" : original.name));
+    Scene& scene = parent != nullptr && parent->gameObject().scene() != nullptr
+                       ? *parent->gameObject().scene()
+                       : scenes.GetActiveScene();
+    GameObject* copy =
+        scene.Adopt(std::make_unique<GameObject>(isRoot ? original.name + "(Clone)" : original.name));
     copy->tag = original.tag;
     copy->layer = original.layer;
     // Built inactive so that no hook runs before every field has been copied.
@@ -166,7 +181,8 @@ GameObject* Engine::CopyTree(const GameObject& original, Transform* parent, Copy
     map[original.Handle().index] = copy->Handle();
     pairs.emplace_back(&original, copy);
     for (const auto& c : original.Components()) {
-        if (c->IsBeingDestroyed()) continue;
+        if (c->IsBeingDestroyed())
+            continue;
         std::unique_ptr<Component> made = c->Type().create();
         made->owner = copy;
         made->isEnabled = c->enabled();
@@ -196,13 +212,15 @@ GameObject* Engine::InstantiateTree(const GameObject& original, Transform* paren
     // A reference into the original tree now leads into the copy.
     const RefRemap remap = [&](ObjectHandle h) {
         const auto it = map.find(h.index);
-        if (it == map.end() || registry.Find(h) == nullptr) return h;
+        if (it == map.end() || registry.Find(h) == nullptr)
+            return h;
         return it->second;
     };
     for (const auto& [from, to] : pairs) {
         std::size_t source = 0;
         for (const auto& made : to->components) {
-            while (from->components[source]->IsBeingDestroyed()) ++source;
+            while (from->components[source]->IsBeingDestroyed())
+                ++source;
             Reflector src, dst;
             from->components[source++]->Reflect(src);
             made->Reflect(dst);
@@ -211,21 +229,26 @@ GameObject* Engine::InstantiateTree(const GameObject& original, Transform* paren
         }
     }
     // Placed before it wakes, so its Awake sees where it stands.
-    if (position != nullptr) root->transform().SetPosition(*position);
-    if (rotation != nullptr) root->transform().SetRotation(*rotation);
-    for (const auto& [from, to] : pairs) to->isActiveSelf = from->activeSelf();
+    if (position != nullptr)
+        root->transform().SetPosition(*position);
+    if (rotation != nullptr)
+        root->transform().SetRotation(*rotation);
+    for (const auto& [from, to] : pairs)
+        to->isActiveSelf = from->activeSelf();
     root->isActiveInHierarchy = false;
     root->RefreshActive();
     return root;
 }
 
 void Engine::Destroy(GameObject* object) {
-    if (object == nullptr || object->destroying) return;
+    if (object == nullptr || object->destroying)
+        return;
     destroyQueue.push_back(object->Handle());
 }
 
 void Engine::Destroy(Component* component) {
-    if (component == nullptr || component->destroying) return;
+    if (component == nullptr || component->destroying)
+        return;
     componentDestroyQueue.push_back(component->Handle());
 }
 
@@ -238,31 +261,39 @@ void Engine::DestroyImmediately(GameObject& object) {
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
     GameObject& root = object.transform().root().gameObject();
-    if (root.scene() == nullptr || root.scene()->kind != Scene::Kind::Loaded) return;
+    if (root.scene() == nullptr || root.scene()->kind != Scene::Kind::Loaded)
+        return;
     scenes.PersistentScene().MoveHere(root);
 }
 
 void Engine::CollectForDestruction(GameObject& object) {
-    if (object.destroying) return;
+    if (object.destroying)
+        return;
     // Hooks first, while the whole tree still stands: OnDisable, then OnDestroy.
     if (object.isActiveInHierarchy) {
         object.destroying = true;
         object.isActiveInHierarchy = false;
-        for (const auto& c : object.components) ComponentBecameInactive(*c);
+        for (const auto& c : object.components)
+            ComponentBecameInactive(*c);
     }
     object.destroying = true;
     const std::vector<Transform*> children = object.transform().Children();
-    for (Transform* child : children) CollectForDestruction(child->gameObject());
+    for (Transform* child : children)
+        CollectForDestruction(child->gameObject());
     for (const auto& c : object.components) {
         c->destroying = true;
-        if (c->awoken) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        if (c->awoken)
+            Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
-    if (object.transform().parent() != nullptr) object.transform().DetachFromParent();
-    for (Transform* child : children) child->parentTransform = nullptr;
+    if (object.transform().parent() != nullptr)
+        object.transform().DetachFromParent();
+    for (Transform* child : children)
+        child->parentTransform = nullptr;
     object.transform().children.clear();
     if (Scene* scene = object.scene()) {
         std::unique_ptr<GameObject> owned = scene->Release(object);
-        if (owned) graveyard.push_back(std::move(owned));
+        if (owned)
+            graveyard.push_back(std::move(owned));
     }
 }
 
@@ -273,16 +304,19 @@ void Engine::ProcessDestroyQueue() {
         objects.swap(destroyQueue);
         comps.swap(componentDestroyQueue);
         for (ObjectHandle h : objects)
-            if (auto* object = static_cast<GameObject*>(registry.Find(h))) CollectForDestruction(*object);
+            if (auto* object = static_cast<GameObject*>(registry.Find(h)))
+                CollectForDestruction(*object);
         for (ObjectHandle h : comps) {
             auto* c = static_cast<Component*>(registry.Find(h));
             if (c == nullptr || c->destroying)
                 continue;
             c->destroying = true;
             ComponentBecameInactive(*c);
-            if (c->awoken) Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            if (c->awoken)
+                Guard(*c, "OnDestroy", [&] { c->OnDestroy(); });
             auto& list = c->owner->components;
-            const auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
+            const auto it =
+                std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; });
             if (it != list.end()) {
                 componentGraveyard.push_back(std::move(*it));
                 list.erase(it);
@@ -293,14 +327,15 @@ void Engine::ProcessDestroyQueue() {
 }
 
 void Engine::FreeDestroyed() {
-    if (graveyard.empty() && componentGraveyard.empty()) return;
+    if (graveyard.empty() && componentGraveyard.empty())
+        return;
     auto gone = [](const Component* c) { return c != nullptr && c->destroying; };
     std::erase_if(updateList, gone);
     std::erase_if(lateUpdateList, gone);
     std::erase_if(fixedUpdateList, gone);
     std::erase_if(newComponents, gone);
     std::erase_if(pendingStart, gone);
-    std::replace_if(startingNow.begin(), startingNow.end(), gone, nullptr);  // may be mid-walk
+    std::replace_if(startingNow.begin(), startingNow.end(), gone, nullptr); // may be mid-walk
     graveyard.clear();
     componentGraveyard.clear();
 }
@@ -310,34 +345,41 @@ void Engine::FreeDestroyed() {
 std::vector<GameObject*> Engine::AllObjects(bool includeInactive) const {
     std::vector<GameObject*> all;
     std::function<void(GameObject&)> add = [&](GameObject& o) {
-        if (!o.destroying && (includeInactive || o.isActiveInHierarchy)) all.push_back(&o);
-        for (Transform* child : o.transform().Children()) add(child->gameObject());
+        if (!o.destroying && (includeInactive || o.isActiveInHierarchy))
+            all.push_back(&o);
+        for (Transform* child : o.transform().Children())
+            add(child->gameObject());
     };
     for (Scene* scene : {&const_cast<SceneManager&>(scenes).GetActiveScene(),
                          &const_cast<SceneManager&>(scenes).PersistentScene()})
-        for (GameObject* root : scene->Roots()) add(*root);
-    std::sort(all.begin(), all.end(),
-              [](const GameObject* a, const GameObject* b) { return a->CreationSerial() < b->CreationSerial(); });
+        for (GameObject* root : scene->Roots())
+            add(*root);
+    std::sort(all.begin(), all.end(), [](const GameObject* a, const GameObject* b) {
+        return a->CreationSerial() < b->CreationSerial();
+    });
     return all;
 }
 
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     for (GameObject* o : AllObjects(false))
-        if (o->tag == tag) return o;
+        if (o->tag == tag)
+            return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> found;
     for (GameObject* o : AllObjects(false))
-        if (o->tag == tag) found.push_back(o);
+        if (o->tag == tag)
+            found.push_back(o);
     return found;
 }
 
 GameObject* Engine::Find(std::string_view name) const {
     for (GameObject* o : AllObjects(false))
-        if (o->name == name) return o;
+        if (o->name == name)
+            return o;
     return nullptr;
 }
 
-}  // namespace roamer
+} // namespace roamer

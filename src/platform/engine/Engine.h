@@ -74,7 +74,7 @@ public:
     static Engine& Current();
     static Engine* CurrentOrNull() { return current; }
 
-    ObjectRegistry registry;  // first, so it outlives every object
+    ObjectRegistry registry; // first, so it outlives every object
     Log log;
     Time time;
     Random random;
@@ -89,8 +89,7 @@ public:
     std::function<void(float)> physicsStep;
 
     // The service of type T, made (from the engine) on first use.
-    template <class T>
-    T& Service();
+    template <class T> T& Service();
 
     // Objects
     GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
@@ -111,10 +110,8 @@ public:
     GameObject* FindWithTag(std::string_view tag) const;
     std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
     GameObject* Find(std::string_view name) const;
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
     // Every object of the live scenes, in creation order.
     std::vector<GameObject*> AllObjects(bool includeInactive) const;
 
@@ -126,8 +123,7 @@ public:
     void DestroyImmediately(GameObject& object);
     std::uint64_t NextSerial() { return ++serialCounter; }
     // Runs a hook, turning an exception into an error line.
-    template <class F>
-    void Guard(Component& component, std::string_view hook, F&& call);
+    template <class F> void Guard(Component& component, std::string_view hook, F&& call);
 
 private:
     using CopyMap = std::unordered_map<std::uint32_t, ObjectHandle>;
@@ -145,7 +141,7 @@ private:
     void Forget(Component& component);
 
     std::vector<Component*> updateList, lateUpdateList, fixedUpdateList;
-    std::vector<Component*> newComponents;  // woken since the last end of frame
+    std::vector<Component*> newComponents; // woken since the last end of frame
     std::vector<Component*> pendingStart;
     std::vector<Component*> startingNow;
     std::vector<ObjectHandle> destroyQueue;
@@ -159,8 +155,7 @@ private:
     static inline Engine* current = nullptr;
 };
 
-template <class F>
-void Engine::Guard(Component& component, std::string_view hook, F&& call) {
+template <class F> void Engine::Guard(Component& component, std::string_view hook, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
@@ -168,28 +163,28 @@ void Engine::Guard(Component& component, std::string_view hook, F&& call) {
     }
 }
 
-template <class T>
-T& Engine::Service() {
+template <class T> T& Engine::Service() {
     for (const auto& service : services)
-        if (auto* typed = dynamic_cast<T*>(service.get())) return *typed;
+        if (auto* typed = dynamic_cast<T*>(service.get()))
+            return *typed;
     services.push_back(std::make_unique<T>(*this));
     return static_cast<T&>(*services.back());
 }
 
-template <class T>
-T* Engine::FindObjectOfType(bool includeInactive) const {
+template <class T> T* Engine::FindObjectOfType(bool includeInactive) const {
     for (GameObject* object : AllObjects(includeInactive))
-        if (T* found = object->GetComponent<T>()) return found;
+        if (T* found = object->GetComponent<T>())
+            return found;
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+template <class T> std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
     std::vector<T*> found;
     for (GameObject* object : AllObjects(includeInactive))
         for (const auto& c : object->Components())
-            if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(c.get()))
+                found.push_back(typed);
     return found;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -16,4 +16,4 @@ void RegisterEngineComponents() {
     ComponentRegistry::Add<ParticleSystem>();
 }
 
-}  // namespace roamer
+} // namespace roamer

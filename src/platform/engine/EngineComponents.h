@@ -6,4 +6,4 @@ namespace roamer {
 // animators) nameable in scene files.
 void RegisterEngineComponents();
 
-}  // namespace roamer
+} // namespace roamer

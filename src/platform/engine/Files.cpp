@@ -17,17 +17,19 @@ std::runtime_error WriteError(const std::filesystem::path& path, const char* wha
     return std::runtime_error(std::string(what) + " " + path.string() + ": " + std::strerror(errno));
 }
 
-}  // namespace
+} // namespace
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw WriteError(temporary, "cannot create");
+    if (fd < 0)
+        throw WriteError(temporary, "cannot create");
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
             const std::runtime_error error = WriteError(temporary, "cannot write");
             ::close(fd);
@@ -52,10 +54,11 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return std::move(bytes).str();
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -17,4 +17,4 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // The whole file, or none when it cannot be opened.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-}  // namespace roamer
+} // namespace roamer

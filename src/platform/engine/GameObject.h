@@ -37,15 +37,11 @@ public:
     bool CompareTag(std::string_view value) const { return tag == value; }
 
     Component* AddComponent(const ComponentType& type);
-    template <class T>
-    T* AddComponent();
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* AddComponent();
+    template <class T> T* GetComponent() const;
     Component* GetComponent(const ComponentType& type) const;
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
 
     // Path of names from the scene root, "Root/Child/Child".
@@ -75,40 +71,43 @@ private:
     bool destroying = false;
 };
 
-}  // namespace roamer
+} // namespace roamer
 
 #include "platform/engine/Component.h"
 
 namespace roamer {
 
-template <class T>
-T* GameObject::AddComponent() {
+template <class T> T* GameObject::AddComponent() {
     return static_cast<T*>(AddComponent(ComponentTypeOf<T>()));
 }
 
-template <class T>
-T* GameObject::GetComponent() const {
+template <class T> T* GameObject::GetComponent() const {
     for (const auto& c : components)
-        if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && !c->destroying) return typed;
+        if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && !c->destroying)
+            return typed;
     return nullptr;
 }
 
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !isActiveInHierarchy) return nullptr;
-    if (T* own = GetComponent<T>()) return own;
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !isActiveInHierarchy)
+        return nullptr;
+    if (T* own = GetComponent<T>())
+        return own;
     for (const Transform* child : ownTransform.Children())
-        if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive)) return found;
+        if (T* found = child->gameObject().GetComponentInChildren<T>(includeInactive))
+            return found;
     return nullptr;
 }
 
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !isActiveInHierarchy) return;
+    if (!includeInactive && !isActiveInHierarchy)
+        return;
     for (const auto& c : components)
-        if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && !c->destroying) out.push_back(typed);
+        if (auto* typed = dynamic_cast<T*>(c.get()); typed != nullptr && !c->destroying)
+            out.push_back(typed);
     for (const Transform* child : ownTransform.Children())
         child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
 }
 
-}  // namespace roamer
+} // namespace roamer

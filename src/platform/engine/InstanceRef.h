@@ -8,8 +8,7 @@ namespace roamer {
 // engine (each test runs a fresh one) and could then name an unrelated object
 // in the next engine's slot table; this one also remembers which engine's
 // table it was set in and reads as empty in any other.
-template <class T>
-class InstanceRef {
+template <class T> class InstanceRef {
 public:
     T* Get() const {
         ObjectRegistry* registry = ObjectRegistry::Current();
@@ -27,4 +26,4 @@ private:
     std::uint64_t owner = 0;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -38,4 +38,4 @@ std::string FromJson(const Json& json, FieldRef value, const JsonOptions& option
 // the object (for a component: its object's path).
 Json RefToPath(const RefBase& ref);
 
-}  // namespace roamer
+} // namespace roamer

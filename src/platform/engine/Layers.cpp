@@ -16,14 +16,16 @@ constexpr std::array<std::pair<int, std::string_view>, 5> kNames{{
 
 int Layers::NameToLayer(std::string_view name) {
     for (const auto& [layer, text] : kNames)
-        if (text == name) return layer;
+        if (text == name)
+            return layer;
     return -1;
 }
 
 std::string_view Layers::LayerToName(int layer) {
     for (const auto& [number, text] : kNames)
-        if (number == layer) return text;
+        if (number == layer)
+            return text;
     return {};
 }
 
-}  // namespace roamer
+} // namespace roamer

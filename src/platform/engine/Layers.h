@@ -18,4 +18,4 @@ struct Layers {
     static std::string_view LayerToName(int layer);
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -6,4 +6,4 @@ void Light::Reflect(Reflector& r) {
     r("type", type)("color", color)("intensity", intensity)("range", range)("spotAngle", spotAngle);
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -22,6 +22,6 @@ public:
     void Reflect(Reflector& r) override;
 };
 
-}  // namespace roamer
+} // namespace roamer
 
 ROAMER_ENUM(roamer::LightType, {"Directional", 0}, {"Point", 1}, {"Spot", 2})

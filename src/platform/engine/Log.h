@@ -45,4 +45,4 @@ private:
     int nextListener = 1;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -6,4 +6,4 @@ void MeshRenderer::Reflect(Reflector& r) {
     r("mesh", mesh)("meshFile", meshFile)("color", color)("texture", texture)("emission", emission);
 }
 
-}  // namespace roamer
+} // namespace roamer

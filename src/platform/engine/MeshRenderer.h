@@ -17,16 +17,16 @@ class MeshRenderer : public Component {
 
 public:
     PrimitiveMesh mesh = PrimitiveMesh::Box;
-    std::string meshFile;  // under assets/meshes/; empty: the primitive
+    std::string meshFile; // under assets/meshes/; empty: the primitive
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
-    std::string texture;  // under assets/textures/; empty: plain colour
-    float emission = 0.0f;  // glows by itself (lamps, markers)
+    std::string texture;   // under assets/textures/; empty: plain colour
+    float emission = 0.0f; // glows by itself (lamps, markers)
 
     void Reflect(Reflector& r) override;
     void SetColor(glm::vec4 value) { color = value; }
 };
 
-}  // namespace roamer
+} // namespace roamer
 
 ROAMER_ENUM(roamer::PrimitiveMesh, {"Box", 0}, {"Cylinder", 1}, {"Sphere", 2}, {"Plane", 3}, {"Wheel", 4},
             {"Capsule", 5})

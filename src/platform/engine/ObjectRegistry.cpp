@@ -6,10 +6,12 @@ namespace roamer {
 
 ObjectRegistry::ObjectRegistry() : previous(current), serial(++serialCounter) {
     current = this;
-    slots.emplace_back();  // slot 0 stays empty so that a zero handle never resolves
+    slots.emplace_back(); // slot 0 stays empty so that a zero handle never resolves
 }
 
-ObjectRegistry::~ObjectRegistry() { current = previous; }
+ObjectRegistry::~ObjectRegistry() {
+    current = previous;
+}
 
 ObjectHandle ObjectRegistry::Register(EngineObject* object) {
     std::uint32_t index;
@@ -25,26 +27,31 @@ ObjectHandle ObjectRegistry::Register(EngineObject* object) {
 }
 
 void ObjectRegistry::Unregister(ObjectHandle handle) {
-    if (handle.index >= slots.size() || slots[handle.index].generation != handle.generation) return;
+    if (handle.index >= slots.size() || slots[handle.index].generation != handle.generation)
+        return;
     Slot& slot = slots[handle.index];
     slot.object = nullptr;
-    if (++slot.generation == 0) slot.generation = 1;
+    if (++slot.generation == 0)
+        slot.generation = 1;
     freeSlots.push_back(handle.index);
 }
 
 EngineObject* ObjectRegistry::Find(ObjectHandle handle) const {
-    if (handle.index >= slots.size()) return nullptr;
+    if (handle.index >= slots.size())
+        return nullptr;
     const Slot& slot = slots[handle.index];
     return slot.generation == handle.generation ? slot.object : nullptr;
 }
 
 EngineObject::EngineObject() {
-    if (ObjectRegistry::Current() == nullptr) throw std::logic_error("engine object created without an engine");
+    if (ObjectRegistry::Current() == nullptr)
+        throw std::logic_error("engine object created without an engine");
     handle = ObjectRegistry::Current()->Register(this);
 }
 
 EngineObject::~EngineObject() {
-    if (ObjectRegistry::Current() != nullptr) ObjectRegistry::Current()->Unregister(handle);
+    if (ObjectRegistry::Current() != nullptr)
+        ObjectRegistry::Current()->Unregister(handle);
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -13,7 +13,7 @@ class EngineObject;
 // mistaken for the old one.
 struct ObjectHandle {
     std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0 never names a live object
+    std::uint32_t generation = 0; // 0 never names a live object
 
     bool IsNull() const { return generation == 0; }
     friend bool operator==(const ObjectHandle&, const ObjectHandle&) = default;
@@ -64,4 +64,4 @@ private:
     ObjectHandle handle;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -25,4 +25,4 @@ std::string CallObjectOperation(GameObject& object, std::string_view operation, 
 // derives from it); null if none.
 Component* FindComponentByTypeName(const GameObject& object, std::string_view typeName);
 
-}  // namespace roamer
+} // namespace roamer

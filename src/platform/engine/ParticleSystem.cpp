@@ -7,4 +7,4 @@ void ParticleSystem::Reflect(Reflector& r) {
         "startSize", startSize)("startColor", startColor)("playing", playing);
 }
 
-}  // namespace roamer
+} // namespace roamer

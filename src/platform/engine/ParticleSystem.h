@@ -12,8 +12,8 @@ class ParticleSystem : public Component {
     ROAMER_COMPONENT(ParticleSystem)
 
 public:
-    float emissionRate = 10.0f;  // particles per second
-    float startLifetime = 1.0f;  // seconds
+    float emissionRate = 10.0f; // particles per second
+    float startLifetime = 1.0f; // seconds
     float startSpeed = 1.0f;
     float startSize = 1.0f;
     glm::vec4 startColor{1.0f, 1.0f, 1.0f, 1.0f};
@@ -22,4 +22,4 @@ public:
     void Reflect(Reflector& r) override;
 };
 
-}  // namespace roamer
+} // namespace roamer

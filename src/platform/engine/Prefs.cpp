@@ -7,26 +7,33 @@
 
 namespace roamer {
 
-Prefs::Prefs(std::filesystem::path file, Log& log) : file(std::move(file)), log(log) { Load(); }
+Prefs::Prefs(std::filesystem::path file, Log& log) : file(std::move(file)), log(log) {
+    Load();
+}
 
 void Prefs::Load() {
     const std::optional<std::string> text = ReadWholeFile(file);
-    if (!text) return;
+    if (!text)
+        return;
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (!doc.is_object()) {
         log.Error("preferences file " + file.string() + " is unreadable; starting with empty preferences");
         return;
     }
     for (const auto& [key, value] : doc.items()) {
-        if (value.is_number_integer()) values[key] = value.get<int>();
-        else if (value.is_number()) values[key] = value.get<float>();
-        else if (value.is_string()) values[key] = value.get<std::string>();
+        if (value.is_number_integer())
+            values[key] = value.get<int>();
+        else if (value.is_number())
+            values[key] = value.get<float>();
+        else if (value.is_string())
+            values[key] = value.get<std::string>();
     }
 }
 
 void Prefs::Save() {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values) std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
+    for (const auto& [key, value] : values)
+        std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
     try {
         WriteFileAtomically(file, doc.dump(2) + "\n");
     } catch (const std::exception& e) {
@@ -36,21 +43,26 @@ void Prefs::Save() {
 
 int Prefs::GetInt(std::string_view key, int fallback) const {
     const auto it = values.find(key);
-    return it != values.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : fallback;
+    return it != values.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second)
+                                                                         : fallback;
 }
 
 float Prefs::GetFloat(std::string_view key, float fallback) const {
     const auto it = values.find(key);
-    return it != values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second) : fallback;
+    return it != values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
+                                                                           : fallback;
 }
 
 std::string Prefs::GetString(std::string_view key, std::string_view fallback) const {
     const auto it = values.find(key);
-    return it != values.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
-                                                                                  : std::string(fallback);
+    return it != values.end() && std::holds_alternative<std::string>(it->second)
+               ? std::get<std::string>(it->second)
+               : std::string(fallback);
 }
 
-bool Prefs::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+bool Prefs::HasKey(std::string_view key) const {
+    return values.find(key) != values.end();
+}
 
 void Prefs::SetInt(std::string_view key, int value) {
     values[std::string(key)] = value;
@@ -79,4 +91,4 @@ void Prefs::DeleteAll() {
     Save();
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -40,4 +40,4 @@ private:
     std::map<std::string, Value, std::less<>> values;
 };
 
-}  // namespace roamer
+} // namespace roamer

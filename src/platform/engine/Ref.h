@@ -25,11 +25,11 @@ protected:
     ObjectHandle handle;
 };
 
-template <class T>
-class Ref : public RefBase {
+template <class T> class Ref : public RefBase {
 public:
     Ref() = default;
-    Ref(T* target) : RefBase(target != nullptr ? target->Handle() : ObjectHandle{}) {}  // NOLINT: implicit by design
+    Ref(T* target)
+        : RefBase(target != nullptr ? target->Handle() : ObjectHandle{}) {} // NOLINT: implicit by design
 
     T* Get() const { return static_cast<T*>(GetObject()); }
     T* operator->() const { return Get(); }
@@ -39,4 +39,4 @@ public:
     bool operator==(const T* other) const { return Get() == other; }
 };
 
-}  // namespace roamer
+} // namespace roamer

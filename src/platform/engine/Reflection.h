@@ -41,11 +41,9 @@ class Reflector;
 
 // A list that may be absent (null) and is shared by reference when a record is
 // copied, as the saved records' lists are.
-template <class T>
-using SharedList = std::shared_ptr<std::vector<T>>;
+template <class T> using SharedList = std::shared_ptr<std::vector<T>>;
 
-template <class T>
-SharedList<T> MakeList(std::initializer_list<T> items = {}) {
+template <class T> SharedList<T> MakeList(std::initializer_list<T> items = {}) {
     return std::make_shared<std::vector<T>>(items);
 }
 
@@ -82,8 +80,7 @@ struct EnumInfo {
 };
 
 // Specialise for each reflected enumeration, with ROAMER_ENUM below.
-template <class E>
-const EnumInfo& EnumInfoOf();
+template <class E> const EnumInfo& EnumInfoOf();
 
 // The enumeration's name without its namespace: "roamer::SemaforEnum" -> "SemaforEnum".
 constexpr std::string_view UnqualifiedName(std::string_view name) {
@@ -93,11 +90,10 @@ constexpr std::string_view UnqualifiedName(std::string_view name) {
 
 // Use at global scope, after the enumeration, with its qualified name:
 //     ROAMER_ENUM(roamer::SemaforEnum, {"rosu", 1}, {"galben", 2}, {"verde", 3})
-#define ROAMER_ENUM(Type, ...)                                                                 \
-    template <>                                                                                \
-    inline const ::roamer::EnumInfo& ::roamer::EnumInfoOf<Type>() {                            \
-        static const ::roamer::EnumInfo info{::roamer::UnqualifiedName(#Type), {__VA_ARGS__}}; \
-        return info;                                                                           \
+#define ROAMER_ENUM(Type, ...)                                                                               \
+    template <> inline const ::roamer::EnumInfo& ::roamer::EnumInfoOf<Type>() {                              \
+        static const ::roamer::EnumInfo info{::roamer::UnqualifiedName(#Type), {__VA_ARGS__}};               \
+        return info;                                                                                         \
     }
 
 struct TypeOps {
@@ -116,7 +112,7 @@ struct TypeOps {
     const TypeOps* element = nullptr;
     bool nullable = false;
     bool (*isNull)(const void*) = nullptr;
-    void (*setNull)(void*, bool) = nullptr;  // false creates an empty list
+    void (*setNull)(void*, bool) = nullptr; // false creates an empty list
     std::size_t (*size)(const void*) = nullptr;
     void (*resize)(void*, std::size_t) = nullptr;
     void* (*at)(void*, std::size_t) = nullptr;
@@ -132,10 +128,7 @@ struct FieldRef {
 
     explicit operator bool() const { return ptr != nullptr; }
     ValueKind Kind() const { return ops->kind; }
-    template <class T>
-    T& As() const {
-        return *static_cast<T*>(ptr);
-    }
+    template <class T> T& As() const { return *static_cast<T*>(ptr); }
 
     // Lists
     bool IsNullList() const { return ops->nullable && ops->isNull(ptr); }
@@ -154,8 +147,7 @@ struct Operation {
     std::function<void(const OpArg&)> call;
 };
 
-template <class T>
-const TypeOps& TypeOpsOf();
+template <class T> const TypeOps& TypeOpsOf();
 
 // Collects the fields and operations of one object, in the order it lists them.
 class Reflector {
@@ -165,20 +157,18 @@ public:
         FieldRef field;
     };
 
-    template <class T>
-    Reflector& operator()(std::string_view name, T& value) {
+    template <class T> Reflector& operator()(std::string_view name, T& value) {
         fields.push_back({name, FieldRef{&value, &TypeOpsOf<T>()}});
         return *this;
     }
 
-    template <class C, class R>
-    void Op(std::string_view name, C* self, R (C::*method)()) {
+    template <class C, class R> void Op(std::string_view name, C* self, R (C::*method)()) {
         ops.push_back({name, ArgKind::None, [self, method](const OpArg&) { (self->*method)(); }});
     }
-    template <class C, class R, class A>
-    void Op(std::string_view name, C* self, R (C::*method)(A)) {
+    template <class C, class R, class A> void Op(std::string_view name, C* self, R (C::*method)(A)) {
         using Arg = std::remove_cvref_t<A>;
-        ops.push_back({name, KindOf<Arg>(), [self, method](const OpArg& arg) { (self->*method)(std::get<Arg>(arg)); }});
+        ops.push_back(
+            {name, KindOf<Arg>(), [self, method](const OpArg& arg) { (self->*method)(std::get<Arg>(arg)); }});
     }
     void Op(std::string_view name, ArgKind kind, std::function<void(const OpArg&)> call) {
         ops.push_back({name, kind, std::move(call)});
@@ -190,11 +180,13 @@ public:
     const Operation* FindOperation(std::string_view name) const;
 
 private:
-    template <class A>
-    static constexpr ArgKind KindOf() {
-        if constexpr (std::is_same_v<A, int>) return ArgKind::Int;
-        else if constexpr (std::is_same_v<A, float>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<A, bool>) return ArgKind::Bool;
+    template <class A> static constexpr ArgKind KindOf() {
+        if constexpr (std::is_same_v<A, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<A, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<A, bool>)
+            return ArgKind::Bool;
         else {
             static_assert(std::is_same_v<A, std::string>, "bound operations take int, float, bool or string");
             return ArgKind::String;
@@ -212,48 +204,41 @@ concept ReflectedRecord = requires(T& t, Reflector& r) {
     { T::kTypeName } -> std::convertible_to<std::string_view>;
 };
 
-template <class T>
-struct IsSharedList : std::false_type {};
-template <class T>
-struct IsSharedList<SharedList<T>> : std::true_type {
-    using Element = T;
-};
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {
-    using Element = T;
-};
-template <class T>
-struct IsRef : std::false_type {};
-template <class T>
-struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <class T> struct IsSharedList : std::false_type {};
+template <class T> struct IsSharedList<SharedList<T>> : std::true_type { using Element = T; };
+template <class T> struct IsVector : std::false_type {};
+template <class T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 
 namespace reflection_detail {
 const TypeOps& ScalarOps(ValueKind kind);
 
 // Element access shared by plain vectors and nullable shared lists.
-template <class T>
-struct ListAccess {
+template <class T> struct ListAccess {
     static constexpr bool kShared = IsSharedList<T>::value;
     using Element = typename std::conditional_t<kShared, IsSharedList<T>, IsVector<T>>::Element;
     using Vector = std::vector<Element>;
 
     static Vector& Get(void* p) {
-        if constexpr (kShared) return **static_cast<T*>(p);
-        else return *static_cast<T*>(p);
+        if constexpr (kShared)
+            return **static_cast<T*>(p);
+        else
+            return *static_cast<T*>(p);
     }
     static bool IsNull(const void* p) {
-        if constexpr (kShared) return *static_cast<const T*>(p) == nullptr;
-        else return false;
+        if constexpr (kShared)
+            return *static_cast<const T*>(p) == nullptr;
+        else
+            return false;
     }
     static void SetNull(void* p, bool null) {
         if constexpr (kShared) {
             T& list = *static_cast<T*>(p);
-            if (null) list.reset();
-            else if (!list) list = std::make_shared<Vector>();
+            if (null)
+                list.reset();
+            else if (!list)
+                list = std::make_shared<Vector>();
         }
     }
     static std::size_t Size(const void* p) { return IsNull(p) ? 0 : Get(const_cast<void*>(p)).size(); }
@@ -263,23 +248,34 @@ struct ListAccess {
     }
     static void* At(void* p, std::size_t i) { return &Get(p)[i]; }
 };
-}  // namespace reflection_detail
+} // namespace reflection_detail
 
-template <class T>
-const TypeOps& TypeOpsOf() {
+template <class T> const TypeOps& TypeOpsOf() {
     using reflection_detail::ScalarOps;
-    if constexpr (std::is_same_v<T, std::int32_t>) return ScalarOps(ValueKind::Int);
-    else if constexpr (std::is_same_v<T, std::int64_t>) return ScalarOps(ValueKind::Int64);
-    else if constexpr (std::is_same_v<T, float>) return ScalarOps(ValueKind::Float);
-    else if constexpr (std::is_same_v<T, double>) return ScalarOps(ValueKind::Double);
-    else if constexpr (std::is_same_v<T, bool>) return ScalarOps(ValueKind::Bool);
-    else if constexpr (std::is_same_v<T, std::string>) return ScalarOps(ValueKind::String);
-    else if constexpr (std::is_same_v<T, DateTime>) return ScalarOps(ValueKind::DateTime);
-    else if constexpr (std::is_same_v<T, glm::vec2>) return ScalarOps(ValueKind::Vec2);
-    else if constexpr (std::is_same_v<T, glm::vec3>) return ScalarOps(ValueKind::Vec3);
-    else if constexpr (std::is_same_v<T, glm::vec4>) return ScalarOps(ValueKind::Vec4);
-    else if constexpr (std::is_same_v<T, glm::quat>) return ScalarOps(ValueKind::Quat);
-    else if constexpr (std::is_same_v<T, Ref<GameObject>>) return ScalarOps(ValueKind::ObjectRef);
+    if constexpr (std::is_same_v<T, std::int32_t>)
+        return ScalarOps(ValueKind::Int);
+    else if constexpr (std::is_same_v<T, std::int64_t>)
+        return ScalarOps(ValueKind::Int64);
+    else if constexpr (std::is_same_v<T, float>)
+        return ScalarOps(ValueKind::Float);
+    else if constexpr (std::is_same_v<T, double>)
+        return ScalarOps(ValueKind::Double);
+    else if constexpr (std::is_same_v<T, bool>)
+        return ScalarOps(ValueKind::Bool);
+    else if constexpr (std::is_same_v<T, std::string>)
+        return ScalarOps(ValueKind::String);
+    else if constexpr (std::is_same_v<T, DateTime>)
+        return ScalarOps(ValueKind::DateTime);
+    else if constexpr (std::is_same_v<T, glm::vec2>)
+        return ScalarOps(ValueKind::Vec2);
+    else if constexpr (std::is_same_v<T, glm::vec3>)
+        return ScalarOps(ValueKind::Vec3);
+    else if constexpr (std::is_same_v<T, glm::vec4>)
+        return ScalarOps(ValueKind::Vec4);
+    else if constexpr (std::is_same_v<T, glm::quat>)
+        return ScalarOps(ValueKind::Quat);
+    else if constexpr (std::is_same_v<T, Ref<GameObject>>)
+        return ScalarOps(ValueKind::ObjectRef);
     else if constexpr (std::is_enum_v<T>) {
         static const TypeOps ops{
             .kind = ValueKind::Enum,
@@ -336,4 +332,4 @@ void ForEachRef(FieldRef value, const std::function<void(RefBase&, const TypeOps
 
 std::string_view KindName(ValueKind kind);
 
-}  // namespace roamer
+} // namespace roamer

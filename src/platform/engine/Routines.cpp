@@ -10,12 +10,14 @@ namespace {
 constexpr double kWaitTolerance = 1e-9;
 }
 
-RoutineId RoutineScheduler::Start(Component& owner, RoutineBody body, double delaySeconds, std::int64_t frame) {
+RoutineId RoutineScheduler::Start(Component& owner, RoutineBody body, double delaySeconds,
+                                  std::int64_t frame) {
     const RoutineId id = nextId++;
     double wait = delaySeconds;
     if (delaySeconds <= 0.0) {
         const RoutineStep step = body();
-        if (step.kind == RoutineStep::Kind::Done) return id;
+        if (step.kind == RoutineStep::Kind::Done)
+            return id;
         wait = step.kind == RoutineStep::Kind::Wait ? step.seconds : 0.0;
     }
     Add({id, owner.Handle(), std::move(body), wait, frame, false});
@@ -29,17 +31,20 @@ void RoutineScheduler::Add(Routine routine) {
 void RoutineScheduler::Stop(RoutineId id) {
     for (auto* list : {&routines, &startedDuringStep})
         for (Routine& r : *list)
-            if (r.id == id) r.stopped = true;
+            if (r.id == id)
+                r.stopped = true;
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
     for (auto* list : {&routines, &startedDuringStep})
         for (Routine& r : *list)
-            if (r.owner == owner.Handle()) r.stopped = true;
+            if (r.owner == owner.Handle())
+                r.stopped = true;
 }
 
 bool RoutineScheduler::Alive(const Routine& r) {
-    if (r.stopped) return false;
+    if (r.stopped)
+        return false;
     ObjectRegistry* registry = ObjectRegistry::Current();
     return registry != nullptr && registry->Find(r.owner) != nullptr;
 }
@@ -54,9 +59,11 @@ void RoutineScheduler::Step(double scaledDeltaTime, std::int64_t frame) {
             r.stopped = true;
             continue;
         }
-        if (r.startFrame == frame) continue;  // started this frame: its time starts counting next frame
+        if (r.startFrame == frame)
+            continue; // started this frame: its time starts counting next frame
         r.waitLeft -= scaledDeltaTime;
-        if (r.waitLeft > kWaitTolerance) continue;
+        if (r.waitLeft > kWaitTolerance)
+            continue;
         RoutineStep step;
         try {
             step = r.body();
@@ -69,12 +76,15 @@ void RoutineScheduler::Step(double scaledDeltaTime, std::int64_t frame) {
             continue;
         }
         Routine& after = routines[i];
-        if (step.kind == RoutineStep::Kind::Done) after.stopped = true;
-        else after.waitLeft = step.kind == RoutineStep::Kind::Wait ? step.seconds : 0.0;
+        if (step.kind == RoutineStep::Kind::Done)
+            after.stopped = true;
+        else
+            after.waitLeft = step.kind == RoutineStep::Kind::Wait ? step.seconds : 0.0;
     }
     stepping = false;
     std::erase_if(routines, [](const Routine& r) { return r.stopped; });
-    for (Routine& r : startedDuringStep) routines.push_back(std::move(r));
+    for (Routine& r : startedDuringStep)
+        routines.push_back(std::move(r));
     startedDuringStep.clear();
 }
 
@@ -82,8 +92,9 @@ std::size_t RoutineScheduler::Count() const {
     std::size_t n = 0;
     for (auto* list : {&routines, &startedDuringStep})
         for (const Routine& r : *list)
-            if (Alive(r)) ++n;
+            if (Alive(r))
+                ++n;
     return n;
 }
 
-}  // namespace roamer
+} // namespace roamer

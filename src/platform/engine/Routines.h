@@ -61,4 +61,4 @@ private:
     bool stepping = false;
 };
 
-}  // namespace roamer
+} // namespace roamer

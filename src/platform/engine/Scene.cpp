@@ -17,15 +17,21 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> object) {
 }
 
 void Scene::AddRoot(GameObject& object, int index) {
-    if (index < 0 || index > static_cast<int>(roots.size())) roots.push_back(&object);
-    else roots.insert(roots.begin() + index, &object);
+    if (index < 0 || index > static_cast<int>(roots.size()))
+        roots.push_back(&object);
+    else
+        roots.insert(roots.begin() + index, &object);
 }
 
-void Scene::RemoveRoot(GameObject& object) { std::erase(roots, &object); }
+void Scene::RemoveRoot(GameObject& object) {
+    std::erase(roots, &object);
+}
 
 std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
-    if (object.ownerScene != this) return nullptr;
-    if (object.transform().parent() == nullptr) RemoveRoot(object);
+    if (object.ownerScene != this)
+        return nullptr;
+    if (object.transform().parent() == nullptr)
+        RemoveRoot(object);
     std::unique_ptr<GameObject> owned = TakeSlot(object);
     owned->ownerScene = nullptr;
     return owned;
@@ -44,15 +50,19 @@ std::unique_ptr<GameObject> Scene::TakeSlot(GameObject& object) {
 
 void Scene::MoveHere(GameObject& object) {
     Scene* from = object.scene();
-    if (from == this || from == nullptr) return;
+    if (from == this || from == nullptr)
+        return;
     const bool isRoot = object.transform().parent() == nullptr;
-    if (isRoot) from->RemoveRoot(object);
+    if (isRoot)
+        from->RemoveRoot(object);
     std::unique_ptr<GameObject> owned = from->TakeSlot(object);
     object.sceneSlot = objects.size();
     objects.push_back(std::move(owned));
     object.ownerScene = this;
-    if (isRoot) AddRoot(object);
-    for (Transform* child : object.transform().Children()) MoveHere(child->gameObject());
+    if (isRoot)
+        AddRoot(object);
+    for (Transform* child : object.transform().Children())
+        MoveHere(child->gameObject());
 }
 
-}  // namespace roamer
+} // namespace roamer

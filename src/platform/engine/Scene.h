@@ -17,7 +17,10 @@ class Scene {
 public:
     enum class Kind { Loaded, Persistent, Staging, Templates };
 
-    Scene(Kind kind, int buildIndex, std::string name) : kind(kind), buildIndex(buildIndex), name(std::move(name)) {}
+    Scene(Kind kind, int buildIndex, std::string name)
+        : kind(kind),
+          buildIndex(buildIndex),
+          name(std::move(name)) {}
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
@@ -46,4 +49,4 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -12,11 +12,13 @@ namespace roamer {
 struct SceneBuilder::PendingComponent {
     Ref<Component> component;
     const nlohmann::ordered_json* fields;
-    std::string place;  // "Object/Path: Type"
+    std::string place; // "Object/Path: Type"
 };
 
 SceneBuilder::SceneBuilder(Engine& engine, Scene& target, std::string fileLabel)
-    : engine(engine), target(target), fileLabel(std::move(fileLabel)) {}
+    : engine(engine),
+      target(target),
+      fileLabel(std::move(fileLabel)) {}
 
 SceneBuilder::~SceneBuilder() = default;
 
@@ -30,14 +32,17 @@ bool SceneBuilder::ParseScene(const std::string& text) {
         Error("", "not a JSON object");
         return false;
     }
-    if (const auto name = doc->find("name"); name != doc->end() && name->is_string()) sceneName = *name;
+    if (const auto name = doc->find("name"); name != doc->end() && name->is_string())
+        sceneName = *name;
     const auto objects = doc->find("objects");
-    if (objects == doc->end()) return true;
+    if (objects == doc->end())
+        return true;
     if (!objects->is_array()) {
         Error("", "\"objects\" must be a list");
         return false;
     }
-    for (const auto& entry : *objects) roots.push_back(&entry);
+    for (const auto& entry : *objects)
+        roots.push_back(&entry);
     return true;
 }
 
@@ -51,11 +56,14 @@ bool SceneBuilder::ParsePrefab(const std::string& text) {
     return true;
 }
 
-std::size_t SceneBuilder::RootCount() const { return roots.size(); }
+std::size_t SceneBuilder::RootCount() const {
+    return roots.size();
+}
 
 void SceneBuilder::BuildRoots(std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to && i < roots.size(); ++i)
-        if (GameObject* root = BuildObject(*roots[i], nullptr, "")) builtRoots.push_back(root);
+        if (GameObject* root = BuildObject(*roots[i], nullptr, ""))
+            builtRoots.push_back(root);
 }
 
 GameObject* SceneBuilder::BuildObject(const nlohmann::ordered_json& entry, GameObject* parent,
@@ -67,18 +75,23 @@ GameObject* SceneBuilder::BuildObject(const nlohmann::ordered_json& entry, GameO
     const std::string name = entry.value("name", std::string("GameObject"));
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     GameObject* object = target.Adopt(std::make_unique<GameObject>(name));
-    if (parent != nullptr) object->transform().SetParent(&parent->transform(), false);
+    if (parent != nullptr)
+        object->transform().SetParent(&parent->transform(), false);
 
     object->tag = entry.value("tag", std::string("Untagged"));
     if (const auto layer = entry.find("layer"); layer != entry.end()) {
-        if (layer->is_number_integer() && *layer >= 0 && *layer < 32) object->layer = *layer;
+        if (layer->is_number_integer() && *layer >= 0 && *layer < 32)
+            object->layer = *layer;
         else if (layer->is_string() && Layers::NameToLayer(layer->get<std::string>()) >= 0)
             object->layer = Layers::NameToLayer(layer->get<std::string>());
-        else Error(path, "unknown layer " + layer->dump());
+        else
+            Error(path, "unknown layer " + layer->dump());
     }
     if (const auto active = entry.find("active"); active != entry.end()) {
-        if (active->is_boolean()) object->SetActive(*active);
-        else Error(path, "\"active\" must be true or false");
+        if (active->is_boolean())
+            object->SetActive(*active);
+        else
+            Error(path, "\"active\" must be true or false");
     }
     Transform& t = object->transform();
     const std::pair<const char*, FieldRef> placement[] = {
@@ -88,9 +101,11 @@ GameObject* SceneBuilder::BuildObject(const nlohmann::ordered_json& entry, GameO
     };
     for (const auto& [key, field] : placement)
         if (const auto value = entry.find(key); value != entry.end())
-            if (std::string error = FromJson(*value, field); !error.empty()) Error(path, key + error);
+            if (std::string error = FromJson(*value, field); !error.empty())
+                Error(path, key + error);
 
-    if (const auto components = entry.find("components"); components != entry.end() && components->is_array()) {
+    if (const auto components = entry.find("components");
+        components != entry.end() && components->is_array()) {
         for (const auto& c : *components) {
             const std::string typeName = c.is_object() ? c.value("type", std::string()) : std::string();
             const ComponentType* type = ComponentRegistry::Find(typeName);
@@ -106,18 +121,23 @@ GameObject* SceneBuilder::BuildObject(const nlohmann::ordered_json& entry, GameO
         }
     }
     if (const auto children = entry.find("children"); children != entry.end() && children->is_array())
-        for (const auto& child : *children) BuildObject(child, object, path);
+        for (const auto& child : *children)
+            BuildObject(child, object, path);
     return object;
 }
 
 GameObject* SceneBuilder::ResolvePath(const std::string& path) const {
-    if (path.rfind("prefab:", 0) == 0) return engine.scenes.Template(path.substr(7));
+    if (path.rfind("prefab:", 0) == 0)
+        return engine.scenes.Template(path.substr(7));
     const std::size_t slash = path.find('/');
     const std::string rootName = path.substr(0, slash);
     for (GameObject* root : builtRoots) {
-        if (root->name != rootName) continue;
-        if (slash == std::string::npos) return root;
-        if (Transform* found = root->transform().Find(path.substr(slash + 1))) return &found->gameObject();
+        if (root->name != rootName)
+            continue;
+        if (slash == std::string::npos)
+            return root;
+        if (Transform* found = root->transform().Find(path.substr(slash + 1)))
+            return &found->gameObject();
     }
     return nullptr;
 }
@@ -125,9 +145,11 @@ GameObject* SceneBuilder::ResolvePath(const std::string& path) const {
 void SceneBuilder::ApplyFields() {
     JsonOptions options;
     options.readRef = [this](const Json& value, RefBase& ref, const TypeOps& ops) -> std::string {
-        if (!value.is_string()) return ": a reference must be an object path or null";
+        if (!value.is_string())
+            return ": a reference must be an object path or null";
         GameObject* object = ResolvePath(value.get<std::string>());
-        if (object == nullptr) return ": no object at \"" + value.get<std::string>() + "\"";
+        if (object == nullptr)
+            return ": no object at \"" + value.get<std::string>() + "\"";
         if (ops.kind == ValueKind::ObjectRef) {
             ref.SetHandle(object->Handle());
             return {};
@@ -141,7 +163,8 @@ void SceneBuilder::ApplyFields() {
     };
     for (const PendingComponent& pending : pendingComponents) {
         Component* component = pending.component.Get();
-        if (component == nullptr) continue;
+        if (component == nullptr)
+            continue;
         if (!pending.fields->is_object()) {
             Error(pending.place, "\"fields\" must be a JSON object");
             continue;
@@ -162,4 +185,4 @@ void SceneBuilder::ApplyFields() {
     pendingComponents.clear();
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -37,7 +37,8 @@ public:
 
 private:
     struct PendingComponent;
-    GameObject* BuildObject(const nlohmann::ordered_json& entry, GameObject* parent, const std::string& parentPath);
+    GameObject* BuildObject(const nlohmann::ordered_json& entry, GameObject* parent,
+                            const std::string& parentPath);
     GameObject* ResolvePath(const std::string& path) const;
     void Error(const std::string& place, const std::string& problem);
 
@@ -51,4 +52,4 @@ private:
     std::vector<PendingComponent> pendingComponents;
 };
 
-}  // namespace roamer
+} // namespace roamer

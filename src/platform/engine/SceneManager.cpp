@@ -18,7 +18,7 @@ constexpr float kReadyProgress = 0.9f;
 // Rounds of OnDestroy creating new objects in a scene being unloaded before
 // the unload gives up on them.
 constexpr int kTeardownPasses = 8;
-}  // namespace
+} // namespace
 
 struct SceneManager::PendingLoad {
     std::shared_ptr<AsyncLoad> operation;
@@ -44,7 +44,8 @@ std::filesystem::path SceneManager::ScenePath(int buildIndex) const {
 
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
     if (pending) {
-        for (GameObject* root : std::vector<GameObject*>(pending->staging->Roots())) engine.DestroyImmediately(*root);
+        for (GameObject* root : std::vector<GameObject*>(pending->staging->Roots()))
+            engine.DestroyImmediately(*root);
         superseded.push_back(pending->operation);
     }
     pending = std::make_unique<PendingLoad>();
@@ -57,15 +58,18 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
 }
 
 void SceneManager::StepLoading() {
-    if (!pending || pending->ready) return;
+    if (!pending || pending->ready)
+        return;
     PendingLoad& load = *pending;
     if (!load.parsed) {
         load.parsed = true;
         const std::filesystem::path path = ScenePath(load.operation->buildIndex);
         const std::optional<std::string> text = ReadWholeFile(path);
-        if (!text) engine.log.Error("no scene with build index " + std::to_string(load.operation->buildIndex) + " (" +
-                                    path.string() + ")");
-        else load.builder->ParseScene(*text);
+        if (!text)
+            engine.log.Error("no scene with build index " + std::to_string(load.operation->buildIndex) +
+                             " (" + path.string() + ")");
+        else
+            load.builder->ParseScene(*text);
         load.operation->progress = kReadShare;
         return;
     }
@@ -84,7 +88,8 @@ void SceneManager::StepLoading() {
 }
 
 void SceneManager::ActivateIfReady() {
-    if (!pending || !pending->ready) return;
+    if (!pending || !pending->ready)
+        return;
     std::unique_ptr<PendingLoad> load = std::move(pending);
     Activate(*load);
 }
@@ -110,7 +115,8 @@ void SceneManager::Activate(PendingLoad& load) {
     active = std::move(load.staging);
     active->kind = Scene::Kind::Loaded;
     active->name = load.builder->SceneName();
-    for (GameObject* root : std::vector<GameObject*>(active->Roots())) root->RefreshActive();
+    for (GameObject* root : std::vector<GameObject*>(active->Roots()))
+        root->RefreshActive();
     // Whoever waits on a load that this one replaced sees the switch finish too.
     superseded.push_back(load.operation);
     for (const std::shared_ptr<AsyncLoad>& operation : superseded) {
@@ -119,19 +125,23 @@ void SceneManager::Activate(PendingLoad& load) {
     }
     superseded.clear();
     const auto listenersNow = listeners;
-    for (const auto& [id, listener] : listenersNow) listener(*active);
+    for (const auto& [id, listener] : listenersNow)
+        listener(*active);
 }
 
 void SceneManager::LoadScene(int buildIndex) {
     LoadSceneAsync(buildIndex);
-    while (pending && !pending->ready) StepLoading();
+    while (pending && !pending->ready)
+        StepLoading();
     ActivateIfReady();
 }
 
 GameObject* SceneManager::Template(const std::string& name) {
     for (GameObject* root : templates->Roots())
-        if (root->name == name) return root;
-    const bool safeName = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+        if (root->name == name)
+            return root;
+    const bool safeName =
+        !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
     const std::filesystem::path path = assetsDirectory / "prefabs" / (name + ".json");
     const std::optional<std::string> text = safeName ? ReadWholeFile(path) : std::nullopt;
     if (!text) {
@@ -139,11 +149,13 @@ GameObject* SceneManager::Template(const std::string& name) {
         return nullptr;
     }
     SceneBuilder builder(engine, *templates, "prefabs/" + name + ".json");
-    if (!builder.ParsePrefab(*text)) return nullptr;
+    if (!builder.ParsePrefab(*text))
+        return nullptr;
     builder.BuildRoots(0, 1);
-    if (builder.BuiltRoots().empty()) return nullptr;
+    if (builder.BuiltRoots().empty())
+        return nullptr;
     GameObject* root = builder.BuiltRoots().front();
-    root->name = name;  // found again by its asset name
+    root->name = name; // found again by its asset name
     builder.ApplyFields();
     return root;
 }
@@ -159,10 +171,12 @@ void SceneManager::RemoveLoadedListener(int id) {
 
 void SceneManager::Shutdown() {
     if (pending)
-        for (GameObject* root : std::vector<GameObject*>(pending->staging->Roots())) engine.DestroyImmediately(*root);
+        for (GameObject* root : std::vector<GameObject*>(pending->staging->Roots()))
+            engine.DestroyImmediately(*root);
     pending.reset();
     for (Scene* scene : {active.get(), persistent.get(), templates.get()})
-        for (GameObject* root : std::vector<GameObject*>(scene->Roots())) engine.DestroyImmediately(*root);
+        for (GameObject* root : std::vector<GameObject*>(scene->Roots()))
+            engine.DestroyImmediately(*root);
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -74,4 +74,4 @@ private:
     int nextListener = 1;
 };
 
-}  // namespace roamer
+} // namespace roamer

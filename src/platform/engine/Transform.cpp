@@ -13,12 +13,14 @@ namespace {
 
 float WrapDegrees(float degrees) {
     float wrapped = std::fmod(degrees, 360.0f);
-    if (wrapped < 0.0f) wrapped += 360.0f;
-    if (wrapped >= 359.9995f) wrapped = 0.0f;
+    if (wrapped < 0.0f)
+        wrapped += 360.0f;
+    if (wrapped >= 359.9995f)
+        wrapped = 0.0f;
     return wrapped;
 }
 
-}  // namespace
+} // namespace
 
 glm::quat Transform::FromEuler(glm::vec3 degrees) {
     const glm::vec3 r = glm::radians(degrees);
@@ -35,15 +37,19 @@ glm::vec3 Transform::ToEuler(glm::quat q) {
     if (std::abs(sinX) < 0.99999f) {
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
-    } else {  // gimbal lock: fold the roll into the yaw
+    } else { // gimbal lock: fold the roll into the yaw
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0.0f;
     }
     return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
 }
 
-glm::vec3 Transform::localEulerAngles() const { return ToEuler(localRotation); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation = FromEuler(degrees); }
+glm::vec3 Transform::localEulerAngles() const {
+    return ToEuler(localRotation);
+}
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    localRotation = FromEuler(degrees);
+}
 
 glm::mat4 Transform::localToWorldMatrix() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
@@ -67,17 +73,27 @@ void Transform::SetRotation(glm::quat world) {
     localRotation = parentTransform != nullptr ? glm::inverse(parentTransform->rotation()) * world : world;
 }
 
-glm::vec3 Transform::eulerAngles() const { return ToEuler(rotation()); }
-void Transform::SetEulerAngles(glm::vec3 degrees) { SetRotation(FromEuler(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return ToEuler(rotation());
+}
+void Transform::SetEulerAngles(glm::vec3 degrees) {
+    SetRotation(FromEuler(degrees));
+}
 
 void Transform::SetPositionAndRotation(glm::vec3 world, glm::quat worldRotation) {
     SetPosition(world);
     SetRotation(worldRotation);
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 Transform::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 Transform::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 Transform::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
@@ -87,23 +103,30 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
     return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return rotation() * local; }
+glm::vec3 Transform::TransformDirection(glm::vec3 local) const {
+    return rotation() * local;
+}
 
 void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
     const glm::vec3 toward = worldPoint - position();
-    if (glm::dot(toward, toward) < 1e-12f) return;
+    if (glm::dot(toward, toward) < 1e-12f)
+        return;
     const glm::vec3 f = glm::normalize(toward);
     glm::vec3 r = glm::cross(worldUp, f);
-    if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(0, 0, 1), f);  // looking straight up or down
+    if (glm::dot(r, r) < 1e-12f)
+        r = glm::cross(glm::vec3(0, 0, 1), f); // looking straight up or down
     r = glm::normalize(r);
     const glm::vec3 u = glm::cross(f, r);
     SetRotation(glm::quat_cast(glm::mat3(r, u, f)));
 }
 
-void Transform::Rotate(glm::vec3 eulerDegrees) { localRotation = localRotation * FromEuler(eulerDegrees); }
+void Transform::Rotate(glm::vec3 eulerDegrees) {
+    localRotation = localRotation * FromEuler(eulerDegrees);
+}
 
 Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= childCount()) return nullptr;
+    if (index < 0 || index >= childCount())
+        return nullptr;
     return children[static_cast<std::size_t>(index)];
 }
 
@@ -118,7 +141,8 @@ Transform* Transform::Find(std::string_view path) const {
                 next = child;
                 break;
             }
-        if (next == nullptr) return nullptr;
+        if (next == nullptr)
+            return nullptr;
         at = next;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -126,20 +150,23 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    if (parentTransform == nullptr) return owner.SiblingIndexInScene();
+    if (parentTransform == nullptr)
+        return owner.SiblingIndexInScene();
     const auto& siblings = parentTransform->children;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 Transform& Transform::root() {
     Transform* at = this;
-    while (at->parentTransform != nullptr) at = at->parentTransform;
+    while (at->parentTransform != nullptr)
+        at = at->parentTransform;
     return *at;
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
     for (const Transform* at = this; at != nullptr; at = at->parentTransform)
-        if (at == &other) return true;
+        if (at == &other)
+            return true;
     return false;
 }
 
@@ -148,10 +175,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 }
 
 void Transform::DetachFromParent() {
-    if (parentTransform == nullptr) return;
+    if (parentTransform == nullptr)
+        return;
     auto& siblings = parentTransform->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parentTransform = nullptr;
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -52,7 +52,7 @@ public:
     // Turns the forward axis towards a point, keeping `worldUp` as up as far as it can.
     void LookAt(glm::vec3 worldPoint, glm::vec3 worldUp = {0.0f, 1.0f, 0.0f});
     void Translate(glm::vec3 worldOffset) { SetPosition(position() + worldOffset); }
-    void Rotate(glm::vec3 eulerDegrees);  // in local space, as a player-facing editor does
+    void Rotate(glm::vec3 eulerDegrees); // in local space, as a player-facing editor does
 
     // Hierarchy
     Transform* parent() const { return parentTransform; }
@@ -80,4 +80,4 @@ private:
     std::vector<Transform*> children;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -120,8 +120,10 @@ struct PairFilter : btOverlapFilterCallback {
 struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
     FilteredRay(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
                 const btCollisionObject* ignore)
-        : ClosestRayResultCallback(from, to), layerMask(layerMask), hitTriggers(hitTriggers), ignore(ignore) {
-    }
+        : ClosestRayResultCallback(from, to),
+          layerMask(layerMask),
+          hitTriggers(hitTriggers),
+          ignore(ignore) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);

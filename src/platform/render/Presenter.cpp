@@ -14,7 +14,9 @@
 namespace roamer {
 
 Presenter::Presenter(Engine& engine, const std::string& fontFile)
-    : engine(engine), video(engine.Service<SimulatedAdService>()), audio(&engine.Service<AudioSystem>()) {
+    : engine(engine),
+      video(engine.Service<SimulatedAdService>()),
+      audio(&engine.Service<AudioSystem>()) {
     clickClip = audio->FindClip("click");
     scene = std::make_unique<SceneRenderer>();
     if (!scene->Ok()) {

@@ -7,10 +7,10 @@ namespace roamer {
 // A press, drag or release of a mouse button or a finger on a control, in the
 // canvas's reference units (x right, y up, origin at the canvas's lower left).
 struct PointerEvent {
-    int pointerId = 0;     // 0 the mouse; fingers count from 1
-    glm::vec2 position{};  // where the pointer is now
-    glm::vec2 pressPosition{};  // where it went down
-    glm::vec2 delta{};     // movement since the last event
+    int pointerId = 0;         // 0 the mouse; fingers count from 1
+    glm::vec2 position{};      // where the pointer is now
+    glm::vec2 pressPosition{}; // where it went down
+    glm::vec2 delta{};         // movement since the last event
 };
 
 // Controls that react to presses beyond a click (hold-to-drive buttons, an
@@ -25,4 +25,4 @@ public:
     virtual void OnPointerUp(const PointerEvent&) {}
 };
 
-}  // namespace roamer
+} // namespace roamer

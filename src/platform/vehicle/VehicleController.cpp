@@ -161,8 +161,8 @@ void VehicleController::Update() {
             steeringWheelRest = t.localRotation;
             steeringWheelRestKnown = true;
         }
-        t.localRotation =
-            steeringWheelRest * glm::angleAxis(glm::radians(steerInput * steeringWheelAngle), glm::vec3(0, 0, 1));
+        t.localRotation = steeringWheelRest *
+                          glm::angleAxis(glm::radians(steerInput * steeringWheelAngle), glm::vec3(0, 0, 1));
     }
     if (record != nullptr && recordComponent)
         revLimiterSpeed = record->RevLimiterSpeed();

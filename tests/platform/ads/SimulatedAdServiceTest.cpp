@@ -55,7 +55,8 @@ public:
 class SimulatedAdServiceTest : public ::testing::Test {
 protected:
     SimulatedAdServiceTest()
-        : engine(std::make_unique<Engine>(Options(assets, data))), ads(SimulatedAdService::Get()) {}
+        : engine(std::make_unique<Engine>(Options(assets, data))),
+          ads(SimulatedAdService::Get()) {}
 
     void Frames(int count) {
         for (int i = 0; i < count; ++i)
