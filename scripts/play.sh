@@ -9,6 +9,6 @@ roamer_ensure_packages
 # Only the game: the tests and benchmarks in this preset are not needed to play.
 roamer_build_preset release --target roamer
 
-# Until the window exists this is always the headless demo. Once it does, drop `demo`: the game
-# itself opens a window where a display exists and falls back to the demo where none does.
-exec build/release/roamer demo "$@"
+# The game opens its window where a display exists and says so and runs the headless demo where
+# none does.
+exec build/release/roamer "$@"
