@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/GameSaverController.h"
+#include "core/GameSettingsController.h"
 #include "core/LoadMenuController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/vehicle/VehicleCarRecord.h"
 #include "platform/vehicle/VehicleController.h"
@@ -56,8 +58,7 @@ void GameManager::Start() {
     const Application::Resolution native = engine.application.nativeResolution;
     standardRes = {native.width, native.height, native.refreshRate};
     LoadSavedGame();
-    // The plate label of the settings screen is the settings screen's own
-    // business; it reads the profile when it starts.
+    if (GameSettingsController* screen = SettingsScreen()) screen->SetNrInmatriculare(*playerData);
     wantedLevel = 0;
     if (playerData->isFirstTime) {
         if (GameObject* pointer = firstPointer.Get()) pointer->SetActive(true);
@@ -142,11 +143,48 @@ void GameManager::LoadSavedGame() {
 void GameManager::LoadGameSettings() {
     Engine& engine = Engine::Current();
     engine.log.Info("HIT loade");
-    // The settings screen on the object tagged "MainMenuController" applies
-    // each option; without that object (any scene but the main menu) there is
+    // Without the settings screen (any scene but the main menu) there is
     // nothing to apply to.
-    GameObject* screen = engine.FindWithTag("MainMenuController");
-    if (screen == nullptr) return;
+    GameSettingsController* screen = SettingsScreen();
+    if (screen == nullptr || !gameSettings) return;
+    screen->SetListOfResolutions();
+    // The selection is set without notifying: the rule runs here, once,
+    // whatever the drop-down is wired to.
+    using Rule = void (GameSettingsController::*)();
+    const struct {
+        Ref<Dropdown>& dropdown;
+        std::int32_t GameSettings::*index;
+        Rule rule;
+    } options[] = {
+        {screen->dropdownResolution, &GameSettings::resolutionIndex,
+         &GameSettingsController::ResolutionChanged},
+        {screen->dropdownGraphics, &GameSettings::qualityIndex, &GameSettingsController::GraphicsChanged},
+        {screen->dropdownDrivingMode, &GameSettings::drivingModeIndex,
+         &GameSettingsController::DrivingModeChanged},
+        {screen->dropdownGearbox, &GameSettings::gearboxIndex, &GameSettingsController::GearboxChanged},
+        {screen->dropdownAcceleration, &GameSettings::accelerationIndex,
+         &GameSettingsController::AccelerationChanged},
+        {screen->dropdownDrivingStyle, &GameSettings::drivingStyleIndex,
+         &GameSettingsController::DrivingStyleChanged},
+    };
+    for (const auto& option : options) {
+        if (Dropdown* dropdown = option.dropdown.Get())
+            dropdown->SetValueWithoutNotify((*gameSettings).*option.index);
+        (screen->*option.rule)();
+    }
+}
+
+// The settings screen on the object tagged "MainMenuController"; none outside
+// the main menu.
+GameSettingsController* GameManager::SettingsScreen() const {
+    Engine& engine = Engine::Current();
+    GameObject* object = engine.FindWithTag("MainMenuController");
+    if (object == nullptr) return nullptr;
+    auto* screen = object->GetComponent<GameSettingsController>();
+    if (screen == nullptr)
+        engine.log.Error("GameManager: " + object->Path() +
+                         " is tagged MainMenuController but has no GameSettingsController");
+    return screen;
 }
 
 void GameManager::ManageSpecialAdd() {

@@ -15,6 +15,7 @@
 namespace roamer {
 
 class GameObject;
+class GameSettingsController;
 class VehicleController;
 
 // The one object that lives for the whole run: it loads and owns the profile
@@ -69,6 +70,7 @@ public:
 
 private:
     GameObject* CreateSystemObject(int templateIndex, bool persistent);
+    GameSettingsController* SettingsScreen() const;
     void StoreDrivenCarFuel();
 
     std::shared_ptr<PlayerData> playerData;
