@@ -3,6 +3,7 @@
 #include <ctime>
 #include <stdexcept>
 
+#include "ads/AdsGameComponents.h"
 #include "core/CoreComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/Engine.h"
@@ -30,6 +31,7 @@ void RegisterGameComponents() {
     RegisterCoreComponents();
     RegisterVehicleGameComponents();
     RegisterWorldComponents();
+    RegisterAdsGameComponents();
 }
 
 } // namespace

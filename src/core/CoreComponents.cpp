@@ -19,4 +19,4 @@ void RegisterCoreComponents() {
     ComponentRegistry::Add<CameraQualityController>();
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -5,4 +5,4 @@ namespace roamer {
 // Makes the game core's components nameable in scene files.
 void RegisterCoreComponents();
 
-}  // namespace roamer
+} // namespace roamer

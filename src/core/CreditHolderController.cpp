@@ -7,18 +7,23 @@
 
 namespace roamer {
 
-void CreditHolderController::Reflect(Reflector& r) { r("credit", credit); }
+void CreditHolderController::Reflect(Reflector& r) {
+    r("credit", credit);
+}
 
 void CreditHolderController::Update() {
     GameManager* manager = GameManager::instance.Get();
-    if (manager == nullptr) return;
+    if (manager == nullptr)
+        return;
     const auto& profile = manager->GetPlayerData();
     Text* label = credit.Get();
-    if (!profile || label == nullptr) return;
-    if (shown == profile->Credits && shownOn == label) return;
+    if (!profile || label == nullptr)
+        return;
+    if (shown == profile->Credits && shownOn == label)
+        return;
     shown = profile->Credits;
     shownOn = label;
     label->text = std::to_string(profile->Credits) + "$";
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -20,8 +20,8 @@ public:
     void Update() override;
 
 private:
-    std::optional<std::int32_t> shown;  // the text is rebuilt only when the balance changes
+    std::optional<std::int32_t> shown; // the text is rebuilt only when the balance changes
     Text* shownOn = nullptr;
 };
 
-}  // namespace roamer
+} // namespace roamer

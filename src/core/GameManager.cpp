@@ -20,29 +20,33 @@ constexpr int kLoadingBarTemplate = 0;
 constexpr int kSpecialOfferTemplate = 1;
 constexpr const char* kLastLoadedDayKey = "lastLoadedDay";
 
-DateTime StartOfGameClock() { return *DateTime::FromParts(2020, 6, 1, 8, 0, 0, 0); }
+DateTime StartOfGameClock() {
+    return *DateTime::FromParts(2020, 6, 1, 8, 0, 0, 0);
+}
 
-}  // namespace
+} // namespace
 
 void GameManager::Reflect(Reflector& r) {
     r("currentLevelIndex", currentLevelIndex)("wantedLevel", wantedLevel)("selectedWeather", selectedWeather)(
-        "loadingMenuCanvas", loadingMenuCanvas)("SelectedCar", SelectedCar)("systemTemplates", systemTemplates)(
-        "createdSystemObjects", createdSystemObjects)("indexToGoBackFromTestDrive", indexToGoBackFromTestDrive)(
-        "standardRes", standardRes)("specialAdd", specialAdd)("NotEnoughMoney", NotEnoughMoney)(
-        "gameTime", gameTime)("gameTimeString", gameTimeString)("hourGameTime", hourGameTime)(
-        "gameIsPaused", gameIsPaused)("isFirstTime", isFirstTime)("firstPointer", firstPointer);
+        "loadingMenuCanvas", loadingMenuCanvas)("SelectedCar", SelectedCar)(
+        "systemTemplates", systemTemplates)("createdSystemObjects", createdSystemObjects)(
+        "indexToGoBackFromTestDrive", indexToGoBackFromTestDrive)("standardRes", standardRes)(
+        "specialAdd", specialAdd)("NotEnoughMoney", NotEnoughMoney)("gameTime", gameTime)(
+        "gameTimeString", gameTimeString)("hourGameTime", hourGameTime)("gameIsPaused", gameIsPaused)(
+        "isFirstTime", isFirstTime)("firstPointer", firstPointer);
     r.Op("LoadScene", this, &GameManager::LoadScene);
     r.Op("LoadSavedGame", this, &GameManager::LoadSavedGame);
     r.Op("LoadGameSettings", this, &GameManager::LoadGameSettings);
     r.Op("SetNextWantedLevel", this, &GameManager::SetNextWantedLevel);
     r.Op("SavePlayerData", ArgKind::None, [this](const OpArg&) {
-        if (playerData) SetPlayerData(*playerData);
+        if (playerData)
+            SetPlayerData(*playerData);
     });
 }
 
 void GameManager::Awake() {
     Engine& engine = Engine::Current();
-    engine.time.targetFrameRate = 60;  // every manager does this, a duplicate too
+    engine.time.targetFrameRate = 60; // every manager does this, a duplicate too
     if (GameManager* live = instance.Get(); live != nullptr && live != this) {
         engine.Destroy(&gameObject());
         return;
@@ -52,16 +56,19 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-    if (instance.Get() != this) return;  // a duplicate on its way out
+    if (instance.Get() != this)
+        return; // a duplicate on its way out
     Engine& engine = Engine::Current();
     gameTime = StartOfGameClock();
     const Application::Resolution native = engine.application.nativeResolution;
     standardRes = {native.width, native.height, native.refreshRate};
     LoadSavedGame();
-    if (GameSettingsController* screen = SettingsScreen()) screen->SetNrInmatriculare(*playerData);
+    if (GameSettingsController* screen = SettingsScreen())
+        screen->SetNrInmatriculare(*playerData);
     wantedLevel = 0;
     if (playerData->isFirstTime) {
-        if (GameObject* pointer = firstPointer.Get()) pointer->SetActive(true);
+        if (GameObject* pointer = firstPointer.Get())
+            pointer->SetActive(true);
     } else {
         ManageSpecialAdd();
     }
@@ -73,7 +80,8 @@ void GameManager::Update() {
 }
 
 void GameManager::SetPlayerData(PlayerData& data) {
-    if (!playerData) playerData = std::make_shared<PlayerData>();
+    if (!playerData)
+        playerData = std::make_shared<PlayerData>();
     PlayerData& profile = *playerData;
     profile.Credits = data.Credits;
     profile.IdUnlockedCars = data.IdUnlockedCars;
@@ -89,13 +97,16 @@ void GameManager::SetPlayerData(PlayerData& data) {
 }
 
 void GameManager::SetGameSettings(const GameSettings& data) {
-    if (!gameSettings) gameSettings = std::make_shared<GameSettings>();
+    if (!gameSettings)
+        gameSettings = std::make_shared<GameSettings>();
     *gameSettings = data;
 }
 
 void GameManager::IncrementOwnedCars(const OwnedCar& car) {
-    if (!playerData) return;
-    if (!playerData->OwnedCars) playerData->OwnedCars = MakeList<OwnedCar>();
+    if (!playerData)
+        return;
+    if (!playerData->OwnedCars)
+        playerData->OwnedCars = MakeList<OwnedCar>();
     playerData->OwnedCars->push_back(car);
     SetPlayerData(*playerData);
 }
@@ -112,17 +123,22 @@ void GameManager::LoadSavedGame() {
     gameTime = playerData->gameTime;
 
     PlayerData& profile = *playerData;
-    if (!profile.IdUnlockedCars) profile.IdUnlockedCars = MakeList<std::int32_t>();
-    if (!profile.OwnedCars) profile.OwnedCars = MakeList<OwnedCar>();
+    if (!profile.IdUnlockedCars)
+        profile.IdUnlockedCars = MakeList<std::int32_t>();
+    if (!profile.OwnedCars)
+        profile.OwnedCars = MakeList<OwnedCar>();
     if (!profile.OwnedHouses) {
         profile.OwnedHouses = MakeList<HomeHouses>({{1, 2, true}, {1, 6, true}});
     }
-    if (!profile.OwnedLevels) profile.OwnedLevels = MakeList<std::int32_t>();
-    if (!profile.RewardedForID) profile.RewardedForID = MakeList<std::int32_t>();
+    if (!profile.OwnedLevels)
+        profile.OwnedLevels = MakeList<std::int32_t>();
+    if (!profile.RewardedForID)
+        profile.RewardedForID = MakeList<std::int32_t>();
 
     gameSettings = GameSaverController::LoadGameSettings();
     if (gameSettings) {
-        if (engine.scenes.GetActiveScene().buildIndex == 0) LoadGameSettings();
+        if (engine.scenes.GetActiveScene().buildIndex == 0)
+            LoadGameSettings();
     } else {
         gameSettings = std::make_shared<GameSettings>(GameSettings{
             .standardHeight = 0,
@@ -146,7 +162,8 @@ void GameManager::LoadGameSettings() {
     // Without the settings screen (any scene but the main menu) there is
     // nothing to apply to.
     GameSettingsController* screen = SettingsScreen();
-    if (screen == nullptr || !gameSettings) return;
+    if (screen == nullptr || !gameSettings)
+        return;
     screen->SetListOfResolutions();
     // The selection is set without notifying: the rule runs here, once,
     // whatever the drop-down is wired to.
@@ -179,7 +196,8 @@ void GameManager::LoadGameSettings() {
 GameSettingsController* GameManager::SettingsScreen() const {
     Engine& engine = Engine::Current();
     GameObject* object = engine.FindWithTag("MainMenuController");
-    if (object == nullptr) return nullptr;
+    if (object == nullptr)
+        return nullptr;
     auto* screen = object->GetComponent<GameSettingsController>();
     if (screen == nullptr)
         engine.log.Error("GameManager: " + object->Path() +
@@ -191,34 +209,41 @@ void GameManager::ManageSpecialAdd() {
     Engine& engine = Engine::Current();
     const int lastDay = engine.prefs.GetInt(kLastLoadedDayKey, 0);
     const int today = engine.application.Now().Day();
-    if (lastDay == today) return;
+    if (lastDay == today)
+        return;
     engine.prefs.SetInt(kLastLoadedDayKey, today);
     ShowSpecialAdd();
 }
 
 void GameManager::ShowSpecialAdd() {
     WaitFunc(1.0f, [this] {
-        if (GameObject* panel = CreateSystemObject(kSpecialOfferTemplate, false)) specialAdd = panel;
+        if (GameObject* panel = CreateSystemObject(kSpecialOfferTemplate, false))
+            specialAdd = panel;
     });
 }
 
 GameObject* GameManager::CreateSystemObject(int templateIndex, bool persistent) {
     Engine& engine = Engine::Current();
-    const GameObject* source =
-        templateIndex < static_cast<int>(systemTemplates.size()) ? systemTemplates[templateIndex].Get() : nullptr;
+    const GameObject* source = templateIndex < static_cast<int>(systemTemplates.size())
+                                   ? systemTemplates[templateIndex].Get()
+                                   : nullptr;
     if (source == nullptr) {
-        engine.log.Error("GameManager: systemTemplates entry " + std::to_string(templateIndex) + " is missing");
+        engine.log.Error("GameManager: systemTemplates entry " + std::to_string(templateIndex) +
+                         " is missing");
         return nullptr;
     }
     GameObject* created = engine.Instantiate(*source);
-    if (persistent) engine.DontDestroyOnLoad(*created);
+    if (persistent)
+        engine.DontDestroyOnLoad(*created);
     createdSystemObjects.emplace_back(created);
     return created;
 }
 
 void GameManager::LoadScene(int target) {
-    if (target == 1 && Engine::Current().scenes.GetActiveScene().buildIndex == 3) StoreDrivenCarFuel();
-    if (playerData) SetPlayerData(*playerData);
+    if (target == 1 && Engine::Current().scenes.GetActiveScene().buildIndex == 3)
+        StoreDrivenCarFuel();
+    if (playerData)
+        SetPlayerData(*playerData);
     currentLevelIndex = target;
     GameObject* bar = CreateSystemObject(kLoadingBarTemplate, true);
     loadingMenuCanvas = bar;
@@ -248,11 +273,14 @@ void GameManager::LoadScene(int target) {
 // owned-car record, found by its ownership number.
 void GameManager::StoreDrivenCarFuel() {
     VehicleController* car = Vehicles::ActivePlayerVehicle();
-    if (car == nullptr || !playerData || !playerData->OwnedCars) return;
+    if (car == nullptr || !playerData || !playerData->OwnedCars)
+        return;
     const VehicleCarRecord* record = nullptr;
     for (const auto& c : car->gameObject().Components())
-        if ((record = dynamic_cast<const VehicleCarRecord*>(c.get())) != nullptr) break;
-    if (record == nullptr) return;
+        if ((record = dynamic_cast<const VehicleCarRecord*>(c.get())) != nullptr)
+            break;
+    if (record == nullptr)
+        return;
     for (OwnedCar& owned : *playerData->OwnedCars)
         if (owned.IdOwned == record->OwnedId()) {
             owned.FuelAmount = car->fuelTank;
@@ -271,4 +299,4 @@ void GameManager::WaitFunc(float seconds, std::function<void()> action) {
     });
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -32,8 +32,8 @@ public:
     int wantedLevel = 0;
     int selectedWeather = 0;
     Ref<GameObject> loadingMenuCanvas;
-    Ref<VehicleController> SelectedCar;  // the car chosen in the garage, kept across scene changes
-    std::vector<Ref<GameObject>> systemTemplates;  // 0: loading bar, 1: special offer panel
+    Ref<VehicleController> SelectedCar;           // the car chosen in the garage, kept across scene changes
+    std::vector<Ref<GameObject>> systemTemplates; // 0: loading bar, 1: special offer panel
     std::vector<Ref<GameObject>> createdSystemObjects;
     int indexToGoBackFromTestDrive = 1;
     ScreenResolution standardRes;
@@ -77,4 +77,4 @@ private:
     std::shared_ptr<GameSettings> gameSettings;
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -18,15 +18,13 @@ const JsonOptions& SaveOptions() {
     return options;
 }
 
-template <class Record>
-std::string Encode(Record& record) {
+template <class Record> std::string Encode(Record& record) {
     const Json json = ToJson(FieldRef{&record, &TypeOpsOf<Record>()}, SaveOptions());
     const std::vector<std::uint8_t> bytes = Json::to_cbor(json);
     return std::string(bytes.begin(), bytes.end());
 }
 
-template <class Record>
-std::string Decode(std::string_view bytes, Record& into, bool& isNull) {
+template <class Record> std::string Decode(std::string_view bytes, Record& into, bool& isNull) {
     isNull = false;
     Json json;
     try {
@@ -40,13 +38,13 @@ std::string Decode(std::string_view bytes, Record& into, bool& isNull) {
     }
     Record read;
     std::string error = FromJson(json, FieldRef{&read, &TypeOpsOf<Record>()}, SaveOptions());
-    if (!error.empty()) return std::string(Record::kTypeName) + (error.front() == ':' ? error : "." + error);
+    if (!error.empty())
+        return std::string(Record::kTypeName) + (error.front() == ':' ? error : "." + error);
     into = std::move(read);
     return {};
 }
 
-template <class Record>
-std::shared_ptr<Record> Load(const std::string& path) {
+template <class Record> std::shared_ptr<Record> Load(const std::string& path) {
     Log& log = Engine::Current().log;
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
@@ -68,13 +66,13 @@ std::shared_ptr<Record> Load(const std::string& path) {
     return isNull ? nullptr : read;
 }
 
-template <class Record>
-void Save(const std::string& path, Record* record) {
-    if (record == nullptr) throw std::runtime_error("no record to save to " + path);
+template <class Record> void Save(const std::string& path, Record* record) {
+    if (record == nullptr)
+        throw std::runtime_error("no record to save to " + path);
     WriteFileAtomically(path, Encode(*record));
 }
 
-}  // namespace
+} // namespace
 
 std::string GameSaverController::ProfilePath() {
     return Engine::Current().application.persistentDataPath() + std::string(kProfileFile);
@@ -94,12 +92,20 @@ void GameSaverController::SaveGameSettings() {
     Save(SettingsPath(), manager != nullptr ? manager->GetGameSettings().get() : nullptr);
 }
 
-std::shared_ptr<PlayerData> GameSaverController::LoadPlayer() { return Load<PlayerData>(ProfilePath()); }
+std::shared_ptr<PlayerData> GameSaverController::LoadPlayer() {
+    return Load<PlayerData>(ProfilePath());
+}
 
-std::shared_ptr<GameSettings> GameSaverController::LoadGameSettings() { return Load<GameSettings>(SettingsPath()); }
+std::shared_ptr<GameSettings> GameSaverController::LoadGameSettings() {
+    return Load<GameSettings>(SettingsPath());
+}
 
-std::string GameSaverController::EncodePlayer(PlayerData& record) { return Encode(record); }
-std::string GameSaverController::EncodeSettings(GameSettings& record) { return Encode(record); }
+std::string GameSaverController::EncodePlayer(PlayerData& record) {
+    return Encode(record);
+}
+std::string GameSaverController::EncodeSettings(GameSettings& record) {
+    return Encode(record);
+}
 
 std::string GameSaverController::DecodePlayer(std::string_view bytes, PlayerData& into, bool& isNull) {
     return Decode(bytes, into, isNull);
@@ -111,14 +117,18 @@ std::string GameSaverController::DecodeSettings(std::string_view bytes, GameSett
 
 std::string GameSaverController::FileAsJson(const std::string& path, bool isProfile) {
     std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) return "null";
+    if (!std::filesystem::exists(path, ignored))
+        return "null";
     const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes) return Json{{"error", "cannot open " + path}}.dump();
+    if (!bytes)
+        return Json{{"error", "cannot open " + path}}.dump();
     bool isNull = false;
     auto render = [&](auto& record) -> std::string {
         const std::string error = Decode(*bytes, record, isNull);
-        if (!error.empty()) return Json{{"error", error}}.dump();
-        if (isNull) return "null";
+        if (!error.empty())
+            return Json{{"error", error}}.dump();
+        if (isNull)
+            return "null";
         return ToJson(FieldRef{&record, &TypeOpsOf<std::remove_reference_t<decltype(record)>>()}).dump();
     };
     if (isProfile) {
@@ -129,4 +139,4 @@ std::string GameSaverController::FileAsJson(const std::string& path, bool isProf
     return render(record);
 }
 
-}  // namespace roamer
+} // namespace roamer

@@ -49,4 +49,4 @@ public:
     static std::string FileAsJson(const std::string& path, bool isProfile);
 };
 
-}  // namespace roamer
+} // namespace roamer

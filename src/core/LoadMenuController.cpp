@@ -4,6 +4,8 @@
 
 namespace roamer {
 
-void LoadMenuController::Reflect(Reflector& r) { r("progressSlider", progressSlider); }
+void LoadMenuController::Reflect(Reflector& r) {
+    r("progressSlider", progressSlider);
+}
 
-}  // namespace roamer
+} // namespace roamer

@@ -16,4 +16,4 @@ public:
     void Reflect(Reflector& r) override;
 };
 
-}  // namespace roamer
+} // namespace roamer

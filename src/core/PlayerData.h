@@ -17,16 +17,16 @@ struct PlayerData {
     static constexpr std::string_view kTypeName = "PlayerData";
 
     std::int32_t Credits = 0;
-    std::string NumarInmatriculare;  // the plate text
+    std::string NumarInmatriculare; // the plate text
     SharedList<std::int32_t> IdUnlockedCars;
     SharedList<OwnedCar> OwnedCars;
     SharedList<HomeHouses> OwnedHouses;
     SharedList<std::int32_t> RewardedForID;
     SharedList<std::int32_t> OwnedLevels;
     std::int32_t loadedUnlockVehicleAds = 0;
-    std::int32_t unlockVehDay = 0;  // written as 0, never read
+    std::int32_t unlockVehDay = 0; // written as 0, never read
     std::int32_t loadedDailyRewards = 0;
-    std::int32_t dailyRewardDay = 0;  // written as 0, never read
+    std::int32_t dailyRewardDay = 0; // written as 0, never read
     bool isFirstTime = false;
     DateTime gameTime;
 
@@ -39,4 +39,4 @@ struct PlayerData {
     }
 };
 
-}  // namespace roamer
+} // namespace roamer

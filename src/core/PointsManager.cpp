@@ -24,17 +24,22 @@ void PointsManager::Awake() {
     engine.DontDestroyOnLoad(gameObject());
 }
 
-void PointsManager::Start() { boostCreditPower = 1; }
+void PointsManager::Start() {
+    boostCreditPower = 1;
+}
 
 void PointsManager::Update() {
     if (GameManager* manager = GameManager::instance.Get())
-        if (const auto& profile = manager->GetPlayerData()) credits = profile->Credits;
+        if (const auto& profile = manager->GetPlayerData())
+            credits = profile->Credits;
 }
 
 std::int32_t PointsManager::SaturatingAdd(std::int64_t a, std::int64_t b) {
     const std::int64_t sum = a + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    if (sum > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    if (sum < std::numeric_limits<std::int32_t>::min())
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(sum);
 }
 
@@ -45,18 +50,20 @@ std::shared_ptr<PlayerData> CurrentProfile() {
     GameManager* manager = GameManager::instance.Get();
     return manager != nullptr ? manager->GetPlayerData() : nullptr;
 }
-}  // namespace
+} // namespace
 
 void PointsManager::IncrementCredits(int value) {
     const auto profile = CurrentProfile();
-    if (!profile) return;
+    if (!profile)
+        return;
     profile->Credits = SaturatingAdd(profile->Credits, 2 * static_cast<std::int64_t>(value));
     SaveCreditsToPlayer();
 }
 
 void PointsManager::DecrementCredits(int value) {
     const auto profile = CurrentProfile();
-    if (!profile) return;
+    if (!profile)
+        return;
     profile->Credits = SaturatingAdd(profile->Credits, -static_cast<std::int64_t>(value));
     SaveCreditsToPlayer();
 }
@@ -68,8 +75,9 @@ int PointsManager::GetTotalCredits() const {
 
 void PointsManager::SaveCreditsToPlayer() {
     GameManager* manager = GameManager::instance.Get();
-    if (manager == nullptr || !manager->GetPlayerData()) return;
+    if (manager == nullptr || !manager->GetPlayerData())
+        return;
     manager->SetPlayerData(*manager->GetPlayerData());
 }
 
-}  // namespace roamer
+} // namespace roamer

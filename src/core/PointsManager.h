@@ -18,7 +18,7 @@ public:
     static inline InstanceRef<PointsManager> instance;
 
     std::int32_t boostCreditPower = 0;
-    std::int32_t credits = 0;  // copy of the balance, refreshed every frame
+    std::int32_t credits = 0; // copy of the balance, refreshed every frame
 
     void Reflect(Reflector& r) override;
     void Awake() override;
@@ -35,4 +35,4 @@ public:
     static std::int32_t SaturatingAdd(std::int64_t a, std::int64_t b);
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -18,4 +18,4 @@ struct ScreenResolution {
     void Reflect(Reflector& r) { r("width", width)("height", height)("refreshRate", refreshRate); }
 };
 
-}  // namespace roamer
+} // namespace roamer

@@ -58,7 +58,7 @@ protected:
         GameObject* pointer = engine->CreateGameObject("FirstPointer");
         pointer->SetActive(false);
         GameObject* managerObject = engine->CreateGameObject("GameManager");
-        managerObject->SetActive(false);  // fields first, as a scene file sets them before Awake
+        managerObject->SetActive(false); // fields first, as a scene file sets them before Awake
         auto* manager = managerObject->AddComponent<GameManager>();
         manager->systemTemplates = {bar, offer};
         manager->firstPointer = pointer;
@@ -69,7 +69,8 @@ protected:
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine->Frame(1.0f / 60.0f);
+        for (int i = 0; i < n; ++i)
+            engine->Frame(1.0f / 60.0f);
     }
 
     GameManager& Manager() { return *GameManager::instance.Get(); }
@@ -84,17 +85,20 @@ protected:
     // The profile file decoded, as a test reads back what the game saved.
     std::optional<PlayerData> SavedProfile() {
         const auto bytes = ReadWholeFile(ProfileFile());
-        if (!bytes) return std::nullopt;
+        if (!bytes)
+            return std::nullopt;
         PlayerData record;
         bool isNull = false;
-        if (!GameSaverController::DecodePlayer(*bytes, record, isNull).empty() || isNull) return std::nullopt;
+        if (!GameSaverController::DecodePlayer(*bytes, record, isNull).empty() || isNull)
+            return std::nullopt;
         return record;
     }
 
     int LogCount(const std::string& prefix) const {
         int n = 0;
         for (const auto& line : engine->log.Lines())
-            if (line.text.rfind(prefix, 0) == 0) ++n;
+            if (line.text.rfind(prefix, 0) == 0)
+                ++n;
         return n;
     }
 
@@ -104,4 +108,4 @@ protected:
     std::unique_ptr<Engine> engine;
 };
 
-}  // namespace roamer::testing
+} // namespace roamer::testing

@@ -5,7 +5,8 @@ namespace {
 
 GameObject* SpecialOfferCopy(Engine& engine) {
     for (GameObject* o : engine.AllObjects(true))
-        if (o->name == "SpecialOffer(Clone)") return o;
+        if (o->name == "SpecialOffer(Clone)")
+            return o;
     return nullptr;
 }
 
@@ -20,8 +21,9 @@ TEST_F(CoreTest, FirstStartShowsThePointerWritesDefaultSettingsAndNoProfile) {
 
     const auto settings = GameSaverController::LoadGameSettings();
     ASSERT_NE(settings, nullptr);
-    const std::vector<int> saved{settings->standardHeight,   settings->standardWidth,    settings->resolutionIndex,
-                                 settings->qualityIndex,     settings->drivingModeIndex, settings->gearboxIndex,
+    const std::vector<int> saved{settings->standardHeight,    settings->standardWidth,
+                                 settings->resolutionIndex,   settings->qualityIndex,
+                                 settings->drivingModeIndex,  settings->gearboxIndex,
                                  settings->accelerationIndex, settings->drivingStyleIndex};
     EXPECT_EQ(saved, (std::vector<int>{0, 0, 3, 3, 2, 0, 0, 1}));
     EXPECT_EQ(engine->time.targetFrameRate, 60);
@@ -40,10 +42,10 @@ TEST_F(CoreTest, ReturningPlayerSeesTheSpecialOfferOncePerDayOfTheMonth) {
         bool offer;
     };
     const std::vector<Start> starts = {
-        {*DateTime::FromParts(2026, 3, 14), true},   // first start of the day
-        {*DateTime::FromParts(2026, 3, 14), false},  // same day again
-        {*DateTime::FromParts(2026, 3, 15), true},   // the next day
-        {*DateTime::FromParts(2026, 4, 15), false},  // same day number, next month
+        {*DateTime::FromParts(2026, 3, 14), true},  // first start of the day
+        {*DateTime::FromParts(2026, 3, 14), false}, // same day again
+        {*DateTime::FromParts(2026, 3, 15), true},  // the next day
+        {*DateTime::FromParts(2026, 4, 15), false}, // same day number, next month
     };
     for (const Start& start : starts) {
         SCOPED_TRACE(start.date.ToString());
@@ -52,7 +54,7 @@ TEST_F(CoreTest, ReturningPlayerSeesTheSpecialOfferOncePerDayOfTheMonth) {
         GameManager& manager = StartGame();
         EXPECT_FALSE(manager.firstPointer->activeSelf());
         Frames(59);
-        EXPECT_EQ(SpecialOfferCopy(*engine), nullptr);  // it waits one second
+        EXPECT_EQ(SpecialOfferCopy(*engine), nullptr); // it waits one second
         Frames(2);
         EXPECT_EQ(SpecialOfferCopy(*engine) != nullptr, start.offer);
         EXPECT_EQ(manager.specialAdd.Get() != nullptr, start.offer);
@@ -89,7 +91,7 @@ TEST_F(CoreTest, LoadSceneSavesFirstAndMovesTheLoadingBarOverSeveralFrames) {
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_GE(distinct.size(), 3u);
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
-    EXPECT_EQ(GameManager::instance.Get(), &manager);  // the manager survived the change
+    EXPECT_EQ(GameManager::instance.Get(), &manager); // the manager survived the change
 }
 
 TEST_F(CoreTest, SecondManagerDestroysItselfAndTheFirstKeepsItsRecords) {
@@ -109,12 +111,12 @@ TEST_F(CoreTest, WaitFuncCountsUnpausedGameTimeAndSurvivesASceneChange) {
     GameManager& manager = StartGame();
     int fired = 0;
     manager.gameIsPaused = true;
-    Frames(1);  // the pause takes hold in this frame's Update
+    Frames(1); // the pause takes hold in this frame's Update
     manager.WaitFunc(2.0f, [&] { ++fired; });
-    Frames(300);  // paused: no progress
+    Frames(300); // paused: no progress
     EXPECT_EQ(fired, 0);
     manager.gameIsPaused = false;
-    Frames(1);  // the frame that unpauses still runs at time scale 0
+    Frames(1); // the frame that unpauses still runs at time scale 0
     Frames(119);
     EXPECT_EQ(fired, 0);
     manager.LoadScene(2);
@@ -140,7 +142,7 @@ TEST_F(CoreTest, OnlyAnAbsentHouseListGetsTheDefaultHomes) {
     WriteFile(ProfileFile(), GameSaverController::EncodePlayer(profile));
     GameManager& manager = StartGame();
     EXPECT_TRUE(manager.GetPlayerData()->OwnedHouses->empty());
-    EXPECT_TRUE(manager.GetPlayerData()->OwnedCars);  // other absent lists are created empty
+    EXPECT_TRUE(manager.GetPlayerData()->OwnedCars); // other absent lists are created empty
 }
 
 TEST_F(CoreTest, SetPlayerDataCopiesTheDesignedFieldsAndSharesTheLists) {
@@ -157,13 +159,13 @@ TEST_F(CoreTest, SetPlayerDataCopiesTheDesignedFieldsAndSharesTheLists) {
     EXPECT_EQ(profile.Credits, 40);
     EXPECT_EQ(profile.NumarInmatriculare, "KEEP");
     EXPECT_EQ(profile.unlockVehDay, 0);
-    EXPECT_EQ(profile.gameTime, manager.gameTime);  // the manager's clock, not data's
-    EXPECT_EQ(profile.OwnedCars, data.OwnedCars);   // the same list object
+    EXPECT_EQ(profile.gameTime, manager.gameTime); // the manager's clock, not data's
+    EXPECT_EQ(profile.OwnedCars, data.OwnedCars);  // the same list object
     EXPECT_EQ(SavedProfile()->Credits, 40);
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing
 
 namespace roamer::testing {
 namespace {
@@ -192,16 +194,17 @@ TEST_F(CoreTest, DrivingFromSceneThreeToTheGarageStoresTheCarsFuel) {
         float expectedSecond;
     };
     const std::vector<Case> cases = {
-        {3, 1, 2, 100.0f, 33.5f},   // the driven car's record takes its fuel
-        {3, 1, 7, 100.0f, 100.0f},  // no record with that number: nothing stored
-        {2, 1, 2, 100.0f, 100.0f},  // from another map: nothing stored
-        {3, 5, 2, 100.0f, 100.0f},  // to another scene: nothing stored
+        {3, 1, 2, 100.0f, 33.5f},  // the driven car's record takes its fuel
+        {3, 1, 7, 100.0f, 100.0f}, // no record with that number: nothing stored
+        {2, 1, 2, 100.0f, 100.0f}, // from another map: nothing stored
+        {3, 5, 2, 100.0f, 100.0f}, // to another scene: nothing stored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         StartEngine();
         GameManager& manager = StartGame();
-        manager.GetPlayerData()->OwnedCars = MakeList<OwnedCar>({{5, 1, nullptr, 0, 100.0f}, {16, 2, nullptr, 0, 100.0f}});
+        manager.GetPlayerData()->OwnedCars =
+            MakeList<OwnedCar>({{5, 1, nullptr, 0, 100.0f}, {16, 2, nullptr, 0, 100.0f}});
         engine->scenes.LoadScene(c.from);
         GameObject* carObject = engine->CreateGameObject("Car");
         auto* car = carObject->AddComponent<VehicleController>();
@@ -216,5 +219,5 @@ TEST_F(CoreTest, DrivingFromSceneThreeToTheGarageStoresTheCarsFuel) {
     }
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

@@ -14,7 +14,8 @@ PlayerData FullProfile() {
     p.Credits = 2500;
     p.NumarInmatriculare = "B 123 ABC";
     p.IdUnlockedCars = MakeList<std::int32_t>({7, 9});
-    p.OwnedCars = MakeList<OwnedCar>({{5, 1, MakeList<std::int32_t>({3, 4}), 0, 100.0f}, {16, 2, nullptr, 0, 42.5f}});
+    p.OwnedCars =
+        MakeList<OwnedCar>({{5, 1, MakeList<std::int32_t>({3, 4}), 0, 100.0f}, {16, 2, nullptr, 0, 42.5f}});
     p.OwnedHouses = MakeList<HomeHouses>({{1, 2, true}, {3, 6, false}});
     p.RewardedForID = nullptr;
     p.OwnedLevels = MakeList<std::int32_t>({2});
@@ -48,7 +49,8 @@ TEST_F(CoreTest, ProfileRoundTripKeepsEveryFieldAndAbsentLists) {
     PlayerData original = FullProfile();
     PlayerData read;
     bool isNull = true;
-    ASSERT_EQ(GameSaverController::DecodePlayer(GameSaverController::EncodePlayer(original), read, isNull), "");
+    ASSERT_EQ(GameSaverController::DecodePlayer(GameSaverController::EncodePlayer(original), read, isNull),
+              "");
     EXPECT_FALSE(isNull);
     EXPECT_EQ(read.Credits, 2500);
     EXPECT_EQ(read.NumarInmatriculare, "B 123 ABC");
@@ -76,18 +78,23 @@ TEST_F(CoreTest, DamagedOrForeignProfileGivesOneErrorAndTheCompletedZeroProfile)
         {"a bare number", std::string("\x18\x2a", 2)},
         {"trailing garbage", valid + "x"},
     };
-    for (std::size_t cut = 1; cut < valid.size(); ++cut) cases.emplace_back("cut at " + std::to_string(cut), valid.substr(0, cut));
+    for (std::size_t cut = 1; cut < valid.size(); ++cut)
+        cases.emplace_back("cut at " + std::to_string(cut), valid.substr(0, cut));
     std::mt19937 random(7);
     for (int i = 0; i < 20; ++i) {
         std::string bytes(1 + random() % 200, '\0');
-        for (char& c : bytes) c = static_cast<char>(random());
+        for (char& c : bytes)
+            c = static_cast<char>(random());
         cases.emplace_back("random " + std::to_string(i), bytes);
     }
     // The right shape, with one field of the wrong type or out of range.
     const Json shape = Json::from_cbor(valid);
-    for (const auto& [field, value] : std::vector<std::pair<std::string, Json>>{
-             {"Credits", "2500"}, {"Credits", 5'000'000'000LL}, {"OwnedCars", 3}, {"isFirstTime", 1},
-             {"gameTime", "yesterday"}, {"$type", "GameSettings"}}) {
+    for (const auto& [field, value] : std::vector<std::pair<std::string, Json>>{{"Credits", "2500"},
+                                                                                {"Credits", 5'000'000'000LL},
+                                                                                {"OwnedCars", 3},
+                                                                                {"isFirstTime", 1},
+                                                                                {"gameTime", "yesterday"},
+                                                                                {"$type", "GameSettings"}}) {
         Json wrong = shape;
         wrong[field] = value;
         const auto bytes = Json::to_cbor(wrong);
@@ -150,11 +157,11 @@ TEST_F(CoreTest, FailedSaveKeepsThePreviousProfile) {
     GameSaverController::SavePlayer();
     const auto before = ReadWholeFile(ProfileFile());
 
-    std::filesystem::create_directory(ProfileFile().string() + ".tmp");  // the temporary file cannot be made
+    std::filesystem::create_directory(ProfileFile().string() + ".tmp"); // the temporary file cannot be made
     manager.GetPlayerData()->Credits = 999;
     EXPECT_THROW(GameSaverController::SavePlayer(), std::runtime_error);
     EXPECT_EQ(ReadWholeFile(ProfileFile()), before);
-    EXPECT_EQ(manager.GetPlayerData()->Credits, 999);  // memory keeps the change
+    EXPECT_EQ(manager.GetPlayerData()->Credits, 999); // memory keeps the change
 
     // Through a component operation, the engine's guard logs it.
     engine->log.Clear();
@@ -164,5 +171,5 @@ TEST_F(CoreTest, FailedSaveKeepsThePreviousProfile) {
     EXPECT_EQ(SavedProfile()->Credits, 300);
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

@@ -19,19 +19,21 @@ TEST_F(CoreTest, WalletChangesAreDoubledOnAwardsSaturatedAndSavedEachTime) {
         int expected;
     };
     const std::vector<Case> cases = {
-        {100, true, 500, 1100},  {15, false, 15, 0},     {0, true, 0, 0},         {10, false, 25, -15},
-        {kMax - 1, true, 1, kMax}, {kMax, true, kMax, kMax}, {kMin + 1, false, 5, kMin}, {0, true, kMin, kMin},
-        {0, false, kMin, kMax},
+        {100, true, 500, 1100},     {15, false, 15, 0},        {0, true, 0, 0},
+        {10, false, 25, -15},       {kMax - 1, true, 1, kMax}, {kMax, true, kMax, kMax},
+        {kMin + 1, false, 5, kMin}, {0, true, kMin, kMin},     {0, false, kMin, kMax},
     };
     PointsManager& wallet = *PointsManager::instance.Get();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + (c.increment ? " + 2x" : " - ") + std::to_string(c.value));
         std::filesystem::remove(ProfileFile());
         Manager().GetPlayerData()->Credits = c.start;
-        if (c.increment) wallet.IncrementCredits(c.value);
-        else wallet.DecrementCredits(c.value);
+        if (c.increment)
+            wallet.IncrementCredits(c.value);
+        else
+            wallet.DecrementCredits(c.value);
         EXPECT_EQ(wallet.GetTotalCredits(), c.expected);
-        ASSERT_TRUE(SavedProfile());  // saved, even for an award of 0
+        ASSERT_TRUE(SavedProfile()); // saved, even for an award of 0
         EXPECT_EQ(SavedProfile()->Credits, c.expected);
     }
     EXPECT_EQ(wallet.GetBoostCreditPower(), 1);
@@ -42,10 +44,10 @@ TEST_F(CoreTest, WalletChangesAreDoubledOnAwardsSaturatedAndSavedEachTime) {
 TEST_F(CoreTest, WalletFollowsTheProfileTheManagerHoldsNow) {
     StartGame();
     PointsManager& wallet = *PointsManager::instance.Get();
-    wallet.IncrementCredits(50);  // 100 on disk
+    wallet.IncrementCredits(50); // 100 on disk
     const auto before = Manager().GetPlayerData();
-    before->Credits = 7;           // changed in memory only
-    Manager().LoadSavedGame();     // re-read from disk: 100
+    before->Credits = 7;       // changed in memory only
+    Manager().LoadSavedGame(); // re-read from disk: 100
     wallet.DecrementCredits(30);
     EXPECT_EQ(Manager().GetPlayerData()->Credits, 70);
     EXPECT_EQ(before->Credits, 7);
@@ -58,7 +60,7 @@ TEST_F(CoreTest, CreditLabelShowsTheBalanceWithADollarSign) {
     text->text = "unchanged";
     label->AddComponent<CreditHolderController>()->credit = text;
     Frames(2);
-    EXPECT_EQ(text->text, "unchanged");  // no manager yet: left as it is
+    EXPECT_EQ(text->text, "unchanged"); // no manager yet: left as it is
 
     StartGame();
     Frames(1);
@@ -68,5 +70,5 @@ TEST_F(CoreTest, CreditLabelShowsTheBalanceWithADollarSign) {
     EXPECT_EQ(text->text, "2500$");
 }
 
-}  // namespace
-}  // namespace roamer::testing
+} // namespace
+} // namespace roamer::testing

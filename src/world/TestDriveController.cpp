@@ -1,0 +1,85 @@
+#include "world/TestDriveController.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Text.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
+
+namespace roamer {
+namespace {
+constexpr std::string_view kTimerPrefix = "Testdrive time left: ";
+constexpr std::string_view kTimerSuffix = "'s";
+constexpr std::size_t kShownChars = 2;
+} // namespace
+
+void TestDriveController::Reflect(Reflector& r) {
+    r("spawnObj", spawnObj)("timeLeft", timeLeft)("timer", timer);
+    r.Op("FinishLevel", this, &TestDriveController::FinishLevel);
+}
+
+void TestDriveController::Start() {
+    SpawnSelectedCar();
+}
+
+// The garage's display copy stays hidden while its driving copy is out; the
+// scene change takes the driving copy away again.
+void TestDriveController::SpawnSelectedCar() {
+    Engine& engine = Engine::Current();
+    GameManager* manager = GameManager::instance.Get();
+    VehicleController* selected = manager != nullptr ? manager->SelectedCar.Get() : nullptr;
+    if (selected == nullptr) {
+        // Reached without the garage (a direct scene load): the timer still
+        // runs and brings the player back.
+        engine.log.Error("TestDriveController: no SelectedCar to test-drive");
+        return;
+    }
+    const GameObject* spot = spawnObj.Get();
+    if (spot == nullptr) {
+        engine.log.Error("TestDriveController: " + gameObject().Path() + " has no spawnObj");
+        return;
+    }
+    selected->gameObject().SetActive(false);
+    Vehicles::Spawn(*selected, spot->transform().position(), spot->transform().rotation(), true, true, true);
+}
+
+std::size_t TestDriveController::TimerText(float time, char* out) {
+    char digits[32];
+    // Plain to_chars gives the shortest text that reads back as the same
+    // float, fixed or scientific, whichever is shorter.
+    const auto result = std::to_chars(digits, digits + sizeof digits, time);
+    const std::size_t length =
+        std::min<std::size_t>(kShownChars, static_cast<std::size_t>(result.ptr - digits));
+    char* end = out;
+    end = std::copy(kTimerPrefix.begin(), kTimerPrefix.end(), end);
+    end = std::copy(digits, digits + length, end);
+    end = std::copy(kTimerSuffix.begin(), kTimerSuffix.end(), end);
+    return static_cast<std::size_t>(end - out);
+}
+
+void TestDriveController::Update() {
+    timeLeft -= kStepPerFrame;
+    if (Text* label = timer.Get()) {
+        char text[40];
+        // assign() reuses the label's buffer after the first frame.
+        label->text.assign(text, TimerText(timeLeft, text));
+    }
+    if (timeLeft <= 0.0f)
+        FinishLevel();
+}
+
+// The object goes at the end of this frame; until then a second call (the
+// next Update cannot come, but a bound control could) must not load again.
+void TestDriveController::FinishLevel() {
+    if (finished)
+        return;
+    finished = true;
+    if (GameManager* manager = GameManager::instance.Get())
+        manager->LoadScene(manager->indexToGoBackFromTestDrive);
+    Engine::Current().Destroy(&gameObject());
+}
+
+} // namespace roamer

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/CoreFixture.h"
+#include "platform/ui/Text.h"
+
+namespace roamer::testing {
+
+// The core fixture's game manager and wallet, plus what the map selection and
+// the test drive need around them: labels, plain objects and a panel template.
+class WorldTest : public CoreTest {
+protected:
+    Text* Label(const std::string& name) { return engine->CreateGameObject(name)->AddComponent<Text>(); }
+
+    GameObject* Object(const std::string& name, bool active = true) {
+        GameObject* object = engine->CreateGameObject(name);
+        object->SetActive(active);
+        return object;
+    }
+
+    GameObject* PanelTemplate(const std::string& name) {
+        return engine->scenes.TemplateLibrary().Adopt(std::make_unique<GameObject>(name));
+    }
+
+    // Live objects of the scenes with that name (templates are not among them).
+    int CountNamed(const std::string& name) const {
+        int n = 0;
+        for (const GameObject* object : engine->AllObjects(true))
+            n += object->name == name ? 1 : 0;
+        return n;
+    }
+
+    int ErrorCount(const std::string& part) const {
+        int n = 0;
+        for (const auto& line : engine->log.Lines())
+            n += line.level == LogLevel::Error && line.text.find(part) != std::string::npos ? 1 : 0;
+        return n;
+    }
+
+    // Frames until the scene of that build index is the active one, at most `limit`.
+    bool UntilScene(int buildIndex, int limit = 30) {
+        for (int i = 0; i < limit; ++i) {
+            if (engine->scenes.GetActiveScene().buildIndex == buildIndex)
+                return true;
+            Frames(1);
+        }
+        return engine->scenes.GetActiveScene().buildIndex == buildIndex;
+    }
+};
+
+} // namespace roamer::testing
