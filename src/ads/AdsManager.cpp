@@ -11,6 +11,7 @@
 #include "core/PointsManager.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PersistentInstance.h"
 #include "platform/engine/GameObject.h"
 
 namespace roamer {
@@ -48,13 +49,9 @@ void AdsManager::Reflect(Reflector& r) {
 }
 
 void AdsManager::Awake() {
-    Engine& engine = Engine::Current();
-    if (AdsManager* live = instance.Get(); live != nullptr && live != this) {
-        engine.Destroy(&gameObject());
+    if (!ClaimPersistentInstance(instance, *this))
         return;
-    }
-    instance.Set(this);
-    engine.DontDestroyOnLoad(gameObject());
+    Engine& engine = Engine::Current();
     if (gameId.empty())
         gameId = LoadAdSettings(engine.scenes.AssetsDirectory() / "ads.json", engine.log).gameId;
 }

@@ -7,6 +7,7 @@
 #include "core/LoadMenuController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PersistentInstance.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/vehicle/VehicleCarRecord.h"
@@ -45,14 +46,8 @@ void GameManager::Reflect(Reflector& r) {
 }
 
 void GameManager::Awake() {
-    Engine& engine = Engine::Current();
-    engine.time.targetFrameRate = 60; // every manager does this, a duplicate too
-    if (GameManager* live = instance.Get(); live != nullptr && live != this) {
-        engine.Destroy(&gameObject());
-        return;
-    }
-    instance.Set(this);
-    engine.DontDestroyOnLoad(gameObject());
+    Engine::Current().time.targetFrameRate = 60; // every manager does this, a duplicate too
+    ClaimPersistentInstance(instance, *this);
 }
 
 void GameManager::Start() {

@@ -4,6 +4,7 @@
 
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PersistentInstance.h"
 
 namespace roamer {
 
@@ -15,13 +16,7 @@ void PointsManager::Reflect(Reflector& r) {
 }
 
 void PointsManager::Awake() {
-    Engine& engine = Engine::Current();
-    if (PointsManager* live = instance.Get(); live != nullptr && live != this) {
-        engine.Destroy(&gameObject());
-        return;
-    }
-    instance.Set(this);
-    engine.DontDestroyOnLoad(gameObject());
+    ClaimPersistentInstance(instance, *this);
 }
 
 void PointsManager::Start() {
