@@ -5,6 +5,7 @@
 
 #include "ads/AdsGameComponents.h"
 #include "core/CoreComponents.h"
+#include "garage/GarageComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineComponents.h"
@@ -32,6 +33,7 @@ void RegisterGameComponents() {
     RegisterVehicleGameComponents();
     RegisterWorldComponents();
     RegisterAdsGameComponents();
+    RegisterGarageComponents();
 }
 
 } // namespace
