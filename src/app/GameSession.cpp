@@ -6,6 +6,8 @@
 #include "ads/AdsGameComponents.h"
 #include "core/CoreComponents.h"
 #include "garage/GarageComponents.h"
+#include "missions/parking/ParkingComponents.h"
+#include "missions/taxi/TaxiComponents.h"
 #include "platform/audio/AudioComponents.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineComponents.h"
@@ -34,6 +36,8 @@ void RegisterGameComponents() {
     RegisterWorldComponents();
     RegisterAdsGameComponents();
     RegisterGarageComponents();
+    RegisterParkingComponents();
+    RegisterTaxiComponents();
 }
 
 } // namespace
