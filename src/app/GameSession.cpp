@@ -15,6 +15,7 @@
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/vehicle/VehicleComponents.h"
+#include "traffic/TrafficComponents.h"
 #include "vehicle/VehicleGameComponents.h"
 #include "world/WorldComponents.h"
 
@@ -38,6 +39,7 @@ void RegisterGameComponents() {
     RegisterGarageComponents();
     RegisterParkingComponents();
     RegisterTaxiComponents();
+    RegisterTrafficComponents();
 }
 
 } // namespace

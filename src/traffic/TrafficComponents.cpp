@@ -1,0 +1,9 @@
+#include "traffic/TrafficComponents.h"
+
+#include "platform/engine/Component.h"
+
+namespace roamer {
+
+void RegisterTrafficComponents() {}
+
+} // namespace roamer

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace roamer {
+
+// Makes the traffic and pedestrian components nameable in scene files.
+void RegisterTrafficComponents();
+
+} // namespace roamer
