@@ -67,6 +67,8 @@ void GameLoop::Frame(bool waitForGpu) {
                                          : 1.0f / 60.0f;
 
     pump.Pump(engine, *ownWindow, *ownPresenter, driving);
+    if (ownPresenter->VideoShowing())
+        driving.ReleaseAll();
     VehicleController* car = Vehicles::ActivePlayerVehicle();
     driving.Apply(car != nullptr ? &car->controls : nullptr, step);
     engine.Frame(step);

@@ -46,6 +46,9 @@ public:
     void PointerDown(int pointerId, glm::vec2 pixel);
     void PointerMove(int pointerId, glm::vec2 pixel);
     void PointerUp(int pointerId, glm::vec2 pixel);
+    // A rewarded video is up: it takes every pointer, and the game loop lets
+    // go of the driving keys so the car cannot be driven blind underneath.
+    bool VideoShowing() const { return video.Showing(); }
     // Text entry, for the input field being edited (none under a video).
     bool Editing() const { return !video.Showing() && pointer.Editing(); }
     void TypeText(std::string_view utf8) { pointer.TypeText(utf8); }
