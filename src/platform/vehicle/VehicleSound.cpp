@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Synth.h"
 #include "platform/engine/GameObject.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
+#include "platform/vehicle/Vehicles.h"
 
 namespace roamer {
 
 void VehicleSound::Reflect(Reflector& r) {
     r("engineClip", engineClip)("idleVolume", idleVolume);
     r("fullThrottleVolume", fullThrottleVolume)("blowOffVolume", blowOffVolume);
+    r("fullVolumeDistance", fullVolumeDistance)("hearingDistance", hearingDistance);
 }
 
 void VehicleSound::Start() {
@@ -58,9 +62,23 @@ void VehicleSound::Update() {
         noteOn = false;
         return;
     }
+    const float gain = GainFromPlayer(*car);
     if (AudioSource* note = source.Get())
-        FollowEngine(*car, *note);
-    PlayNewBlowOffs(*car);
+        FollowEngine(*car, *note, gain);
+    PlayNewBlowOffs(*car, gain);
+}
+
+float VehicleSound::DistanceGain(float distance) const {
+    if (!std::isfinite(distance) || !(hearingDistance > fullVolumeDistance))
+        return distance <= fullVolumeDistance ? 1.0f : 0.0f;
+    return std::clamp((hearingDistance - distance) / (hearingDistance - fullVolumeDistance), 0.0f, 1.0f);
+}
+
+float VehicleSound::GainFromPlayer(const VehicleController& car) const {
+    const VehicleController* player = Vehicles::ActivePlayerVehicle();
+    if (player == nullptr || player == &car)
+        return 1.0f;
+    return DistanceGain(glm::distance(player->transform().position(), car.transform().position()));
 }
 
 float VehicleSound::EngineVolume(float throttle) const {
@@ -68,7 +86,7 @@ float VehicleSound::EngineVolume(float throttle) const {
     return Mixer::SanitiseVolume(idleVolume + (fullThrottleVolume - idleVolume) * t);
 }
 
-void VehicleSound::FollowEngine(VehicleController& car, AudioSource& note) {
+void VehicleSound::FollowEngine(VehicleController& car, AudioSource& note, float gain) {
     const bool wanted = car.engineRunning && engineClipExists;
     if (!wanted) {
         if (noteOn)
@@ -78,7 +96,7 @@ void VehicleSound::FollowEngine(VehicleController& car, AudioSource& note) {
     }
     // Set before a Play too, so the note starts at the engine's speed.
     note.pitch = EngineNotePitch(car.engineRPM);
-    note.volume = EngineVolume(car.fuelInput);
+    note.volume = EngineVolume(car.fuelInput) * gain;
     if (!noteOn)
         note.Play();
     noteOn = true;
@@ -86,7 +104,7 @@ void VehicleSound::FollowEngine(VehicleController& car, AudioSource& note) {
 
 // Each rise of the count is one blow-off of the last clip; several in one
 // frame (a long frame of fixed steps) are one hiss, not a pile of them.
-void VehicleSound::PlayNewBlowOffs(const VehicleController& car) {
+void VehicleSound::PlayNewBlowOffs(const VehicleController& car, float gain) {
     if (car.blowOffPlayedCount == blowOffsHeard)
         return;
     const bool rose = car.blowOffPlayedCount > blowOffsHeard;
@@ -95,7 +113,7 @@ void VehicleSound::PlayNewBlowOffs(const VehicleController& car) {
         return; // the count was reset: nothing to play
     const std::string_view clip = settings->BlowoffClip(car.lastBlowOffClip);
     if (!clip.empty())
-        audio->PlayOneShot(clip, blowOffVolume);
+        audio->PlayOneShot(clip, blowOffVolume * gain);
 }
 
 } // namespace roamer

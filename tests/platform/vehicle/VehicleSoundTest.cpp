@@ -92,6 +92,31 @@ TEST_F(VehicleSoundTest, EngineVolumeRunsFromIdleToFullAndStaysInRange) {
     }
 }
 
+TEST_F(VehicleSoundTest, OtherCarsAreHeardByTheirDistanceFromThePlayersCar) {
+    VehicleController* player = Spawn({0, 0, 0});
+    VehicleController* near = Spawn({0, 0, 20}, {1, 0, 0, 0}, false);
+    VehicleController* far = Spawn({0, 0, 200}, {1, 0, 0, 0}, false);
+    Frames(1);
+    VehicleSound& sound = Sound(*near);
+    EXPECT_FLOAT_EQ(Note(*player).volume, sound.idleVolume) << "the player's own car is never faded";
+    EXPECT_NEAR(Note(*near).volume, sound.idleVolume * sound.DistanceGain(20.0f), 1e-3f);
+    EXPECT_LT(Note(*near).volume, sound.idleVolume);
+    EXPECT_FLOAT_EQ(Note(*far).volume, 0.0f);
+
+    struct Case {
+        float distance, gain;
+    };
+    const Case cases[] = {{0.0f, 1.0f},   {8.0f, 1.0f},   {64.0f, 0.5f},
+                          {120.0f, 0.0f}, {500.0f, 0.0f}, {NAN, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(sound.DistanceGain(c.distance), c.gain) << "at " << c.distance << " m";
+
+    // Without a player car (a garage) every car is heard as it is.
+    engine->Destroy(&player->gameObject());
+    Frames(2);
+    EXPECT_FLOAT_EQ(Note(*far).volume, sound.idleVolume);
+}
+
 TEST_F(VehicleSoundTest, TheTurboBlowOffPlaysOnceEachTimeItIsCalledFor) {
     VehicleController* car = Spawn();
     car->useTurbo = true;
