@@ -6,6 +6,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 
 namespace roamer {
 namespace {
@@ -42,6 +44,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     emitters.clear();
     canvases.clear();
     player = nullptr;
+    drivenCar = Vehicles::ActivePlayerVehicle();
     const glm::mat4 identity(1.0f);
     for (Scene* scene : {&engine.scenes.GetActiveScene(), &engine.scenes.PersistentScene()})
         for (GameObject* root : scene->Roots())
@@ -53,7 +56,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     });
 }
 
-void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool insideCanvas) {
+void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases) {
     if (!object.activeInHierarchy() || object.IsBeingDestroyed())
         return;
     const glm::mat4 world = parentWorld * LocalMatrix(object.transform());
@@ -64,6 +67,7 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
     static const ComponentType& cameraType = ComponentTypeOf<Camera>();
     static const ComponentType& particleType = ComponentTypeOf<ParticleSystem>();
     static const ComponentType& canvasType = ComponentTypeOf<Canvas>();
+    static const ComponentType& vehicleType = ComponentTypeOf<VehicleController>();
     bool canvasHere = false;
     for (const auto& component : object.Components()) {
         if (!component->enabled() || component->IsBeingDestroyed())
@@ -84,13 +88,15 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
         } else if (type == &particleType) {
             emitters.push_back({static_cast<const ParticleSystem*>(component.get()), glm::vec3(world[3]),
                                 Forward(world), component->Handle().index * 2654435761u});
-        } else if (type == &canvasType && !insideCanvas) {
+        } else if (type == &canvasType && !skipCanvases) {
             canvases.push_back({static_cast<const Canvas*>(component.get()), &object});
+            canvasHere = true;
+        } else if (type == &vehicleType && component.get() != drivenCar) {
             canvasHere = true;
         }
     }
     for (Transform* child : object.transform().Children())
-        Walk(child->gameObject(), world, insideCanvas || canvasHere);
+        Walk(child->gameObject(), world, skipCanvases || canvasHere);
 }
 
 } // namespace roamer

@@ -13,6 +13,8 @@
 
 namespace roamer {
 
+class VehicleController;
+
 class Camera;
 class Canvas;
 class Engine;
@@ -64,7 +66,12 @@ public:
     GameObject* player = nullptr;     // the first object tagged "Player"
 
 private:
-    void Walk(GameObject& object, const glm::mat4& parentWorld, bool insideCanvas);
+    // skipCanvases: under a canvas already taken (its controls are its own),
+    // or inside a car that is not the one the player drives, whose on-screen
+    // dashboard would otherwise cover the garage or the city.
+    void Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases);
+
+    const VehicleController* drivenCar = nullptr;
 };
 
 } // namespace roamer

@@ -2,6 +2,8 @@
 
 #include "RenderFixture.h"
 #include "platform/ui/Button.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 
 namespace roamer::test {
 namespace {
@@ -84,6 +86,24 @@ TEST_F(UiLayoutTest, ARotatedControlIsHitWhereItIsDrawn) {
     // Its children turn with it.
     Button& tip = MakeButton(needle, "Tip", {1, 0.5f}, {0, 0}, {20, 20});
     EXPECT_EQ(HitAt({400, 300 - 200 * s}), tip.gameObject().name);
+}
+
+TEST_F(UiLayoutTest, OnlyTheDrivenCarsDashboardIsOnScreen) {
+    // Two cars, each with its own dashboard canvas, as a garage shows them.
+    auto car = [&](const std::string& name) -> VehicleController& {
+        GameObject* body = engine.CreateGameObject(name);
+        auto* controller = body->AddComponent<VehicleController>();
+        GameObject& dashboard = MakeCanvas(name + "Dashboard");
+        dashboard.transform().SetParent(&body->transform(), false);
+        MakeButton(dashboard, name + "Gear", {0.5f, 0.5f}, {0, 0}, {100, 100});
+        return *controller;
+    };
+    VehicleController& shown = car("Shown");
+    car("Other");
+    EXPECT_EQ(HitAt({400, 300}), "") << "no car is driven: no dashboard";
+    Vehicles::SetActivePlayerVehicle(&shown);
+    EXPECT_EQ(HitAt({400, 300}), "ShownGear");
+    EXPECT_EQ(snapshot.canvases.size(), 1u);
 }
 
 } // namespace
