@@ -1,68 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreFixture.h"
-#include "garage/GarageComponents.h"
-#include "garage/GarageController.h"
-#include "vehicle/CarDetailController.h"
-#include "vehicle/VehicleGameComponents.h"
+#include "garage/GarageControllerFixture.h"
 
 namespace roamer::testing {
 namespace {
-
-class GarageTest : public CoreTest {
-protected:
-    void SetUp() override {
-        CoreTest::SetUp();
-        RegisterVehicleGameComponents();
-        RegisterGarageComponents();
-    }
-
-    // A catalogue template: inactive, as the set-up keeps them out of sight.
-    VehicleController* Car(int id, int price = 5000) {
-        GameObject* object = engine->CreateGameObject("Car" + std::to_string(id));
-        object->SetActive(false);
-        auto* car = object->AddComponent<VehicleController>();
-        auto* d = object->AddComponent<CarDetailController>();
-        d->Id = id;
-        d->Price = price;
-        return car;
-    }
-
-    static CarDetailController& Details(VehicleController* car) {
-        return *car->gameObject().GetComponent<CarDetailController>();
-    }
-
-    // The garage with its packs set before it starts, then its first frame.
-    GarageController& Garage(bool isGarage, std::vector<Ref<VehicleController>> real,
-                             std::vector<Ref<VehicleController>> taxi = {}) {
-        GameObject* object = engine->CreateGameObject("Garage");
-        object->tag = "GarageController";
-        object->SetActive(false);
-        auto* garage = object->AddComponent<GarageController>();
-        garage->isGarage = isGarage;
-        garage->RealCarPack = std::move(real);
-        garage->TaxiCarPack = std::move(taxi);
-        object->SetActive(true);
-        Frames(1);
-        return *garage;
-    }
-
-    std::vector<OwnedCar>& OwnedCars() {
-        auto& profile = *Manager().GetPlayerData();
-        if (!profile.OwnedCars)
-            profile.OwnedCars = MakeList<OwnedCar>();
-        return *profile.OwnedCars;
-    }
-
-    static OwnedCar Record(int id, int idOwned, float fuel = 40.0f) {
-        OwnedCar r;
-        r.Id = id;
-        r.IdOwned = idOwned;
-        r.FuelAmount = fuel;
-        return r;
-    }
-};
 
 TEST(GarageRules, OwnershipNumberFollowsTheLastRecordNotTheLargest) {
     struct Case {

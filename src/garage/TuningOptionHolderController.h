@@ -1,0 +1,67 @@
+#pragma once
+
+// One entry of the tuning shop (tag "TuningOptionHolder"): the figures and the
+// price of one tuning option, and either its buy control or the installed mark
+// for the chosen car. Buying charges the whole credits below the price,
+// installs the option through the garage and stores the car's new list in
+// every owned-car record with the car's ownership number.
+//
+// The labels are written once, when the entry starts; the buy or installed
+// state follows the chosen car's list through Check.
+
+#include <string>
+
+#include "platform/engine/Component.h"
+
+namespace roamer {
+
+class GameObject;
+struct PlayerData;
+class TuningOptionCarManagerController;
+class TuningOptionController;
+class Text;
+
+class TuningOptionHolderController : public Component {
+    ROAMER_COMPONENT(TuningOptionHolderController)
+
+private:
+    Ref<TuningOptionController> tuningDetail; // of tuningOption, taken at start
+
+public:
+    static constexpr std::string_view kTag = "TuningOptionHolder";
+
+    Ref<GameObject> tuningOption;
+    Ref<GameObject> garageController;
+    Ref<Text> titluOptiune;
+    Ref<Text> powerGain;
+    Ref<Text> weightReduction;
+    Ref<Text> weightGain;
+    Ref<Text> engineHeatRate;
+    Ref<Text> price;
+    Ref<Text> installed;
+    Ref<GameObject> buttonBuy;
+
+    void Reflect(Reflector& r) override;
+    void Start() override;
+
+    void Check();
+    void InstallOption();
+
+    // A float as its shortest decimal text that reads back the same: 200, 1.5.
+    static std::string NumberText(float value);
+    // "Power Gain: " + the gain's text without its last character + "hp"
+    // (150 reads Power Gain: 15hp, 5 reads Power Gain: hp).
+    static std::string PowerGainText(float gain);
+    // The credits charged for a price: the whole number below it (toward
+    // zero), held within the wallet's range.
+    static int PriceInCredits(float price);
+
+private:
+    TuningOptionController* Detail();
+    void WriteLabels(const TuningOptionController& t);
+    void ShowInstalled(bool isInstalled);
+    static TuningOptionCarManagerController* ChosenCarTuning();
+    static void StoreInstalledList(const TuningOptionCarManagerController& chosen, PlayerData& profile);
+};
+
+} // namespace roamer
