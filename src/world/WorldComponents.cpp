@@ -1,9 +1,17 @@
 #include "world/WorldComponents.h"
 
 #include "platform/engine/Component.h"
+#include "world/EuropeController.h"
+#include "world/GameTimerController.h"
+#include "world/HouseHolderController.h"
+#include "world/LampSwitchOnController.h"
 #include "world/LevelController.h"
 #include "world/MainMenuUIController.h"
+#include "world/ModalBuySetSaveHouseController.h"
 #include "world/TestDriveController.h"
+#include "world/UsCityController.h"
+#include "world/WeatherClass.h"
+#include "world/WeatherController.h"
 #include "world/isFirstTime.h"
 #include "world/navigationButtonController.h"
 
@@ -15,6 +23,14 @@ void RegisterWorldComponents() {
     ComponentRegistry::Add<LevelController>();
     ComponentRegistry::Add<TestDriveController>();
     ComponentRegistry::Add<isFirstTime>();
+    ComponentRegistry::Add<EuropeController>();
+    ComponentRegistry::Add<UsCityController>();
+    ComponentRegistry::Add<LampSwitchOnController>();
+    ComponentRegistry::Add<GameTimerController>();
+    ComponentRegistry::Add<WeatherController>();
+    ComponentRegistry::Add<WeatherClass>();
+    ComponentRegistry::Add<HouseHolderController>();
+    ComponentRegistry::Add<ModalBuySetSaveHouseController>();
 }
 
 } // namespace roamer

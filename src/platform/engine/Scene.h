@@ -27,6 +27,11 @@ public:
     Kind kind;
     int buildIndex;
     std::string name;
+    // Strength of the light that reaches every surface, whatever the lamps
+    // and the sun do. Each scene starts at the presenter's standard level; a
+    // map lit by the hour writes its own every frame.
+    static constexpr float kDefaultAmbientIntensity = 0.45f;
+    float ambientIntensity = kDefaultAmbientIntensity;
 
     const std::vector<GameObject*>& Roots() const { return roots; }
     std::size_t ObjectCount() const { return objects.size(); }

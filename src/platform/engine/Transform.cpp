@@ -113,8 +113,12 @@ void Transform::LookAt(glm::vec3 worldPoint, glm::vec3 worldUp) {
         return;
     const glm::vec3 f = glm::normalize(toward);
     glm::vec3 r = glm::cross(worldUp, f);
-    if (glm::dot(r, r) < 1e-12f)
-        r = glm::cross(glm::vec3(0, 0, 1), f); // looking straight up or down
+    if (glm::dot(r, r) < 1e-12f) {
+        // Looking along the up hint itself: any axis across the direction
+        // will do, so take the one furthest from it.
+        const glm::vec3 across = std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+        r = glm::cross(across, f);
+    }
     r = glm::normalize(r);
     const glm::vec3 u = glm::cross(f, r);
     SetRotation(glm::quat_cast(glm::mat3(r, u, f)));

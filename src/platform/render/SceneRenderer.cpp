@@ -322,7 +322,8 @@ void SceneRenderer::UploadLights(const SceneSnapshot& scene, glm::vec3 viewer) {
                           ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f))
                           : -2.0f;
     }
-    const glm::vec3 ambient(kAmbientIntensity);
+    const glm::vec3 ambient(std::isfinite(scene.ambientIntensity) ? std::max(scene.ambientIntensity, 0.0f)
+                                                                  : 0.0f);
     glUniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
     glUniform1i(mu.sunCount, suns);
     if (suns > 0) {

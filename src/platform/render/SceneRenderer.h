@@ -32,7 +32,6 @@ public:
     static constexpr int kMaxSuns = 2;
     static constexpr int kMaxLamps = 8;
     // Until scenes carry an ambient intensity of their own.
-    static constexpr float kAmbientIntensity = 0.45f;
 
     // Needs a current GL context. Check Ok() before use.
     SceneRenderer();

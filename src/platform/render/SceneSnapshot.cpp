@@ -45,6 +45,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     canvases.clear();
     player = nullptr;
     drivenCar = Vehicles::ActivePlayerVehicle();
+    ambientIntensity = engine.scenes.GetActiveScene().ambientIntensity;
     const glm::mat4 identity(1.0f);
     for (Scene* scene : {&engine.scenes.GetActiveScene(), &engine.scenes.PersistentScene()})
         for (GameObject* root : scene->Roots())

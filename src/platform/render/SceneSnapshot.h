@@ -64,6 +64,7 @@ public:
     std::vector<EmitterItem> emitters;
     std::vector<CanvasItem> canvases; // by sortingOrder, lowest first; scene order among equals
     GameObject* player = nullptr;     // the first object tagged "Player"
+    float ambientIntensity = 0.0f;    // the active scene's
 
 private:
     // skipCanvases: under a canvas already taken (its controls are its own),

@@ -140,6 +140,13 @@ TEST_F(EngineTest, LookAtTurnsForwardToThePointAndKeepsUpright) {
         }
     }
 
+    // Along the up hint itself, whichever axis the hint is.
+    for (const glm::vec3 axis : {glm::vec3(0, 1, 0), glm::vec3(0, 0, 1), glm::vec3(1, 0, 0)}) {
+        Transform& t = engine->CreateGameObject("AlongUp")->transform();
+        t.LookAt(axis * 10.0f, axis);
+        EXPECT_TRUE(Near(t.forward(), axis)) << Show(axis) << " gave " << Show(t.forward());
+    }
+
     // Under a turned parent the world forward is what counts.
     Transform& parent = engine->CreateGameObject("Parent")->transform();
     parent.SetLocalEulerAngles({0, 90, 0});

@@ -138,7 +138,7 @@ TEST_F(RenderTest, CamerasDrawLitMeshesIntoTheirViewportsInDepthOrder) {
     Screenshot shot = s.Capture();
     // Ambient plus a full sun on a face turned to it; a face culled the wrong
     // way round would show the box's far side, lit by ambient alone.
-    const float lit = 0.5f * (SceneRenderer::kAmbientIntensity + 1.0f);
+    const float lit = 0.5f * (Scene::kDefaultAmbientIntensity + 1.0f);
     EXPECT_TRUE(Near(PixelAt(shot, 320, 180), Bytes(glm::vec4(lit, lit, lit, 1))));
     EXPECT_TRUE(Near(PixelAt(shot, 5, 355), {26, 26, 26}));  // the main view's background
     EXPECT_TRUE(Near(PixelAt(shot, 635, 5), {0, 255, 0}));   // the inset, top right
@@ -151,8 +151,14 @@ TEST_F(RenderTest, CamerasDrawLitMeshesIntoTheirViewportsInDepthOrder) {
     sunLight->intensity = 0.0f;
     s.RunFrames(1);
     shot = s.Capture();
-    const float ambient = 0.5f * SceneRenderer::kAmbientIntensity;
+    const float ambient = 0.5f * Scene::kDefaultAmbientIntensity;
     EXPECT_TRUE(Near(PixelAt(shot, 320, 180), Bytes(glm::vec4(ambient, ambient, ambient, 1))));
+
+    // A map lit by the hour sets its scene's own level.
+    engine.scenes.GetActiveScene().ambientIntensity = 0.9f;
+    s.RunFrames(1);
+    shot = s.Capture();
+    EXPECT_TRUE(Near(PixelAt(shot, 320, 180), Bytes(glm::vec4(0.45f, 0.45f, 0.45f, 1))));
 }
 
 TEST_F(RenderTest, SlidersDropdownsAndInputFieldsTakeInputThroughTheirOperations) {

@@ -1,0 +1,69 @@
+#include "vehicle/CarAttachmentsController.h"
+
+#include <glm/geometric.hpp>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Transform.h"
+
+namespace roamer {
+namespace {
+
+// The scene's forward axis fixes the arrows' roll. A target straight along
+// that axis leaves it no roll to fix, and the look-at would have no side
+// axis at all; there the world's up axis stands in.
+constexpr glm::vec3 kRollHint{0.0f, 0.0f, 1.0f};
+constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
+
+void Aim(const Ref<GameObject>& arrow, glm::vec3 target) {
+    GameObject* object = arrow.Get();
+    if (object == nullptr)
+        return;
+    Transform& t = object->transform();
+    const glm::vec3 toward = target - t.position();
+    if (glm::dot(toward, toward) < 1e-12f)
+        return; // on the target: no direction to show, the arrow stays as it was
+    const glm::vec3 side = glm::cross(kRollHint, glm::normalize(toward));
+    t.LookAt(target, glm::dot(side, side) < 1e-12f ? kWorldUp : kRollHint);
+}
+
+void Show(const Ref<GameObject>& arrow, bool visible) {
+    if (GameObject* object = arrow.Get())
+        object->SetActive(visible);
+}
+
+} // namespace
+
+void CarAttachmentsController::Reflect(Reflector& r) {
+    r("directionPointer", directionPointer)("inCarDirectionPointer", inCarDirectionPointer)(
+        "directionToPoint", directionToPoint)("startToPoint", startToPoint);
+    r.Op("StopPointing", this, &CarAttachmentsController::StopPointing);
+}
+
+void CarAttachmentsController::Update() {
+    if (!startToPoint)
+        return;
+    const GameObject* target = directionToPoint.Get();
+    if (target == nullptr)
+        return;
+    const glm::vec3 point = target->transform().position();
+    Aim(directionPointer, point);
+    Aim(inCarDirectionPointer, point);
+}
+
+void CarAttachmentsController::StartPointing(GameObject* parkLocation) {
+    startToPoint = true;
+    directionToPoint = parkLocation;
+    ShowArrows(true);
+}
+
+void CarAttachmentsController::StopPointing() {
+    startToPoint = false;
+    ShowArrows(false);
+}
+
+void CarAttachmentsController::ShowArrows(bool visible) {
+    Show(directionPointer, visible);
+    Show(inCarDirectionPointer, visible);
+}
+
+} // namespace roamer
