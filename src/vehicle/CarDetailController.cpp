@@ -1,9 +1,13 @@
 #include "vehicle/CarDetailController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
+#include "core/GameManager.h"
+#include "core/PointsManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Light.h"
 #include "platform/engine/ParticleSystem.h"
@@ -11,6 +15,8 @@
 #include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "vehicle/BecController.h"
+#include "vehicle/CarAttachmentsController.h"
+#include "vehicle/TaxiFareParts.h"
 
 namespace roamer {
 namespace {
@@ -24,6 +30,15 @@ const glm::vec4 kBlue{0.0f, 0.0f, 1.0f, 1.0f};
 
 // Below this fuel level the low-fuel symbol lights.
 constexpr float kLowFuel = 10.0f;
+
+// The fare's income grows by a fresh draw in this range, times the car's
+// booster, every frame until it has reached the cap (tested before each
+// addition, so it may end one addition above).
+constexpr float kCursaIncomeCap = 580.0f;
+constexpr float kCursaIncomeStepMin = 0.075f;
+constexpr float kCursaIncomeStepMax = 0.225f;
+// The fare meter shows the income in steps of this many seconds of game time.
+constexpr float kIncomeRefreshSeconds = 5.0f;
 
 void Tint(const Ref<Image>& symbol, const glm::vec4& colour) {
     if (Image* image = symbol.Get())
@@ -108,6 +123,10 @@ void CarDetailController::Reflect(Reflector& r) {
     r("cursaIncome", cursaIncome);
     r("isCursaTaxiStarted", isCursaTaxiStarted);
     r.Op("ShowDriver", this, &CarDetailController::ShowDriver);
+    r.Op("SetStartBtn", this, &CarDetailController::SetStartBtn);
+    r.Op("SetFinishBtn", this, &CarDetailController::SetFinishBtn);
+    r.Op("StartCursaTaxi", this, &CarDetailController::StartCursaTaxi);
+    r.Op("AdBeforeFinish", ArgKind::None, [](const OpArg&) { AdBeforeFinish(); });
 }
 
 void CarDetailController::Awake() {
@@ -274,6 +293,147 @@ void CarDetailController::ShowCursaIncome() {
     // Written only on a change, so a refresh every frame costs no allocation.
     if (label->text != reading)
         label->text.assign(reading);
+}
+
+void CarDetailController::SetStartBtn(bool value) {
+    SetAllActive(StartTaxiObjs, value);
+}
+
+void CarDetailController::SetFinishBtn(bool value) {
+    SetAllActive(FinishTaxiObjs, value);
+}
+
+void CarDetailController::StartCursaTaxi() {
+    GameObject* offered = cursaTaxiInCurs.Get();
+    auto* client = offered != nullptr ? offered->GetComponent<TaxiFareClient>() : nullptr;
+    // Checked before the roof sign turns, so a map without destinations
+    // leaves the taxi free instead of half-started.
+    if (client == nullptr || !client->CanStartCursa())
+        return;
+    SetAllActive(taxiFree, false);
+    SetAllActive(taxiTaken, true);
+    client->StartCursa();
+}
+
+void CarDetailController::ActiuneCursaTaxi(bool value, bool failCursa) {
+    if (value)
+        BeginCursa();
+    else
+        EndCursa(failCursa);
+}
+
+void CarDetailController::BeginCursa() {
+    SetStartBtn(false);
+    isCursaTaxiStarted = true;
+    if (auto* pointer = GetComponent<CarAttachmentsController>())
+        pointer->StartPointing(clientTaxiDestination.Get());
+    Engine& engine = Engine::Current();
+    if (const GameObject* figure = clientTaxi.Get()) {
+        GameObject* seat = pozitieClientTaxi.Get();
+        GameObject* seated = engine.Instantiate(*figure, seat != nullptr ? &seat->transform() : nullptr);
+        instanceClientTaxi = seated;
+        if (auto* waiting = seated->GetComponentInChildren<TaxiSeatedClient>(true))
+            waiting->SetWaitingInCar(true);
+    }
+    if (const GameObject* marker = clientTaxiDestinationTemplate.Get()) {
+        GameObject* placed = engine.Instantiate(*marker);
+        if (const GameObject* destination = clientTaxiDestination.Get())
+            placed->transform().SetPosition(destination->transform().position());
+        placed->SetActive(true);
+        instanceClientTaxiDestinationTemplate = placed;
+    }
+}
+
+void CarDetailController::EndCursa(bool failCursa) {
+    // Both ends of a fare can be asked for (the time running out during the
+    // arrival's 0.8 s): only the first one finds the fare.
+    const GameObject* client = cursaTaxiInCurs.Get();
+    if (!isCursaTaxiStarted || client == nullptr)
+        return;
+    AdBeforeFinish();
+    SetFinishBtn(false);
+    SetAllActive(taxiFree, true);
+    SetAllActive(taxiTaken, false);
+    if (auto* pointer = GetComponent<CarAttachmentsController>())
+        pointer->StopPointing();
+    isCursaTaxiStarted = false;
+    OpenFinishModal(*client, failCursa);
+    Engine& engine = Engine::Current();
+    engine.Destroy(instanceClientTaxi.Get());
+    engine.Destroy(instanceClientTaxiDestinationTemplate.Get());
+    cursaIncome = 0.0f;
+    cursaTaxiInCurs.Reset();
+}
+
+void CarDetailController::OpenFinishModal(const GameObject& client, bool failCursa) {
+    const int pay = CursaPay(cursaIncome, failCursa);
+    Engine& engine = Engine::Current();
+    const auto* fare = client.GetComponent<TaxiFareClient>();
+    const GameObject* modal = fare != nullptr ? fare->FinishModal(failCursa) : nullptr;
+    GameObject* shown = modal != nullptr ? engine.Instantiate(*modal) : nullptr;
+    if (auto* result = shown != nullptr ? shown->GetComponent<TaxiFareResult>() : nullptr) {
+        result->ShowTaxiFare(controller.Get(), pay);
+        return;
+    }
+    // Without a modal to collect from, the car would stay without control for
+    // good and the fare would be lost: pay it plainly and drive on.
+    engine.log.Error("CarDetailController: the finish modal of " + client.Path() +
+                     " is missing or carries no UiQuestController; the fare is paid at once");
+    if (VehicleController* car = controller.Get())
+        car->SetCanControl(true);
+    if (PointsManager* wallet = PointsManager::instance.Get())
+        wallet->IncrementCredits(pay);
+}
+
+int CarDetailController::CursaPay(float income, bool failCursa) {
+    if (!std::isfinite(income))
+        return income > 0.0f ? std::numeric_limits<int>::max() : 0;
+    const double whole = std::trunc(static_cast<double>(income));
+    const double pay = failCursa ? std::floor(whole / 2.0) : whole;
+    return static_cast<int>(std::clamp(pay, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+void CarDetailController::AdBeforeFinish() {
+    GameManager* manager = GameManager::instance.Get();
+    if (manager == nullptr || !manager->GetPlayerData())
+        return;
+    const auto profile = manager->GetPlayerData();
+    profile->isFirstTime = false;
+    manager->SetPlayerData(*profile);
+    manager->LoadSavedGame();
+}
+
+void CarDetailController::CursaTaxiStep() {
+    Engine& engine = Engine::Current();
+    // The income grows by the frame, not by the frame's time: a paused game
+    // (time scale 0) still runs frames, and would otherwise pay for the pause.
+    if (engine.time.timeScale <= 0.0f)
+        return;
+    if (cursaIncome < kCursaIncomeCap)
+        cursaIncome += engine.random.Range(kCursaIncomeStepMin, kCursaIncomeStepMax) * TaxiBoosterIncome;
+    if (!isWaitingIncome) {
+        isWaitingIncome = true;
+        RefreshIncomeLater();
+    }
+}
+
+// On the game manager, as designed, so the refresh counts game time like the
+// other timed callbacks; it holds the car by a Ref, so a refresh that fires
+// after the car is gone does nothing. Without a manager (a bare test scene)
+// the car waits on its own.
+void CarDetailController::RefreshIncomeLater() {
+    auto refresh = [self = Ref<CarDetailController>(this)] {
+        CarDetailController* car = self.Get();
+        if (car == nullptr)
+            return;
+        car->ShowCursaIncome();
+        car->isWaitingIncome = false;
+    };
+    if (GameManager* manager = GameManager::instance.Get())
+        manager->WaitFunc(kIncomeRefreshSeconds, refresh);
+    else
+        StartRoutineAfter(kIncomeRefreshSeconds, refresh);
 }
 
 } // namespace roamer

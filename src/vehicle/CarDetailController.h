@@ -154,9 +154,31 @@ public:
     // elm is "fazaScurta" or "fazaLunga"; any other text changes nothing.
     void SetFaruri(std::string_view elm, bool value);
 
-    // Taxi fare operations (SetStartBtn, SetFinishBtn, StartCursaTaxi,
-    // ActiuneCursaTaxi, AdBeforeFinish) come with the taxi fare work; they
-    // use the taxi fields above and go here.
+    // Taxi fare operations. A fare runs from ActiuneCursaTaxi(true, _) to
+    // ActiuneCursaTaxi(false, failCursa); the offered client, its figure and
+    // the finish modal are reached through TaxiFareParts.h.
+    //
+    // Every object of StartTaxiObjs shown or hidden.
+    void SetStartBtn(bool value);
+    // Every object of FinishTaxiObjs shown or hidden; the game only hides them.
+    void SetFinishBtn(bool value);
+    // Roof sign to taken, then the offered client's StartCursa. Nothing at
+    // all when no client is offered or the map lists no destination.
+    void StartCursaTaxi();
+    // value true: the fare begins (pointer, seated figure, placed marker).
+    // value false: the fare ends and the client's finish modal opens with
+    // the whole income, or half of it when failCursa; a car with no fare in
+    // progress is left alone (a late arrival after the time ran out).
+    void ActiuneCursaTaxi(bool value, bool failCursa);
+    // The first-run flag cleared in the profile, saved, and the profile read
+    // back from disk. Needs nothing of the car: the fare's finish modal does
+    // the same on collection.
+    static void AdBeforeFinish();
+
+    // The pay of a fare's income: its whole part, halved and rounded down
+    // when the time ran out. An income beyond the int range (a huge booster
+    // in the car's data) pays the largest amount rather than wrapping.
+    static int CursaPay(float income, bool failCursa);
 
 private:
     // A lamp's parts, found once per lamp object rather than every frame.
@@ -174,9 +196,13 @@ private:
                     float intensitate);
     static void ResolveLamps(const std::vector<Ref<GameObject>>& lamps, std::vector<LampParts>& parts);
     void ShowCursaIncome();
-    // The running fare's income and meter refresh; comes with the taxi fare
-    // work. Called from the frame step while isCursaTaxiStarted is set.
-    void CursaTaxiStep() {}
+    // The running fare's income and the meter's refresh every 5 s of game
+    // time. Called from the frame step while isCursaTaxiStarted is set.
+    void CursaTaxiStep();
+    void RefreshIncomeLater();
+    void BeginCursa();
+    void EndCursa(bool failCursa);
+    void OpenFinishModal(const GameObject& client, bool failCursa);
 
     Ref<VehicleController> controller; // the VehicleController beside this record, taken at Start
     std::vector<LampParts> leftLamps;

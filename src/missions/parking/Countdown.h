@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace roamer {
+
+class Text;
+
+// What the fare and quest countdowns share: their label texts, the texts of
+// the times their modals offer, and the pause that holds them.
+//
+// The countdowns fall by a fixed amount a frame, not by the frame's time, so
+// a paused game (time scale 0), which still runs frames, would let them run
+// out while the player looks at the pause screen; they are held instead.
+bool CountdownHeld();
+
+// A float's default text is its shortest form that reads back as the
+// same float: 60 reads "60", 59.985 reads "59.985".
+std::string DefaultFloatText(float value);
+
+// "Time Left: ", the first three characters of the time's default text (all
+// of it when shorter), then "'s": 59.985 shows "Time Left: 59.'s", 9.5 shows
+// "Time Left: 9.5's". Written every frame, so it reuses the label's buffer.
+void ShowTimeLeft(Text& label, float timeLeft);
+
+} // namespace roamer
