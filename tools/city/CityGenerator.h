@@ -1,0 +1,28 @@
+#pragma once
+
+// From a map's parameters to the text of its scene file, and the templates
+// the maps share.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "city/CityScene.h"
+
+namespace roamer::city {
+
+// Whether the game knows a component class; unknown ones are left out of
+// the files so every map loads cleanly while the game's classes land.
+using KnownComponent = std::function<bool(const std::string&)>;
+
+struct GeneratedFile {
+    std::string fileName; // under assets/: "scenes/2.json", "prefabs/CityHouseModal.json"
+    std::string text;
+    int objects = 0;
+    std::map<std::string, int> skipped; // component classes left out, with counts
+};
+
+GeneratedFile GenerateScene(const CityMap& map, const KnownComponent& known);
+std::vector<GeneratedFile> GeneratePrefabs(const KnownComponent& known);
+
+} // namespace roamer::city

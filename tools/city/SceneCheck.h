@@ -1,0 +1,39 @@
+#pragma once
+
+// Loads generated scenes in the game itself, headless, as a player's load
+// would: every component class registered, the load spread over frames.
+// Reports what the game's log says went wrong and how long it took.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace roamer {
+class GameSession;
+}
+
+namespace roamer::city {
+
+struct LoadReport {
+    int frames = 0; // until the scene was active
+    double milliseconds = 0.0;
+    std::vector<std::string> errors; // error lines while loading and in the first frames after
+};
+
+class SceneCheck {
+public:
+    explicit SceneCheck(const std::filesystem::path& assetsDirectory);
+    ~SceneCheck();
+    SceneCheck(const SceneCheck&) = delete;
+    SceneCheck& operator=(const SceneCheck&) = delete;
+
+    bool Knows(const std::string& componentType) const;
+    LoadReport Load(int buildIndex);
+
+private:
+    std::filesystem::path dataDirectory;
+    std::unique_ptr<GameSession> session;
+};
+
+} // namespace roamer::city
