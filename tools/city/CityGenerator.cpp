@@ -11,7 +11,7 @@ GeneratedFile GenerateScene(const CityMap& map, const KnownComponent& known) {
     file.objects = 0;
     for (const Json& root : roots)
         file.objects += CountObjects(root);
-    file.text = WriteScene(map.style.sceneName, roots);
+    file.text = WriteScene(map.style.sceneName, map.style.ambientIntensity, roots);
     return file;
 }
 

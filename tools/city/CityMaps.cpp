@@ -51,6 +51,7 @@ MapStyle UsNight() {
     s.sceneName = "UsCityMapNight";
     s.night = true;
     s.sunIntensity = 0.12f;
+    s.ambientIntensity = 0.15;
     s.sunColour = {0.55f, 0.62f, 0.9f, 1.0f};
     s.sunRotation = {35.0f, 140.0f, 0.0f};
     s.grass = {0.12f, 0.17f, 0.12f, 1.0f};

@@ -22,6 +22,7 @@ struct MapStyle {
     std::string sceneName;
     bool europe = false; // EuropeController: lighting by hour, jump home, fuel
     bool night = false;
+    double ambientIntensity = 0.45; // the scene's light on every surface (and the sky's brightness)
     float sunIntensity = 1.0f;
     glm::vec3 sunRotation{50.0f, -35.0f, 0.0f};
     glm::vec4 sunColour{1.0f, 0.96f, 0.9f, 1.0f};

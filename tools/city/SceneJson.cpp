@@ -191,8 +191,9 @@ int CountObjects(const Json& object) {
     return count;
 }
 
-std::string WriteScene(const std::string& name, const Json& roots) {
-    std::string out = "{\"name\": " + Json(name).dump() + ", \"objects\": [\n";
+std::string WriteScene(const std::string& name, double ambientIntensity, const Json& roots) {
+    std::string out = "{\"name\": " + Json(name).dump() +
+                      ", \"ambientIntensity\": " + Json(ambientIntensity).dump() + ", \"objects\": [\n";
     for (std::size_t i = 0; i < roots.size(); ++i)
         out += roots[i].dump() + (i + 1 < roots.size() ? ",\n" : "\n");
     out += "]}\n";

@@ -70,6 +70,6 @@ int CountObjects(const Json& scene);
 
 // A scene file with one root object per line: readable in a diff, and the
 // loader's batches (whole roots) stay even.
-std::string WriteScene(const std::string& name, const Json& roots);
+std::string WriteScene(const std::string& name, double ambientIntensity, const Json& roots);
 
 } // namespace roamer::city

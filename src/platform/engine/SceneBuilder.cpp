@@ -1,6 +1,7 @@
 #include "platform/engine/SceneBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -48,6 +49,12 @@ bool SceneBuilder::ParseScene(const std::string& text) {
     }
     if (const auto name = doc->find("name"); name != doc->end() && name->is_string())
         sceneName = *name;
+    if (const auto ambient = doc->find("ambientIntensity"); ambient != doc->end()) {
+        if (ambient->is_number() && std::isfinite(ambient->get<double>()) && ambient->get<double>() >= 0.0)
+            ambientIntensity = ambient->get<float>();
+        else
+            Error(nullptr, "", "\"ambientIntensity\" must be a number of 0 or more");
+    }
     const auto objects = doc->find("objects");
     if (objects == doc->end())
         return true;

@@ -8,6 +8,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine/Ref.h"
+#include "platform/engine/Scene.h"
 
 namespace roamer {
 
@@ -49,12 +50,14 @@ public:
     SceneBuilder(Engine& engine, Scene& target, std::string fileLabel);
     ~SceneBuilder();
 
-    // A scene file: {"name": ..., "objects": [...]}. False (logged) if unreadable.
+    // A scene file: {"name": ..., "ambientIntensity": 0.45, "objects": [...]}
+    // (the ambient level is optional). False (logged) if unreadable.
     bool ParseScene(const std::string& text);
     // A prefab file: one object.
     bool ParsePrefab(const std::string& text);
 
     const std::string& SceneName() const { return sceneName; }
+    float AmbientIntensity() const { return ambientIntensity; }
     std::size_t RootCount() const;
     void BuildRoots(std::size_t from, std::size_t to);
     void ApplyFields();
@@ -88,6 +91,7 @@ private:
     Scene& target;
     std::string fileLabel;
     std::string sceneName;
+    float ambientIntensity = Scene::kDefaultAmbientIntensity;
     std::unique_ptr<Json> doc;
     std::vector<const Json*> roots;
     std::vector<GameObject*> builtRoots;

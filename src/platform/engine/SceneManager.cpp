@@ -115,6 +115,7 @@ void SceneManager::Activate(PendingLoad& load) {
     active = std::move(load.staging);
     active->kind = Scene::Kind::Loaded;
     active->name = load.builder->SceneName();
+    active->ambientIntensity = load.builder->AmbientIntensity();
     for (GameObject* root : std::vector<GameObject*>(active->Roots()))
         root->RefreshActive();
     // Whoever waits on a load that this one replaced sees the switch finish too.

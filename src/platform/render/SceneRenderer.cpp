@@ -10,6 +10,7 @@
 #include <glm/matrix.hpp>
 
 #include "platform/engine/Camera.h"
+#include "platform/engine/Scene.h"
 #include "platform/render/GlBuffers.h"
 
 namespace roamer {
@@ -194,12 +195,12 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (scene.cameras.empty()) {
+    // The chase view is the main picture unless a scene camera fills the
+    // screen; a camera in a corner (the minimap) draws over it.
+    if (!AnyCameraFillsScreen(scene))
         DrawView(scene, ChaseView(scene, size, realDelta), size);
-    } else {
-        for (const SceneSnapshot::CameraItem& c : scene.cameras)
-            DrawView(scene, ViewOf(LensOf(*c.camera), c.position, c.rotation, size), size);
-    }
+    for (const SceneSnapshot::CameraItem& c : scene.cameras)
+        DrawView(scene, ViewOf(LensOf(*c.camera), c.position, c.rotation, size), size);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -248,10 +249,27 @@ SceneRenderer::View SceneRenderer::ChaseView(const SceneSnapshot& scene, glm::iv
     } else {
         chase.Overview();
     }
-    // A camera's own defaults, full screen.
-    static const Lens chaseLens{
-        60.0f, 0.3f, 1000.0f, false, 5.0f, {0.0f, 0.0f, 1.0f, 1.0f}, {0.45f, 0.6f, 0.8f, 1.0f}};
-    return ViewOf(chaseLens, chase.position, chase.rotation, size);
+    // A camera's own defaults, full screen, under a sky as bright as the
+    // scene's ambient light: a map at night gets a night sky.
+    Lens lens{60.0f, 0.3f, 1000.0f, false, 5.0f, {0.0f, 0.0f, 1.0f, 1.0f}, {0.45f, 0.6f, 0.8f, 1.0f}};
+    lens.backgroundColor =
+        glm::vec4(glm::vec3(lens.backgroundColor) * SkyBrightness(scene.ambientIntensity), 1.0f);
+    return ViewOf(lens, chase.position, chase.rotation, size);
+}
+
+bool SceneRenderer::AnyCameraFillsScreen(const SceneSnapshot& scene) {
+    for (const SceneSnapshot::CameraItem& c : scene.cameras) {
+        const glm::vec4 r = c.camera->rect;
+        if (r.x <= 0.0f && r.y <= 0.0f && r.x + r.z >= 1.0f && r.y + r.w >= 1.0f)
+            return true;
+    }
+    return false;
+}
+
+float SceneRenderer::SkyBrightness(float ambientIntensity) {
+    if (!std::isfinite(ambientIntensity))
+        return 1.0f;
+    return std::clamp(ambientIntensity / Scene::kDefaultAmbientIntensity, 0.08f, 1.0f);
 }
 
 void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size) {

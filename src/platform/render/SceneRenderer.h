@@ -76,7 +76,13 @@ private:
     static Lens LensOf(const Camera& camera);
     static View ViewOf(const Lens& lens, glm::vec3 position, glm::quat rotation, glm::ivec2 size);
     View ChaseView(const SceneSnapshot& scene, glm::ivec2 size, float realDelta);
+    static bool AnyCameraFillsScreen(const SceneSnapshot& scene);
 
+public:
+    // The chase view's sky, 0.08..1 of a day sky, by the scene's ambient level.
+    static float SkyBrightness(float ambientIntensity);
+
+private:
     std::string error;
     std::unique_ptr<MeshLibrary> meshes;
     ShaderProgram meshShader;

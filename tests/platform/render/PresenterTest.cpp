@@ -101,6 +101,29 @@ TEST_F(RenderTest, AScreenIsDrawnAndAClickOnItsButtonPressesIt) {
     EXPECT_TRUE(Near(PixelAt(s.Capture(), 80, 300), Bytes(kBackground)));
 }
 
+// A map's minimap camera sits in a corner: the chase view still fills the
+// rest of the screen, under a sky as bright as the scene's ambient light.
+TEST_F(RenderTest, ACornerCameraDrawsOverTheChaseViewWhoseSkyFollowsTheAmbientLight) {
+    GameObject* inset = engine.CreateGameObject("Minimap");
+    Camera* insetCamera = inset->AddComponent<Camera>();
+    insetCamera->rect = {0.75f, 0.75f, 0.25f, 0.25f};
+    insetCamera->backgroundColor = {0, 1, 0, 1};
+
+    OffscreenSession& s = Session();
+    s.RunFrames(1);
+    Screenshot shot = s.Capture();
+    EXPECT_TRUE(Near(PixelAt(shot, 635, 5), {0, 255, 0})) << "the inset, top right";
+    const glm::ivec3 daySky = PixelAt(shot, 320, 5);
+    EXPECT_GT(daySky.b, 150) << "the chase view's sky fills the rest";
+
+    engine.scenes.GetActiveScene().ambientIntensity = 0.0f;
+    s.RunFrames(1);
+    const glm::ivec3 nightSky = PixelAt(s.Capture(), 320, 5);
+    EXPECT_LT(nightSky.b, daySky.b / 4) << "no ambient light: a night sky";
+    EXPECT_FLOAT_EQ(SceneRenderer::SkyBrightness(Scene::kDefaultAmbientIntensity), 1.0f);
+    EXPECT_FLOAT_EQ(SceneRenderer::SkyBrightness(NAN), 1.0f);
+}
+
 TEST_F(RenderTest, CamerasDrawLitMeshesIntoTheirViewportsInDepthOrder) {
     GameObject* main = engine.CreateGameObject("Main Camera");
     main->transform().localPosition = {0, 1, -5};
