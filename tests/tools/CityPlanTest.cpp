@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ostream>
 #include <queue>
 #include <set>
 #include <stdexcept>
@@ -11,6 +12,12 @@
 #include "city/CityScene.h"
 
 namespace roamer::city {
+
+// Test names and failure messages show a city by its name, not its bytes.
+void PrintTo(const CityParams& params, std::ostream* out) {
+    *out << params.name;
+}
+
 namespace {
 
 // The three game maps and a few odd shapes: the rules must hold for any city.
