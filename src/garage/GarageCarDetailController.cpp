@@ -1,5 +1,6 @@
 #include "garage/GarageCarDetailController.h"
 
+#include "core/FloatText.h"
 #include "garage/GarageController.h"
 #include "garage/TuningOptionHolderController.h"
 #include "platform/engine/Engine.h"
@@ -40,7 +41,7 @@ void GarageCarDetailController::Reflect(Reflector& r) {
 void GarageCarDetailController::SetDetails(CarDetailController& carDetails) {
     SetLabel(titleLabel, carDetails.Marca);
     SetLabel(titleLabel2, carDetails.Marca);
-    SetLabel(rank, TuningOptionHolderController::NumberText(carDetails.rank));
+    SetLabel(rank, ShortestFloatText(carDetails.rank));
     SetLabel(gearbox, carDetails.gearbox);
     SetLabel(engine, carDetails.engine);
     SetSlider(accelerationSlider, carDetails.Acceleration);

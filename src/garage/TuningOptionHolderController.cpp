@@ -1,11 +1,11 @@
 #include "garage/TuningOptionHolderController.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
+#include "core/FloatText.h"
 #include "core/GameManager.h"
 #include "core/PointsManager.h"
 #include "garage/GarageController.h"
@@ -66,14 +66,8 @@ TuningOptionController* TuningOptionHolderController::Detail() {
     return tuningDetail.Get();
 }
 
-std::string TuningOptionHolderController::NumberText(float value) {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return {digits, result.ptr};
-}
-
 std::string TuningOptionHolderController::PowerGainText(float gain) {
-    std::string number = NumberText(gain);
+    std::string number = ShortestFloatText(gain);
     number.pop_back(); // never empty: a float always writes at least one character
     return "Power Gain: " + number + "hp";
 }
@@ -93,10 +87,10 @@ int TuningOptionHolderController::PriceInCredits(float value) {
 void TuningOptionHolderController::WriteLabels(const TuningOptionController& t) {
     SetLabel(titluOptiune, t.denumire);
     SetLabel(powerGain, PowerGainText(t.powerGain));
-    SetLabel(weightReduction, "Wight Recution: " + NumberText(t.weightReduction));
-    SetLabel(weightGain, "Weight Gain: " + NumberText(t.weightGain));
-    SetLabel(engineHeatRate, "Engine Heat Rate: " + NumberText(t.engineHeatRate));
-    SetLabel(price, "Price: " + NumberText(t.price) + "$");
+    SetLabel(weightReduction, "Wight Recution: " + ShortestFloatText(t.weightReduction));
+    SetLabel(weightGain, "Weight Gain: " + ShortestFloatText(t.weightGain));
+    SetLabel(engineHeatRate, "Engine Heat Rate: " + ShortestFloatText(t.engineHeatRate));
+    SetLabel(price, "Price: " + ShortestFloatText(t.price) + "$");
 }
 
 void TuningOptionHolderController::ShowInstalled(bool isInstalled) {

@@ -47,8 +47,6 @@ public:
     void Check();
     void InstallOption();
 
-    // A float as its shortest decimal text that reads back the same: 200, 1.5.
-    static std::string NumberText(float value);
     // "Power Gain: " + the gain's text without its last character + "hp"
     // (150 reads Power Gain: 15hp, 5 reads Power Gain: hp).
     static std::string PowerGainText(float gain);

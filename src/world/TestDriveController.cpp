@@ -1,8 +1,8 @@
 #include "world/TestDriveController.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "core/FloatText.h"
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Text.h"
@@ -46,27 +46,14 @@ void TestDriveController::SpawnSelectedCar() {
     Vehicles::Spawn(*selected, spot->transform().position(), spot->transform().rotation(), true, true, true);
 }
 
-std::size_t TestDriveController::TimerText(float time, char* out) {
-    char digits[32];
-    // Plain to_chars gives the shortest text that reads back as the same
-    // float, fixed or scientific, whichever is shorter.
-    const auto result = std::to_chars(digits, digits + sizeof digits, time);
-    const std::size_t length =
-        std::min<std::size_t>(kShownChars, static_cast<std::size_t>(result.ptr - digits));
-    char* end = out;
-    end = std::copy(kTimerPrefix.begin(), kTimerPrefix.end(), end);
-    end = std::copy(digits, digits + length, end);
-    end = std::copy(kTimerSuffix.begin(), kTimerSuffix.end(), end);
-    return static_cast<std::size_t>(end - out);
+void TestDriveController::ShowTimer(Text& label, float time) {
+    ShowClippedFloat(label, kTimerPrefix, time, kShownChars, kTimerSuffix);
 }
 
 void TestDriveController::Update() {
     timeLeft -= kStepPerFrame;
-    if (Text* label = timer.Get()) {
-        char text[40];
-        // assign() reuses the label's buffer after the first frame.
-        label->text.assign(text, TimerText(timeLeft, text));
-    }
+    if (Text* label = timer.Get())
+        ShowTimer(*label, timeLeft);
     if (timeLeft <= 0.0f)
         FinishLevel();
 }

@@ -32,9 +32,8 @@ public:
     void FinishLevel();
 
     // "Testdrive time left: " + the first two characters of the time in its
-    // shortest form + "'s", written into `out` (which must hold 40 chars);
-    // returns the length. No allocation: it runs every frame.
-    static std::size_t TimerText(float time, char* out);
+    // shortest form + "'s". Written every frame, without allocating.
+    static void ShowTimer(Text& label, float time);
 
 private:
     void SpawnSelectedCar();

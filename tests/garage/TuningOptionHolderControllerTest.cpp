@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "core/CoreFixture.h"
+#include "core/FloatText.h"
 #include "garage/GarageComponents.h"
 #include "garage/GarageController.h"
 #include "garage/TuningOptionCarManagerController.h"
@@ -31,7 +32,7 @@ TEST(TuningEntryTexts, NumbersInTheirShortestFormAndPowerGainLosesItsLastCharact
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        EXPECT_EQ(TuningOptionHolderController::NumberText(c.value), c.number);
+        EXPECT_EQ(ShortestFloatText(c.value), c.number);
         EXPECT_EQ(TuningOptionHolderController::PowerGainText(c.value), c.powerGain);
     }
 }

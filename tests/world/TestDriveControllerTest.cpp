@@ -38,11 +38,11 @@ TEST_F(TestDriveControllerTest, TimerTextShowsTheFirstTwoCharactersOfTheShortest
         {59.975f, "59"}, {60.0f, "60"}, {9.5f, "9."},     {10.0f, "10"},  {5.0f, "5"},
         {0.025f, "0."},  {0.0f, "0"},   {-0.0014f, "-0"}, {-12.5f, "-1"},
     };
+    MakeController();
     for (const auto& [time, shown] : cases) {
         SCOPED_TRACE(time);
-        char text[40];
-        const std::size_t length = TestDriveController::TimerText(time, text);
-        EXPECT_EQ(std::string(text, length), "Testdrive time left: " + shown + "'s");
+        TestDriveController::ShowTimer(*label, time);
+        EXPECT_EQ(label->text, "Testdrive time left: " + shown + "'s");
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 namespace roamer {
 
 class Text;
@@ -13,10 +11,6 @@ class Text;
 // a paused game (time scale 0), which still runs frames, would let them run
 // out while the player looks at the pause screen; they are held instead.
 bool CountdownHeld();
-
-// A float's default text is its shortest form that reads back as the
-// same float: 60 reads "60", 59.985 reads "59.985".
-std::string DefaultFloatText(float value);
 
 // "Time Left: ", the first three characters of the time's default text (all
 // of it when shorter), then "'s": 59.985 shows "Time Left: 59.'s", 9.5 shows

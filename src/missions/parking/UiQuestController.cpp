@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/FloatText.h"
 #include "core/PointsManager.h"
 #include "missions/parking/Countdown.h"
 #include "missions/parking/QuestManagaer.h"
@@ -46,7 +47,7 @@ void UiQuestController::Start() {
 void UiQuestController::ShowStartDetails() {
     if (const QuestManagaer* manager = QuestManagaer::instance.Get()) {
         SetText(QuestNr, "Parking Quest nr." + std::to_string(manager->questNumber));
-        SetText(Time, DefaultFloatText(manager->timeToElaps) + "s");
+        SetText(Time, ShortestFloatText(manager->timeToElaps) + "s");
         SetText(Offer, Amount(4 * static_cast<std::int64_t>(manager->offer)));
     }
     Wire(YesUiBtn, "RunButtonClickEventYes");

@@ -1,5 +1,6 @@
 #include "missions/taxi/TaxiClientController.h"
 
+#include "core/FloatText.h"
 #include "missions/parking/Countdown.h"
 #include "missions/taxi/DrawBeforeLast.h"
 #include "missions/taxi/TaxiClientDestinationController.h"
@@ -68,7 +69,7 @@ void TaxiClientController::Offer() {
         GameObject* shown = engine.Instantiate(*modal);
         modalStartInstance = shown;
         if (auto* details = shown->GetComponent<TaxiStartModalController>())
-            details->SetDetails(modalStartTitle, modalStartSubtitle, DefaultFloatText(time));
+            details->SetDetails(modalStartTitle, modalStartSubtitle, ShortestFloatText(time));
     }
     if (CarDetailController* car = PlayerCar()) {
         car->SetStartBtn(true);

@@ -1,3 +1,4 @@
+#include "core/FloatText.h"
 #include "missions/parking/Countdown.h"
 #include "missions/parking/MissionFixture.h"
 #include "missions/parking/UIQuestOnArriveController.h"
@@ -296,8 +297,8 @@ TEST(CountdownTextTest, TimeLeftShowsTheFirstThreeCharactersOfTheTime) {
         ShowTimeLeft(label, c.time);
         EXPECT_EQ(label.text, c.shown) << c.time;
     }
-    EXPECT_EQ(DefaultFloatText(60.0f), "60");
-    EXPECT_EQ(DefaultFloatText(42.5f), "42.5");
+    EXPECT_EQ(ShortestFloatText(60.0f), "60");
+    EXPECT_EQ(ShortestFloatText(42.5f), "42.5");
 }
 
 } // namespace
