@@ -437,6 +437,16 @@ def scene_button(name, caption, anchor, pos, size, scene, click="PlayClickSound"
                   [garage_call(click), action(CANVAS, "MainMenuUIController", "LoadLevel", "Int", scene)], color)
 
 
+def short_of_credits_button(path):
+    # The panel closes by destroying itself, so each press opens a fresh copy
+    # of its template and works out the half-price offer on it.
+    b = button("ShortOfCredits", "Short of credits?", (0.5, 0), (0, 4), (472, 80),
+               [action(path, "PanelOpener", "Open")], (0.3, 0.34, 0.45, 1), 28)
+    b["components"].append(comp("PanelOpener", panelTemplate="prefab:NotEnoughMoneyCar", parent=CANVAS,
+                                setUpComponent="NotEnoughMoneyCarController", setUpOperation="CalculateHalfPrice"))
+    return b
+
+
 def details_panel(is_garage):
     p = f"{CANVAS}/Details"
     slider = lambda n, caption, y: obj(n, [rect((0, 1), (24, y), (472, 60), pivot=(0, 1))], [
@@ -472,10 +482,7 @@ def details_panel(is_garage):
                 button("Buy", "Buy", (0, 1), (0, 0), (228, 86), [garage_call("BuyVehicle")], (0.2, 0.62, 0.32, 1), 36),
                 button("BuyHalfPrice", "Half price (video)", (1, 1), (0, 0), (228, 86),
                        [garage_call("BuyVehicleAdAction")], (0.85, 0.5, 0.12, 1), 26),
-                button("ShortOfCredits", "Short of credits?", (0.5, 0), (0, 4), (472, 80),
-                       [action("NotEnoughMoneyCar", "GameObject", "SetActive", "Bool", True),
-                        action("NotEnoughMoneyCar", "NotEnoughMoneyCarController", "CalculateHalfPrice")],
-                       (0.3, 0.34, 0.45, 1), 28)])]))
+                short_of_credits_button(f"{d}/Unlocked/ShortOfCredits")])]))
         fields["lockedObjects"] = [f"{d}/Locked"]
         fields["unlockedObjects"] = [f"{d}/Unlocked"]
         height = 640
@@ -599,8 +606,6 @@ def scene(is_garage, option_keys):
         garage_controller(is_garage, option_keys, CARS),
         canvas,
     ]
-    if not is_garage:
-        objects.append({"prefab": "NotEnoughMoneyCar", "active": False})
     return {"name": "Garage" if is_garage else "CarDealer", "objects": objects}
 
 

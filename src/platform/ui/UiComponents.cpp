@@ -5,6 +5,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/PanelOpener.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -20,6 +21,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Add<Slider>();
     ComponentRegistry::Add<Dropdown>();
     ComponentRegistry::Add<InputField>();
+    ComponentRegistry::Add<PanelOpener>();
 }
 
 } // namespace roamer
