@@ -160,9 +160,107 @@ struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
     Collider* collider = nullptr;
 };
 
+// A ray against a box in the box's own frame (the slab test). Bullet's
+// general convex cast iterates towards the surface, and takes ever more
+// steps the larger the box is against the ray; wheels cast four rays a step
+// at the ground, often one box the size of the map. A ray that starts inside
+// the box does not hit it, as with Bullet's cast.
+bool RayAgainstBox(const btTransform& pose, const btVector3& halfExtents, const btVector3& from,
+                   const btVector3& to, btScalar& fraction, btVector3& normal) {
+    const btTransform toLocal = pose.inverse();
+    const btVector3 start = toLocal(from);
+    const btVector3 along = toLocal(to) - start;
+    btScalar enter = 0.0, leave = 1.0;
+    int axis = -1;
+    btScalar side = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar h = halfExtents[i];
+        if (std::abs(along[i]) < 1e-12) {
+            if (start[i] < -h || start[i] > h)
+                return false;
+            continue;
+        }
+        btScalar near = (-h - start[i]) / along[i];
+        btScalar far = (h - start[i]) / along[i];
+        btScalar faceSide = -1.0;
+        if (near > far) {
+            std::swap(near, far);
+            faceSide = 1.0;
+        }
+        if (near > enter) {
+            enter = near;
+            axis = i;
+            side = faceSide;
+        }
+        leave = std::min(leave, far);
+        if (enter > leave)
+            return false;
+    }
+    if (axis < 0)
+        return false;
+    btVector3 local(0, 0, 0);
+    local[axis] = side;
+    normal = pose.getBasis() * local;
+    fraction = enter;
+    return true;
+}
+
+// Walks the broadphase along a ray as Bullet's own ray test does, but
+// meets plain boxes with the slab test above.
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(FilteredRay& result) : result(result) {
+        const btVector3 span = result.m_rayToWorld - result.m_rayFromWorld;
+        const btVector3 direction = span.normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = direction[i] == 0.0 ? BT_LARGE_FLOAT : 1.0 / direction[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+        }
+        m_lambda_max = direction.dot(span);
+        from.setIdentity();
+        from.setOrigin(result.m_rayFromWorld);
+        to.setIdentity();
+        to.setOrigin(result.m_rayToWorld);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0.0)
+            return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle()))
+            return true;
+        // Nothing in a box that the ray enters beyond the closest hit so far
+        // can be closer: a long ray passes many boxes it need not look into.
+        btScalar entry = result.m_closestHitFraction;
+        btVector3 ignored;
+        if (!btRayAabb(result.m_rayFromWorld, result.m_rayToWorld, proxy->m_aabbMin, proxy->m_aabbMax, entry,
+                       ignored) &&
+            !TestPointAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, result.m_rayFromWorld))
+            return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+            btCollisionWorld::rayTestSingle(from, to, object, shape, object->getWorldTransform(), result);
+            return true;
+        }
+        btScalar fraction = 1.0;
+        btVector3 normal;
+        const auto* box = static_cast<const btBoxShape*>(shape);
+        if (RayAgainstBox(object->getWorldTransform(), box->getHalfExtentsWithMargin(), result.m_rayFromWorld,
+                          result.m_rayToWorld, fraction, normal) &&
+            fraction < result.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
+            result.addSingleResult(hit, true);
+        }
+        return true;
+    }
+
+    FilteredRay& result;
+    btTransform from, to;
+};
+
 // Casts the ray and reads its closest hit; `reach` is the ray's length.
 bool CastFiltered(btCollisionWorld& world, FilteredRay& ray, float reach, RaycastHit& hit) {
-    world.rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, ray);
+    RayWalk walk(ray);
+    world.getBroadphase()->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, walk);
     if (!ray.hasHit() || ray.collider == nullptr)
         return false;
     hit.collider = ray.collider;
@@ -627,6 +725,23 @@ void PhysicsWorld::Step(float dt) {
     WriteBack();
     CollectTriggerPairs();
     DispatchTriggerEvents();
+    KeepStaticTreeBalanced();
+}
+
+void PhysicsWorld::KeepStaticTreeBalanced() {
+    // Bullet moves objects that stopped moving (scenery, trigger volumes) into
+    // its tree of fixed objects one by one, and its own upkeep of that tree
+    // is a few node rotations a step: a city laid out street by street ends
+    // up as a chain hundreds deep, and every ray then walks the chain. The
+    // tree is rebuilt whole when it has grown lopsided, which only a change
+    // of its contents can make it, so the check runs only then.
+    btDbvt& fixed = bullet->broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+    if (fixed.m_leaves == checkedFixedLeaves)
+        return;
+    checkedFixedLeaves = fixed.m_leaves;
+    const int balanced = static_cast<int>(std::ceil(std::log2(std::max(2, fixed.m_leaves))));
+    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced + 4)
+        fixed.optimizeTopDown();
 }
 
 void PhysicsWorld::SyncBodies() {

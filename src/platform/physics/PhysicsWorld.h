@@ -121,6 +121,7 @@ private:
     void WriteBack();
     void CollectTriggerPairs();
     void DispatchTriggerEvents();
+    void KeepStaticTreeBalanced();
     void Dispatch(const TriggerPair& pair, TriggerEvent event);
     void SendTo(GameObject& target, Collider& other, TriggerEvent event);
     bool IsCurrent(const TriggerPair& pair) const;
@@ -134,6 +135,7 @@ private:
     std::array<std::uint32_t, 32> layerCollides; // bit j of entry i: layer i collides with layer j
     std::vector<TriggerPair> previousPairs, currentPairs;
     std::uint64_t nextSequence = 0;
+    int checkedFixedLeaves = -1; // leaves of Bullet's tree of fixed objects at its last balance check
     glm::vec3 appliedGravity{0.0f};
 };
 
