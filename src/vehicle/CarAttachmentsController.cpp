@@ -8,11 +8,9 @@
 namespace roamer {
 namespace {
 
-// The scene's forward axis fixes the arrows' roll. A target straight along
-// that axis leaves it no roll to fix, and the look-at would have no side
-// axis at all; there the world's up axis stands in.
+// The scene's forward axis fixes the arrows' roll (a target straight along
+// it leaves no roll to fix; the look-at then picks one).
 constexpr glm::vec3 kRollHint{0.0f, 0.0f, 1.0f};
-constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 
 void Aim(const Ref<GameObject>& arrow, glm::vec3 target) {
     GameObject* object = arrow.Get();
@@ -22,8 +20,7 @@ void Aim(const Ref<GameObject>& arrow, glm::vec3 target) {
     const glm::vec3 toward = target - t.position();
     if (glm::dot(toward, toward) < 1e-12f)
         return; // on the target: no direction to show, the arrow stays as it was
-    const glm::vec3 side = glm::cross(kRollHint, glm::normalize(toward));
-    t.LookAt(target, glm::dot(side, side) < 1e-12f ? kWorldUp : kRollHint);
+    t.LookAt(target, kRollHint);
 }
 
 void Show(const Ref<GameObject>& arrow, bool visible) {
