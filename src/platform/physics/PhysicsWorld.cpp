@@ -7,11 +7,13 @@
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PlacedBoxShape.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace roamer {
 
+using physics_detail::PlacedBoxShape;
 using physics_detail::ToBt;
 using physics_detail::ToGlm;
 
@@ -205,47 +207,112 @@ bool RayAgainstBox(const btTransform& pose, const btVector3& halfExtents, const 
     return true;
 }
 
-// Walks the broadphase along a ray as Bullet's own ray test does, but
-// meets plain boxes with the slab test above.
-struct RayWalk : btBroadphaseRayCallback {
-    RayWalk(FilteredRay& result) : result(result) {
+// Where a ray enters a box, as a fraction of the ray; false when it misses
+// the box before `limit`. `inverse` is one over the ray per axis (huge, with
+// the sign kept, along an axis the ray does not move on). A ray that starts
+// inside enters at 0.
+bool EntersBox(const btVector3& from, const btVector3& inverse, const btVector3& min, const btVector3& max,
+               btScalar limit, btScalar& entry) {
+    btScalar enter = 0.0, leave = limit;
+    for (int i = 0; i < 3; ++i) {
+        btScalar near = (min[i] - from[i]) * inverse[i];
+        btScalar far = (max[i] - from[i]) * inverse[i];
+        if (near > far)
+            std::swap(near, far);
+        enter = std::max(enter, near);
+        leave = std::min(leave, far);
+        if (enter > leave)
+            return false;
+    }
+    entry = enter;
+    return true;
+}
+
+// A node of one of Bullet's trees waiting to be looked into, with where the
+// ray enters its box.
+struct TreeEntry {
+    const btDbvtNode* node;
+    btScalar entry;
+};
+
+// Walks Bullet's trees along a ray nearest box first, leaving out every box
+// the ray enters beyond the closest hit so far (Bullet's own walk visits
+// every box along the whole ray in tree order, and a probe of unlimited
+// reach passes half a city of them), and meets boxes with the slab test
+// above.
+struct RayWalk {
+    explicit RayWalk(FilteredRay& result) : result(result) {
         const btVector3 span = result.m_rayToWorld - result.m_rayFromWorld;
-        const btVector3 direction = span.normalized();
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = direction[i] == 0.0 ? BT_LARGE_FLOAT : 1.0 / direction[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0.0;
-        }
-        m_lambda_max = direction.dot(span);
+        for (int i = 0; i < 3; ++i)
+            inverse[i] = span[i] == 0.0 ? BT_LARGE_FLOAT : 1.0 / span[i];
         from.setIdentity();
         from.setOrigin(result.m_rayFromWorld);
         to.setIdentity();
         to.setOrigin(result.m_rayToWorld);
     }
 
-    bool process(const btBroadphaseProxy* proxy) override {
+    bool Enters(const btVector3& min, const btVector3& max, btScalar& entry) const {
+        return EntersBox(result.m_rayFromWorld, inverse, min, max, result.m_closestHitFraction, entry);
+    }
+
+    void Walk(const btDbvt& tree, std::vector<TreeEntry>& stack) {
+        btScalar entry = 0.0;
+        if (tree.m_root == nullptr || !Enters(tree.m_root->volume.Mins(), tree.m_root->volume.Maxs(), entry))
+            return;
+        std::size_t depth = 0;
+        stack[depth++] = {tree.m_root, entry};
+        while (depth > 0) {
+            const TreeEntry top = stack[--depth];
+            if (top.entry > result.m_closestHitFraction)
+                continue;
+            if (top.node->isleaf()) {
+                if (!Process(*static_cast<const btBroadphaseProxy*>(top.node->data)))
+                    return;
+                continue;
+            }
+            TreeEntry children[2];
+            int found = 0;
+            for (const btDbvtNode* child : top.node->childs)
+                if (Enters(child->volume.Mins(), child->volume.Maxs(), entry))
+                    children[found++] = {child, entry};
+            if (found == 2 && children[1].entry > children[0].entry)
+                std::swap(children[0], children[1]);
+            // A tree deeper than any before needs more room, once.
+            if (depth + 2 > stack.size())
+                stack.resize(stack.size() * 2);
+            for (int k = 0; k < found; ++k)
+                stack[depth++] = children[k]; // the nearer last, so it comes off first
+        }
+    }
+
+    // False once a hit at the ray's very start leaves nothing to look for.
+    bool Process(const btBroadphaseProxy& proxy) {
         if (result.m_closestHitFraction == 0.0)
             return false;
-        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        auto* object = static_cast<btCollisionObject*>(proxy.m_clientObject);
         if (!result.needsCollision(object->getBroadphaseHandle()))
             return true;
-        // Nothing in a box that the ray enters beyond the closest hit so far
-        // can be closer: a long ray passes many boxes it need not look into.
-        btScalar entry = result.m_closestHitFraction;
-        btVector3 ignored;
-        if (!btRayAabb(result.m_rayFromWorld, result.m_rayToWorld, proxy->m_aabbMin, proxy->m_aabbMax, entry,
-                       ignored) &&
-            !TestPointAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, result.m_rayFromWorld))
+        // A leaf's box in the tree may be larger than the object's own.
+        btScalar entry = 0.0;
+        if (!Enters(proxy.m_aabbMin, proxy.m_aabbMax, entry))
             return true;
         const btCollisionShape* shape = object->getCollisionShape();
-        if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
-            btCollisionWorld::rayTestSingle(from, to, object, shape, object->getWorldTransform(), result);
+        btTransform pose = object->getWorldTransform();
+        const btBoxShape* box = nullptr;
+        if (const PlacedBoxShape* placed = PlacedBoxShape::Of(shape)) {
+            pose = pose * placed->Placement();
+            box = &placed->Box();
+        } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            box = static_cast<const btBoxShape*>(shape);
+        }
+        if (box == nullptr) {
+            btCollisionWorld::rayTestSingle(from, to, object, shape, pose, result);
             return true;
         }
         btScalar fraction = 1.0;
         btVector3 normal;
-        const auto* box = static_cast<const btBoxShape*>(shape);
-        if (RayAgainstBox(object->getWorldTransform(), box->getHalfExtentsWithMargin(), result.m_rayFromWorld,
-                          result.m_rayToWorld, fraction, normal) &&
+        if (RayAgainstBox(pose, box->getHalfExtentsWithMargin(), result.m_rayFromWorld, result.m_rayToWorld,
+                          fraction, normal) &&
             fraction < result.m_closestHitFraction) {
             btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
             result.addSingleResult(hit, true);
@@ -254,13 +321,12 @@ struct RayWalk : btBroadphaseRayCallback {
     }
 
     FilteredRay& result;
+    btVector3 inverse;
     btTransform from, to;
 };
 
-// Casts the ray and reads its closest hit; `reach` is the ray's length.
-bool CastFiltered(btCollisionWorld& world, FilteredRay& ray, float reach, RaycastHit& hit) {
-    RayWalk walk(ray);
-    world.getBroadphase()->rayTest(ray.m_rayFromWorld, ray.m_rayToWorld, walk);
+// Reads the ray's closest hit; `reach` is the ray's length.
+bool ReadHit(const FilteredRay& ray, float reach, RaycastHit& hit) {
     if (!ray.hasHit() || ray.collider == nullptr)
         return false;
     hit.collider = ray.collider;
@@ -271,15 +337,77 @@ bool CastFiltered(btCollisionWorld& world, FilteredRay& ray, float reach, Raycas
     return true;
 }
 
+// Casts the ray through the whole world and reads its closest hit.
+bool CastFiltered(const btDbvtBroadphase& broadphase, std::vector<TreeEntry>& stack, FilteredRay& ray,
+                  float reach, RaycastHit& hit) {
+    RayWalk walk(ray);
+    for (const btDbvt& tree : broadphase.m_sets)
+        walk.Walk(tree, stack);
+    return ReadHit(ray, reach, hit);
+}
+
+// Every leaf of a tree whose box meets the given box.
+template <class Visit>
+void LeavesInBox(const btDbvt& tree, const btVector3& min, const btVector3& max,
+                 std::vector<TreeEntry>& stack, Visit visit) {
+    if (tree.m_root == nullptr)
+        return;
+    const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
+    std::size_t depth = 0;
+    stack[depth++] = {tree.m_root, 0.0};
+    while (depth > 0) {
+        const btDbvtNode* node = stack[--depth].node;
+        if (!Intersect(node->volume, box))
+            continue;
+        if (node->isleaf()) {
+            visit(*static_cast<const btBroadphaseProxy*>(node->data));
+            continue;
+        }
+        if (depth + 2 > stack.size())
+            stack.resize(stack.size() * 2);
+        stack[depth++] = {node->childs[0], 0.0};
+        stack[depth++] = {node->childs[1], 0.0};
+    }
+}
+
 } // namespace
+
+// Room made at the start for this many pairs and contact manifolds: Bullet
+// otherwise grows its lists (and allocates) in whichever step first sees one
+// more than ever before, however late in a drive that comes.
+constexpr int kPresizedPairs = 1024; // a power of two: the pair cache hashes by its capacity
+
+struct PresizedPairCache : btHashedOverlappingPairCache {
+    PresizedPairCache() {
+        getOverlappingPairArray().reserve(kPresizedPairs);
+        // As Bullet's own growth leaves the tables for an empty cache.
+        m_hashTable.resize(kPresizedPairs);
+        m_next.resize(kPresizedPairs);
+        for (int i = 0; i < kPresizedPairs; ++i)
+            m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
+    }
+};
+
+struct PresizedDispatcher : btCollisionDispatcher {
+    explicit PresizedDispatcher(btCollisionConfiguration* configuration)
+        : btCollisionDispatcher(configuration) {
+        m_manifoldsPtr.reserve(kPresizedPairs);
+    }
+};
 
 struct PhysicsWorld::Native {
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    PresizedDispatcher dispatcher{&configuration};
+    physics_detail::PlacedBoxContacts boxContacts{dispatcher};
+    PresizedPairCache pairCache;
+    btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
+    std::vector<TreeEntry> rayStack = std::vector<TreeEntry>(64);
+    // What the wheels of one body may stand on this step (see SimulateWheels).
+    std::vector<const btBroadphaseProxy*> wheelGround = std::vector<const btBroadphaseProxy*>(64);
+    std::size_t wheelGroundCount = 0;
 };
 
 // ---- lifetime -----------------------------------------------------------------
@@ -876,6 +1004,12 @@ void PhysicsWorld::SyncStandalone() {
 }
 
 void PhysicsWorld::SimulateWheels(float dt) {
+    // The wheels of a body look for the ground among what lies about all of
+    // them, gathered once per body, instead of each walking the whole world.
+    // Nothing moves until Bullet steps, so the gathering holds for the body's
+    // every wheel; wheels of one body join the world together, so their
+    // body changes rarely along the list.
+    wheelGroundOf = nullptr;
     for (WheelCollider* w : wheels) {
         Rigidbody* body = w->attached;
         if (body == nullptr || body->native == nullptr || body->isKinematic)
@@ -885,8 +1019,11 @@ void PhysicsWorld::SimulateWheels(float dt) {
                 continue;
             body->native->activate(true);
         }
+        if (body != wheelGroundOf)
+            GatherWheelGround(*body);
         w->Simulate(*this, dt);
     }
+    wheelGroundOf = nullptr;
 }
 
 void PhysicsWorld::WriteBack() {
@@ -1075,14 +1212,51 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     FilteredRay ray(ToBt(origin), ToBt(end), layerMask, hitTriggers, nullptr);
-    return CastFiltered(bullet->world, ray, reach, hit);
+    return CastFiltered(bullet->broadphase, bullet->rayStack, ray, reach, hit);
 }
 
 bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own,
                                 int layer, RaycastHit& hit) {
     const glm::vec3 end = origin + direction * length;
     FilteredRay ray(ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]), false, own.native);
-    return CastFiltered(bullet->world, ray, length, hit);
+    if (&own != wheelGroundOf)
+        return CastFiltered(bullet->broadphase, bullet->rayStack, ray, length, hit);
+    RayWalk walk(ray);
+    for (std::size_t i = 0; i < bullet->wheelGroundCount; ++i)
+        if (!walk.Process(*bullet->wheelGround[i]))
+            break;
+    return ReadHit(ray, length, hit);
+}
+
+void PhysicsWorld::GatherWheelGround(const Rigidbody& body) {
+    btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), max = -min;
+    for (const WheelCollider* wheel : body.wheels) {
+        glm::quat frame;
+        glm::vec3 origin;
+        wheel->SuspensionTop(frame, origin);
+        const btVector3 top = ToBt(origin);
+        const btVector3 bottom = ToBt(origin - frame * glm::vec3(0, wheel->RayLength(), 0));
+        min.setMin(top);
+        min.setMin(bottom);
+        max.setMax(top);
+        max.setMax(bottom);
+    }
+    std::vector<const btBroadphaseProxy*>& found = bullet->wheelGround;
+    std::size_t& count = bullet->wheelGroundCount;
+    count = 0;
+    auto keep = [&](const btBroadphaseProxy& proxy) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
+        // The wheels' rays pass through triggers and their own body.
+        const Collider* standalone = StandaloneCollider(object);
+        if (object == body.native || (standalone != nullptr && standalone->isTrigger))
+            return;
+        if (count == found.size())
+            found.resize(found.size() * 2);
+        found[count++] = &proxy;
+    };
+    for (const btDbvt& tree : bullet->broadphase.m_sets)
+        LeavesInBox(tree, min, max, bullet->rayStack, keep);
+    wheelGroundOf = &body;
 }
 
 void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat rotation) {

@@ -118,6 +118,7 @@ private:
     void SyncStandalone();
     void SyncBodyParts();
     void SimulateWheels(float dt);
+    void GatherWheelGround(const Rigidbody& body);
     void WriteBack();
     void CollectTriggerPairs();
     void DispatchTriggerEvents();
@@ -135,6 +136,7 @@ private:
     std::array<std::uint32_t, 32> layerCollides; // bit j of entry i: layer i collides with layer j
     std::vector<TriggerPair> previousPairs, currentPairs;
     std::uint64_t nextSequence = 0;
+    const Rigidbody* wheelGroundOf = nullptr; // whose wheels' ground is gathered, while wheels run
     int checkedFixedLeaves = -1; // leaves of Bullet's tree of fixed objects at its last balance check
     glm::vec3 appliedGravity{0.0f};
 };

@@ -107,18 +107,29 @@ void WheelCollider::SpinFree(float dt) {
     lastForwardSlip = 0.0f;
 }
 
+void WheelCollider::SuspensionTop(glm::quat& frame, glm::vec3& origin) const {
+    // From the body's pose now (not the transform, which the last write-back
+    // left and code may have moved since).
+    const Rigidbody& body = *attached;
+    const btTransform& pose = body.native->getWorldTransform();
+    const glm::quat bodyRotation = ToGlm(pose.getRotation());
+    const glm::vec3 objectPosition = ToGlm(pose.getOrigin()) - bodyRotation * body.builtCenterOfMass;
+    frame = bodyRotation * localRotation;
+    origin = objectPosition + bodyRotation * localPosition + frame * center;
+}
+
+float WheelCollider::RayLength() const {
+    return std::max(0.0f, suspensionDistance) + std::max(0.01f, radius);
+}
+
 void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     Rigidbody& body = *attached;
     btRigidBody& rb = *body.native;
     simulated = true;
 
-    // The wheel's frame from the body's pose now (not the transform, which
-    // the last write-back left and code may have moved since).
-    const btTransform& pose = rb.getWorldTransform();
-    const glm::quat bodyRotation = ToGlm(pose.getRotation());
-    const glm::vec3 objectPosition = ToGlm(pose.getOrigin()) - bodyRotation * body.builtCenterOfMass;
-    const glm::quat frame = bodyRotation * localRotation;
-    const glm::vec3 origin = objectPosition + bodyRotation * localPosition + frame * center;
+    glm::quat frame;
+    glm::vec3 origin;
+    SuspensionTop(frame, origin);
     const glm::vec3 up = frame * glm::vec3(0, 1, 0);
     const glm::quat steer = glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0));
     const glm::vec3 heading = frame * steer * glm::vec3(0, 0, 1);
@@ -126,7 +137,7 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     const float length = std::max(0.0f, suspensionDistance);
     const float r = std::max(0.01f, radius);
     RaycastHit ground;
-    if (!world.CastWheelRay(origin, -up, length + r, body, gameObject().layer, ground)) {
+    if (!world.CastWheelRay(origin, -up, RayLength(), body, gameObject().layer, ground)) {
         isGrounded = false;
         travel = length;
         hit = WheelHit{};

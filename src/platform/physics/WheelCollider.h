@@ -125,6 +125,10 @@ protected:
 private:
     friend class PhysicsWorld;
     void Simulate(PhysicsWorld& world, float dt);
+    // The top of the suspension's travel and the wheel's frame there, from
+    // the body's pose now; the ground ray goes down the frame's axis from it.
+    void SuspensionTop(glm::quat& frame, glm::vec3& origin) const;
+    float RayLength() const; // travel plus radius
     void SpinFree(float dt);
 
     // Pose relative to the body's object, taken when the body is built.

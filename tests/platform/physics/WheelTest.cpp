@@ -75,6 +75,22 @@ TEST_F(WheelRig, WheelsReachThroughTriggerVolumesOnTheRoad) {
     EXPECT_NEAR(chassis->transform().position().y, 0.4f, 0.02f) << "resting on its springs, not on the slab";
 }
 
+// Each wheel stands on what is under it: a kerb under the left wheels only,
+// the road under the right ones, a crate beside the car under none of them.
+TEST_F(WheelRig, EachWheelFindsItsOwnGround) {
+    Box("Kerb", {-0.8f, 0.1f, 0}, {0.6f, 0.2f, 10}, false);
+    Box("Crate", {3, 0.5f, 0}, {1, 1, 1}, false);
+    Steps(120);
+    for (WheelCollider* w : wheels) {
+        SCOPED_TRACE(w->transform().localPosition.x);
+        WheelHit hit;
+        ASSERT_TRUE(w->GetGroundHit(hit));
+        const bool left = w->transform().localPosition.x < 0.0f;
+        EXPECT_EQ(hit.collider->gameObject().name, left ? "Kerb" : "Ground");
+        EXPECT_NEAR(hit.point.y, left ? 0.2f : 0.0f, 1e-3f);
+    }
+}
+
 TEST_F(WheelRig, MotorTorqueDrivesBrakeTorqueStopsSteerAngleTurns) {
     Steps(60);
     Drive(600.0f, 0.0f, 0.0f);
