@@ -7,6 +7,7 @@
 #include "traffic/PietonSpawnerController.h"
 #include "traffic/SemaforController.h"
 #include "traffic/TrafficCarActivationController.h"
+#include "traffic/TrafficMonitor.h"
 #include "traffic/TraficCarController.h"
 #include "traffic/TraficController.h"
 
@@ -21,6 +22,7 @@ void RegisterTrafficComponents() {
     ComponentRegistry::Add<PietonController>();
     ComponentRegistry::Add<PietonSpawnerController>();
     ComponentRegistry::Add<TraficController>();
+    ComponentRegistry::Add<TrafficMonitor>();
 }
 
 } // namespace roamer

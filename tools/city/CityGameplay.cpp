@@ -176,14 +176,17 @@ void AddTaxi(const CityPlan& plan, const MapStyle& style, Json& roots) {
 }
 
 // A bay the size of one car. The object is scaled to the painted bay so its
-// own renderer is what the quest lights up; the volume rises 2 m above it.
+// own renderer is what the quest lights up (blue while free, green while the
+// car stands on it); the volume rises 2 m above it.
 Json ParkingPoint(int k, glm::vec2 local, float yaw) {
     constexpr float kPaint = 0.02f;
+    constexpr glm::vec4 kFree{0.2f, 0.5f, 1.0f, 0.6f};
+    constexpr glm::vec4 kCovered{0.2f, 0.9f, 0.3f, 0.8f};
     Json point = Object("Point_" + std::to_string(k));
     Place(point, {local.x, 0.0f, local.y}, yaw, {2.4f, kPaint, 4.6f});
     AddTrigger(point, {1.0f, 2.0f / kPaint, 1.0f}, {0.0f, 1.0f / kPaint, 0.0f});
-    AddComponent(point, "MeshRenderer", {{"mesh", "Box"}, {"color", Vec(glm::vec4(0.2f, 0.5f, 1.0f, 0.6f))}});
-    AddComponent(point, "ParkingPoint");
+    AddComponent(point, "MeshRenderer", {{"mesh", "Box"}, {"color", Vec(kFree)}, {"emission", 0.5f}});
+    AddComponent(point, "ParkingPoint", {{"StandardMat", Vec(kFree)}, {"TouchedMat", Vec(kCovered)}});
     return point;
 }
 

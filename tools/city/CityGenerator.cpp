@@ -17,7 +17,9 @@ GeneratedFile GenerateScene(const CityMap& map, const KnownComponent& known) {
 
 std::vector<GeneratedFile> GeneratePrefabs(const KnownComponent& known) {
     std::vector<GeneratedFile> files;
-    for (auto& [name, prefab] : BuildPrefabs()) {
+    std::map<std::string, Json> prefabs = BuildPrefabs();
+    prefabs.merge(BuildTrafficPrefabs());
+    for (auto& [name, prefab] : prefabs) {
         GeneratedFile file;
         file.fileName = "prefabs/" + name + ".json";
         PruneComponents(prefab, known, file.skipped);

@@ -117,9 +117,9 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
     AddChild(hud, UiButton("PauseButton", {kTopLeft, {30.0f, -110.0f}, {160.0f, 70.0f}}, "Pause", kGrey,
                            Actions({Action(kHud, kHudController, "SetGamePause", true),
                                     Action(kHud, kHudController, "SwitchCanvas")})));
-    AddChild(hud,
-             Hidden(UiButton("FinishParkButton", {kBottom, {0.0f, 60.0f}, {360.0f, 100.0f}}, "Finish parking",
-                             kGold, Actions({Action(kHud, kHudController, "FinishParking")}))));
+    AddChild(hud, Hidden(UiButton("FinishParkButton", {kBottom, {0.0f, 290.0f}, {360.0f, 100.0f}},
+                                  "Finish parking", kGold,
+                                  Actions({Action(kHud, kHudController, "FinishParking")}))));
     if (style.europe) {
         AddChild(hud, UiButton("JumpHomeButton", {kTopRight, {-160.0f, -440.0f}, {120.0f, 70.0f}}, "Home",
                                kBlue, Actions({Action("CityMap", "EuropeController", "JumpHome")})));
@@ -129,13 +129,20 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
     roots.push_back(std::move(hud));
 
     Json pause = Hidden(CanvasRoot("PauseCanvas", 40));
+    // The scene-loading action the garage's and main menu's buttons use.
+    AddComponent(pause, "MainMenuUIController");
     AddChild(pause,
              Panel("Dim", {{0.5f, 0.5f}, {0.0f, 0.0f}, {1920.0f, 1080.0f}}, {0.0f, 0.0f, 0.0f, 0.55f}));
-    AddChild(pause, Label("Title", {{0.5f, 0.5f}, {0.0f, 120.0f}, {800.0f, 100.0f}}, "Paused", 72));
+    AddChild(pause, Label("Title", {{0.5f, 0.5f}, {0.0f, 160.0f}, {800.0f, 100.0f}}, "Paused", 72));
+    AddChild(pause, UiButton("ResumeButton", {{0.5f, 0.5f}, {0.0f, 0.0f}, {360.0f, 100.0f}}, "Resume", kGreen,
+                             Actions({Action(kHud, kHudController, "SetGamePause", false),
+                                      SetActiveAction(kHud, true), SetActiveAction("PauseCanvas", false)})));
+    // Unpaused first: the scene change clears the pause flag but would leave
+    // the game silent.
     AddChild(pause,
-             UiButton("ResumeButton", {{0.5f, 0.5f}, {0.0f, -40.0f}, {360.0f, 100.0f}}, "Resume", kGreen,
+             UiButton("GarageButton", {{0.5f, 0.5f}, {0.0f, -140.0f}, {360.0f, 100.0f}}, "Garage", kBlue,
                       Actions({Action(kHud, kHudController, "SetGamePause", false),
-                               SetActiveAction(kHud, true), SetActiveAction("PauseCanvas", false)})));
+                               IntAction("PauseCanvas", "MainMenuUIController", "LoadLevel", 1)})));
     roots.push_back(std::move(pause));
 }
 
@@ -263,12 +270,15 @@ Json QuestStartModal() {
     return o;
 }
 
+// Every entry of a car into a client's volume makes a new notice, so each
+// one destroys itself when closed rather than staying behind hidden.
 Json Notice(const std::string& m, const std::string& title, const std::string& body) {
     Json o = ModalRoot(m, {700.0f, 400.0f}, kPanel);
+    AddComponent(o, "SelfDestroyController", {{"AutoDestory", false}});
     AddChild(o, ModalTitle(title));
     AddChild(o, Label("Body", {{0.5f, 0.5f}, {0.0f, 10.0f}, {620.0f, 140.0f}}, body, 34));
     AddChild(o, UiButton("CloseButton", {kBottom, {0.0f, 30.0f}, {260.0f, 90.0f}}, "Close", kRed,
-                         Actions({SetActiveAction(m, false)})));
+                         Actions({Action(m, "SelfDestroyController", "CloseModal")})));
     return o;
 }
 

@@ -1,5 +1,6 @@
 // The game's three city maps, and the order of the stages that build one.
 
+#include "city/CityGenerator.h"
 #include "city/CityScene.h"
 
 namespace roamer::city {
@@ -80,7 +81,7 @@ Json BuildScene(const CityPlan& plan, const MapStyle& style) {
     Json roots = Json::array();
     AddWorld(plan, style, roots);
     AddGameplay(plan, style, roots);
-    AddTraffic(plan, style, roots);
+    AddCityTraffic(plan, roots);
     AddHud(plan, style, roots);
     return roots;
 }

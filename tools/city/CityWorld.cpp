@@ -104,7 +104,8 @@ Json LampObject(const Lamp& lamp, const std::string& path, bool lit) {
     Place(o, Ground(lamp.spot.position, kPavementTop), lamp.spot.yaw);
     AddComponent(o, "LampSwitchOnController", {{"light", path + "/Light"}});
     const glm::vec4 metal{0.25f, 0.27f, 0.3f, 1.0f};
-    AddChild(o, Shape("Pole", "Cylinder", {0.0f, 3.0f, 0.0f}, {0.16f, 6.0f, 0.16f}, metal));
+    // Solid: a car that leaves the road stops at the pole instead of passing through it.
+    AddChild(o, Shape("Pole", "Cylinder", {0.0f, 3.0f, 0.0f}, {0.16f, 6.0f, 0.16f}, metal, true));
     AddChild(o, Shape("Arm", "Box", {0.0f, 5.95f, 0.6f}, {0.1f, 0.1f, 1.2f}, metal));
     Json head = Shape("Head", "Box", {0.0f, 5.85f, 1.2f}, {0.45f, 0.15f, 0.7f}, {1.0f, 0.9f, 0.7f, 1.0f});
     head["components"].back()["fields"]["emission"] = lit ? 1.0f : 0.15f;

@@ -1,0 +1,162 @@
+#include "traffic/TrafficMonitor.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <glm/geometric.hpp>
+
+#include "platform/engine/Engine.h"
+#include "traffic/IntersectieSemafoareController.h"
+#include "traffic/PathCarController.h"
+#include "traffic/PietonSpawnerController.h"
+#include "traffic/TraficCarController.h"
+
+namespace roamer {
+
+namespace {
+
+constexpr float kTippedUp = 0.5f;     // the car's up axis below this height: on its side or roof
+constexpr float kFallenBelow = -2.0f; // under the road
+
+// Distance from p to the segment a-b, on the ground plane.
+float DistanceToSegment(glm::vec3 p, glm::vec3 a, glm::vec3 b) {
+    const glm::vec2 q{p.x, p.z}, u{a.x, a.z}, v{b.x, b.z};
+    const glm::vec2 ab = v - u;
+    const float lengthSquared = glm::dot(ab, ab);
+    const float t = lengthSquared > 0.0f ? glm::clamp(glm::dot(q - u, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+    return glm::length(q - (u + ab * t));
+}
+
+// One cycle of the lights: both phases and both yellows, in frames.
+int CycleFrames(const IntersectieSemafoareController& timer) {
+    if (timer.speedOfSpawning <= 0.0f)
+        return 0;
+    const int phase = static_cast<int>(std::ceil(timer.timeLeftDefault / timer.speedOfSpawning));
+    return 2 * (phase + TrafficMonitor::kYellowFrames);
+}
+
+} // namespace
+
+void TrafficMonitor::Reflect(Reflector& r) {
+    r("nodeEntries", nodeEntries)("redStops", redStops)("pedestrianReleases", pedestrianReleases);
+    r("carsWatched", carsWatched)("carsSwitchedOff", carsSwitchedOff)("carsLost", carsLost);
+    r("carsStuck", carsStuck)("lastFinding", lastFinding)("offWayDistance", offWayDistance);
+    r("stuckFrames", stuckFrames);
+}
+
+void TrafficMonitor::Start() {
+    Engine& engine = Engine::Current();
+    for (TraficCarController* car : engine.FindObjectsOfType<TraficCarController>(true)) {
+        Watched w;
+        w.car = car;
+        w.target = car->pathToGo;
+        w.from = w.anchor = car->transform().position();
+        w.held = car->isSemaforInput;
+        cars.push_back(w);
+    }
+    carsWatched = static_cast<int>(cars.size());
+    for (PietonSpawnerController* spawner : engine.FindObjectsOfType<PietonSpawnerController>(true))
+        spawners.emplace_back(spawner);
+    newestPedestrian = engine.NextSerial();
+    if (stuckFrames > 0)
+        return;
+    if (const auto* timer = engine.FindObjectOfType<IntersectieSemafoareController>())
+        stuckFrames = CycleFrames(*timer);
+}
+
+void TrafficMonitor::LateUpdate() {
+    carsSwitchedOff = 0;
+    for (Watched& w : cars)
+        Watch(w);
+    CountReleases();
+}
+
+void TrafficMonitor::Watch(Watched& w) {
+    const TraficCarController* car = w.car.Get();
+    if (car == nullptr)
+        return;
+    const glm::vec3 at = car->transform().position();
+    if (!car->gameObject().activeInHierarchy()) {
+        ++carsSwitchedOff;
+        w.anchor = at;
+        w.stillFrames = 0;
+        return;
+    }
+    if (!(car->pathToGo.Handle() == w.target.Handle())) {
+        ++nodeEntries;
+        w.from = at;
+        w.target = car->pathToGo;
+    }
+    if (car->isSemaforInput && !w.held)
+        ++redStops;
+    w.held = car->isSemaforInput;
+    CheckLost(w, *car, at);
+    CheckStuck(w, *car, at);
+}
+
+void TrafficMonitor::CheckLost(Watched& w, const TraficCarController& car, glm::vec3 at) {
+    if (w.lost)
+        return;
+    const char* what = nullptr;
+    if (car.transform().up().y < kTippedUp)
+        what = "tipped over";
+    else if (at.y < kFallenBelow)
+        what = "fell through the road";
+    else if (const PathCarController* node = car.pathToGo.Get();
+             node != nullptr && DistanceToSegment(at, w.from, node->transform().position()) > offWayDistance)
+        what = "left its way";
+    if (what == nullptr)
+        return;
+    w.lost = true;
+    ++carsLost;
+    Report(car, what, at);
+}
+
+void TrafficMonitor::CheckStuck(Watched& w, const TraficCarController& car, glm::vec3 at) {
+    if (glm::distance(at, w.anchor) > kMovedDistance || car.isSemaforInput) {
+        w.anchor = at;
+        w.stillFrames = 0;
+        return;
+    }
+    ++w.stillFrames;
+    if (w.stuck || stuckFrames <= 0 || w.stillFrames <= stuckFrames)
+        return;
+    w.stuck = true;
+    ++carsStuck;
+    Report(car, "stuck", at);
+}
+
+// A pedestrian goes under one of its spawner's spawn points when released;
+// creation serials only grow, so the ones made since the last look are new.
+void TrafficMonitor::CountReleases() {
+    std::uint64_t newest = newestPedestrian;
+    for (const Ref<PietonSpawnerController>& ref : spawners) {
+        const PietonSpawnerController* spawner = ref.Get();
+        const GameObject* spawns = spawner != nullptr ? spawner->posGO.Get() : nullptr;
+        if (spawns == nullptr)
+            continue;
+        for (const Transform* spawn : spawns->transform().Children()) {
+            const std::vector<Transform*>& walkers = spawn->Children();
+            for (auto it = walkers.rbegin(); it != walkers.rend(); ++it) {
+                const std::uint64_t serial = (*it)->gameObject().CreationSerial();
+                if (serial <= newestPedestrian)
+                    break;
+                ++pedestrianReleases;
+                newest = std::max(newest, serial);
+            }
+        }
+    }
+    newestPedestrian = newest;
+}
+
+void TrafficMonitor::Report(const TraficCarController& car, const char* what, glm::vec3 at) {
+    char place[64];
+    std::snprintf(place, sizeof place, " at (%.1f, %.1f, %.1f)", static_cast<double>(at.x),
+                  static_cast<double>(at.y), static_cast<double>(at.z));
+    lastFinding = car.gameObject().Path() + " " + what + place;
+    if (const PathCarController* target = car.pathToGo.Get())
+        lastFinding += " heading for " + target->gameObject().Path();
+    Engine::Current().log.Error("TrafficMonitor: " + lastFinding);
+}
+
+} // namespace roamer

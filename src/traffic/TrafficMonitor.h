@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace roamer {
+
+class PathCarController;
+class PietonSpawnerController;
+class TraficCarController;
+
+// Watches a map's traffic and pedestrians, after every frame, and keeps
+// counts a script or a test can read: nodes entered (a car's target moved on),
+// stops at red (a car became held), pedestrians released, cars switched off
+// now. It also keeps findings of cars that went wrong, each car reported
+// once per kind: lost (tipped over, fallen through the world, or far off the
+// line from where it took up its target to that target) or stuck (not moved a
+// metre in longer than one light cycle while no red node held it). The cars
+// and spawners are those of the scene when it starts.
+class TrafficMonitor : public Component {
+    ROAMER_COMPONENT(TrafficMonitor)
+
+public:
+    static constexpr float kMovedDistance = 1.0f;
+    static constexpr int kYellowFrames = 48; // 0.8 s at 60 frames a second
+
+    int nodeEntries = 0;
+    int redStops = 0;
+    int pedestrianReleases = 0;
+    int carsWatched = 0;
+    int carsSwitchedOff = 0;
+    int carsLost = 0;
+    int carsStuck = 0;
+    std::string lastFinding; // what the latest finding saw, with the car's path
+    // A car further than this from the line from where it took up its target to the target is lost.
+    float offWayDistance = 6.0f;
+    // Frames a car may stand without being held by a red node; 0: one cycle of the map's lights.
+    int stuckFrames = 0;
+
+    void Reflect(Reflector& r) override;
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    struct Watched {
+        Ref<TraficCarController> car;
+        Ref<PathCarController> target;
+        glm::vec3 from{0.0f}; // where it stood when it took up its target
+        glm::vec3 anchor{0.0f};
+        int stillFrames = 0;
+        bool held = false;
+        bool lost = false;
+        bool stuck = false;
+    };
+
+    void Watch(Watched& w);
+    void CheckLost(Watched& w, const TraficCarController& car, glm::vec3 at);
+    void CheckStuck(Watched& w, const TraficCarController& car, glm::vec3 at);
+    void CountReleases();
+    void Report(const TraficCarController& car, const char* what, glm::vec3 at);
+
+    std::vector<Watched> cars;
+    std::vector<Ref<PietonSpawnerController>> spawners;
+    std::uint64_t newestPedestrian = 0; // creation serial of the newest pedestrian counted
+};
+
+} // namespace roamer

@@ -1,0 +1,513 @@
+// The traffic stage of a map: path nodes along every lane in both
+// directions, the turns at every crossing, the traffic lights at the stop
+// lines with their cycle timer, the traffic cars spread over the lanes, the
+// volume that switches traffic on and off around the player, and the
+// pedestrian spawners on the pavements with their release timer.
+//
+// A lane, from the crossing it leaves to the one it meets:
+//
+//   Exit --------- Approach --------- [ Stop ===================] Entry | crossing
+//
+// Exit is where cars from the last crossing land, and gives back the engine
+// power Approach took, so a car slows before every crossing and picks up
+// again after it. Stop is the deep node the light writes its colour into: a
+// car that meets red there comes to rest inside it, so the green that follows
+// finds it there. Entry, at the stop line, picks the way on: straight, left or
+// right, to the Exit of another lane. No node lies inside a crossing, where
+// cars of other ways pass: a car that drove through the node of another way
+// would be sent that way.
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "city/CityGenerator.h"
+
+namespace roamer::city {
+namespace {
+
+// Engine power a node leaves a car with, as factors: Approach halves it and
+// Entry halves it again, so a car slows before a crossing and turns slowly;
+// Exit gives it all back. Powers of two keep the product exact however many
+// crossings a car passes.
+constexpr float kApproachFactor = 0.5f;
+constexpr float kEntryFactor = 0.5f;
+constexpr float kExitFactor = 1.0f / (kApproachFactor * kEntryFactor);
+
+// Narrow, about a lane's middle: a car in it always touches it, but a car
+// turning left, which cuts a little over the lane beside the one it turns
+// into, does not. Exit nodes also lie back from the crossing, clear of the
+// swing of a car turning left beside them.
+constexpr float kNodeAcross = 2.0f;
+constexpr float kNodeHeight = 2.0f;
+constexpr float kExitInto = 4.5f; // the Exit node's centre, metres into its lane
+constexpr float kExitLength = 4.0f;
+constexpr float kApproachLength = 3.0f;
+// A car that meets red as it enters the Stop node comes to rest well inside it.
+constexpr float kStopDepth = 24.0f;
+constexpr float kEntryLength = 1.0f;
+constexpr float kEntryPastLine = 0.5f;
+// Inside a crossing, half way round a left turn, along the turn: small
+// enough that cars going straight across, under a metre away, never touch it.
+constexpr float kTurnNodeAlong = 1.2f;
+constexpr float kTurnNodeAcross = 0.9f;
+constexpr float kAimHeight = 0.45f; // the front wheels' height
+constexpr float kWheelTrack = 0.8f; // half the distance between a car's front wheels
+
+// The activation volume rides with the player: cars are on well beyond what
+// the chase camera shows, and off beyond that.
+constexpr float kActivationSize = 300.0f;
+constexpr float kActivationHeight = 30.0f;
+
+constexpr float kPedestrianSpeed = 1.1f; // a stroll, in m/s
+constexpr int kSpawnsPerSpawner = 3;
+
+// Traffic lights stand on the pavement at the stop line, to the right of the lane.
+constexpr float kLightFromKerb = 0.6f;
+// Lanes per traffic car at the start: room to drive, and queues at the lights.
+constexpr int kLanesPerCar = 6;
+
+const char* const kCarKinds[] = {"CityTrafficSedan", "CityTrafficHatch", "CityTrafficVan"};
+const char* const kPedestrians[] = {"CityPedestrianA", "CityPedestrianB", "CityPedestrianC"};
+
+glm::vec2 RightOf(glm::vec2 direction) {
+    return {direction.y, -direction.x};
+}
+
+float YawOf(glm::vec2 direction) {
+    return std::atan2(direction.x, direction.y) * 180.0f / 3.14159265f;
+}
+
+std::string StreetName(std::size_t segment) {
+    return "TrafficStreet_" + std::to_string(segment);
+}
+
+std::string NodeName(int lane, const char* kind) {
+    return "L" + std::to_string(lane) + "_" + kind;
+}
+
+std::string NodePath(std::size_t segment, int lane, const char* kind) {
+    return StreetName(segment) + "/" + NodeName(lane, kind);
+}
+
+// One lane of a street segment, and where it leaves from.
+struct LaneRef {
+    std::size_t segment = 0;
+    int lane = 0;
+};
+
+class TrafficBuilder {
+public:
+    explicit TrafficBuilder(const CityPlan& plan) : plan(plan) {
+        leaving.resize(plan.intersections.size());
+        for (std::size_t k = 0; k < plan.streets.size(); ++k)
+            for (int j = 0; j < 2; ++j)
+                leaving[static_cast<std::size_t>(FromIntersection(k, j))].push_back({k, j});
+    }
+
+    void Build(Json& roots) {
+        for (std::size_t k = 0; k < plan.streets.size(); ++k)
+            roots.push_back(Street(k));
+        roots.push_back(Lights());
+        roots.push_back(Cars());
+        roots.push_back(ActivationVolume());
+        roots.push_back(Pedestrians());
+        Json monitor = Object("TrafficMonitor");
+        AddComponent(monitor, "TrafficMonitor");
+        roots.push_back(std::move(monitor));
+    }
+
+private:
+    const Lane& LaneOf(std::size_t k, int j) const { return plan.streets[k].lanes[j]; }
+    int FromIntersection(std::size_t k, int j) const { return LaneOf(k, 1 - j).toIntersection; }
+    float LaneLength(const Lane& l) const { return glm::length(l.stopLine - l.start); }
+    bool HasLight(const Lane& l) const {
+        return plan.intersections[static_cast<std::size_t>(l.toIntersection)].approaches >= 3;
+    }
+
+    // A node instance facing along its lane at `at`.
+    static Json NodeInstance(const char* prefab, const std::string& name, glm::vec2 at, glm::vec2 direction,
+                             Json fields) {
+        Json o{{"prefab", prefab}, {"name", name}};
+        o["position"] = Vec(Ground(at));
+        o["rotation"] = Vec(glm::vec3(0.0f, YawOf(direction), 0.0f));
+        o["overrides"] =
+            Json::array({{{"path", ""}, {"component", "PathCarController"}, {"fields", fields}}});
+        return o;
+    }
+
+    Json Street(std::size_t k) const {
+        Json street = Object(StreetName(k));
+        for (int j = 0; j < 2; ++j) {
+            const Lane& l = LaneOf(k, j);
+            const float length = LaneLength(l);
+            const std::string approachNext = HasLight(l) ? NodePath(k, j, "Stop") : NodePath(k, j, "Entry");
+            AddChild(street, NodeInstance("CityTrafficExitNode", NodeName(j, "Exit"),
+                                          l.start + l.direction * kExitInto, l.direction,
+                                          {{"listOfOptions", Json::array({NodePath(k, j, "Approach")})},
+                                           {"procentajViteza", kExitFactor}}));
+            AddChild(street, NodeInstance("CityTrafficNode", NodeName(j, "Approach"),
+                                          l.start + l.direction * (0.5f * length), l.direction,
+                                          {{"listOfOptions", Json::array({approachNext})},
+                                           {"procentajViteza", kApproachFactor}}));
+            if (HasLight(l))
+                AddChild(street,
+                         NodeInstance("CityTrafficStopNode", NodeName(j, "Stop"), l.stopLine, l.direction,
+                                      {{"listOfOptions", Json::array({NodePath(k, j, "Entry")})}}));
+            const Json ways = WaysOn(k, j);
+            AddChild(street,
+                     NodeInstance("CityTrafficEntryNode", NodeName(j, "Entry"), l.stopLine, l.direction,
+                                  {{"listOfOptions", ways}, {"procentajViteza", kEntryFactor}}));
+            if (const LaneRef* exit = LeftExit(k, j);
+                exit != nullptr && ways.dump().find("_Left") != std::string::npos)
+                AddChild(street, LeftTurnNode(k, j, *exit));
+        }
+        return street;
+    }
+
+    // The ways on from the crossing this lane meets, as the Exit nodes they
+    // lead to: straight on and right wherever those streets go on; left only
+    // where no traffic comes the other way, so a car turning left never
+    // crosses oncoming traffic released by the same green. A left turn goes
+    // by a node inside the crossing, on its arc, so the car keeps clear of
+    // the cars waiting in the street it turns past.
+    Json WaysOn(std::size_t k, int j) const {
+        Json ways = Json::array();
+        const Lane& l = LaneOf(k, j);
+        const bool oncoming = Arrives(l.toIntersection, -l.direction);
+        for (const LaneRef& next : leaving[static_cast<std::size_t>(l.toIntersection)]) {
+            const glm::vec2 on = LaneOf(next.segment, next.lane).direction;
+            if (next.segment == k)
+                continue; // the way back
+            const bool left = glm::dot(on, RightOf(l.direction)) < -0.5f;
+            if (left && oncoming)
+                continue;
+            ways.push_back(left ? NodePath(k, j, "Left") : NodePath(next.segment, next.lane, "Exit"));
+        }
+        return ways;
+    }
+
+    // The Exit a left turn from this lane leads to, if the crossing has one.
+    const LaneRef* LeftExit(std::size_t k, int j) const {
+        const Lane& l = LaneOf(k, j);
+        for (const LaneRef& next : leaving[static_cast<std::size_t>(l.toIntersection)])
+            if (glm::dot(LaneOf(next.segment, next.lane).direction, RightOf(l.direction)) < -0.5f)
+                return &next;
+        return nullptr;
+    }
+
+    bool Arrives(int crossing, glm::vec2 direction) const {
+        for (const StreetSegment& s : plan.streets)
+            for (const Lane& l : s.lanes)
+                if (l.toIntersection == crossing && glm::dot(l.direction, direction) > 0.5f)
+                    return true;
+        return false;
+    }
+
+    // The node half way round a left turn: on the arc about the far corner
+    // of the crossing from the stop line into the lane beyond.
+    Json LeftTurnNode(std::size_t k, int j, const LaneRef& exit) const {
+        const Lane& l = LaneOf(k, j);
+        const float half = plan.params.laneWidth; // half the road
+        const glm::vec2 right = RightOf(l.direction);
+        const glm::vec2 crossing = l.stopLine + l.direction * half - right * (0.5f * plan.params.laneWidth);
+        const glm::vec2 corner = crossing - (right + l.direction) * half;
+        const float radius = 1.5f * half;
+        const glm::vec2 at = corner + glm::normalize(right + l.direction) * radius;
+        return NodeInstance("CityTrafficTurnNode", NodeName(j, "Left"), at,
+                            glm::normalize(l.direction - right),
+                            {{"listOfOptions", Json::array({NodePath(exit.segment, exit.lane, "Exit")})}});
+    }
+
+    // A light per lane that meets a crossing of three or four streets. The
+    // cycle flips every light at once, so crossing directions alternate
+    // because they start opposite: north-south green, east-west red.
+    Json Lights() const {
+        Json lights = Object("TrafficLights");
+        AddComponent(lights, "IntersectieSemafoareController");
+        for (std::size_t k = 0; k < plan.streets.size(); ++k)
+            for (int j = 0; j < 2; ++j) {
+                const Lane& l = LaneOf(k, j);
+                if (!HasLight(l))
+                    continue;
+                const glm::vec2 kerb = l.stopLine + RightOf(l.direction) * (0.5f * plan.params.laneWidth);
+                const glm::vec2 at = kerb + RightOf(l.direction) * kLightFromKerb;
+                const bool green = !plan.streets[k].alongX;
+                Json light{{"prefab", "CityTrafficLight"},
+                           {"name", "Light_" + std::to_string(k) + "_" + std::to_string(j)}};
+                light["position"] = Vec(Ground(at, kPavementTop));
+                light["rotation"] = Vec(glm::vec3(0.0f, YawOf(-l.direction), 0.0f));
+                light["overrides"] = Json::array(
+                    {{{"path", ""},
+                      {"component", "SemaforController"},
+                      {"fields",
+                       {{"carPaths", Json::array({NodePath(k, j, "Stop")})}, {"semafor", green ? 3 : 1}}}}});
+                AddChild(lights, std::move(light));
+            }
+        return lights;
+    }
+
+    // Cars spread over the lanes, one at most on a lane, between its Exit and
+    // its Approach, heading for the Approach node.
+    Json Cars() const {
+        Json cars = Object("TrafficCars");
+        const int lanes = static_cast<int>(plan.streets.size()) * 2;
+        const int count = lanes / kLanesPerCar;
+        // A stride prime to the number of lanes visits every lane once before any twice.
+        int stride = lanes / 3 + 1;
+        while (std::gcd(stride, lanes) != 1)
+            ++stride;
+        for (int i = 0; i < count; ++i) {
+            const int pick = (i * stride + 1) % lanes;
+            const std::size_t k = static_cast<std::size_t>(pick / 2);
+            const int j = pick % 2;
+            const Lane& l = LaneOf(k, j);
+            const glm::vec2 at = l.start + l.direction * (kExitInto + 0.5f * kExitLength + 6.0f);
+            Json car{{"prefab", kCarKinds[i % std::size(kCarKinds)]},
+                     {"name", "TrafficCar_" + std::to_string(i + 1)}};
+            car["position"] = Vec(Ground(at, 0.05f));
+            car["rotation"] = Vec(glm::vec3(0.0f, YawOf(l.direction), 0.0f));
+            Json overrides = Json::array({{{"path", ""},
+                                           {"component", "TraficCarController"},
+                                           {"fields", {{"pathToGo", NodePath(k, j, "Approach")}}}}});
+            static const glm::vec4 kPaints[] = {{0.72f, 0.1f, 0.1f, 1},   {0.15f, 0.3f, 0.62f, 1},
+                                                {0.85f, 0.85f, 0.82f, 1}, {0.12f, 0.12f, 0.13f, 1},
+                                                {0.2f, 0.45f, 0.25f, 1},  {0.9f, 0.7f, 0.15f, 1},
+                                                {0.55f, 0.56f, 0.6f, 1}};
+            overrides.push_back(
+                {{"path", "Body"},
+                 {"component", "MeshRenderer"},
+                 {"fields",
+                  {{"color", Vec(kPaints[static_cast<std::size_t>(i * 5 + i / 7) % std::size(kPaints)])}}}});
+            car["overrides"] = std::move(overrides);
+            AddChild(cars, std::move(car));
+        }
+        return cars;
+    }
+
+    Json ActivationVolume() const {
+        Json volume = Object("TrafficActivation");
+        Place(volume, Ground(plan.standardSpawn.position));
+        AddTrigger(volume, {kActivationSize, kActivationHeight, kActivationSize},
+                   {0.0f, 0.5f * kActivationHeight - 2.0f, 0.0f});
+        AddComponent(volume, "TrafficCarActivationController", {{"followPlayerVehicle", true}});
+        return volume;
+    }
+
+    // A spawner on every block: its pedestrians appear on one side of the
+    // block and walk once round it on the pavement, half the blocks one way
+    // round, half the other.
+    Json Pedestrians() const {
+        Json pedestrians = Object("Pedestrians");
+        AddComponent(pedestrians, "TraficController");
+        Json templates = Json::array();
+        for (const char* name : kPedestrians)
+            templates.push_back(std::string("prefab:") + name);
+        // The last template is never drawn: the first again, so every kind walks.
+        templates.push_back(std::string("prefab:") + kPedestrians[0]);
+        for (std::size_t b = 0; b < plan.pavementPaths.size(); ++b) {
+            std::vector<glm::vec2> points = plan.pavementPaths[b].points;
+            if (points.size() < 2)
+                continue;
+            if (b % 2 == 1)
+                std::reverse(points.begin(), points.end());
+            const std::string name = "Spawner_" + std::to_string(b);
+            const std::string path = "Pedestrians/" + name;
+            Json spawner = Object(name);
+            spawner["tag"] = "PietonSpawner";
+            AddComponent(spawner, "PietonSpawnerController",
+                         {{"pietoni", templates},
+                          {"pietoniMoveSpeed", kPedestrianSpeed},
+                          {"pathsGO", path + "/Path"},
+                          {"posGO", path + "/Spawns"}});
+            Json walk = Object("Path");
+            for (std::size_t p = 1; p < points.size(); ++p) {
+                Json point = Object("Point_" + std::to_string(p));
+                Place(point, Ground(points[p], kPavementTop));
+                AddChild(walk, std::move(point));
+            }
+            AddChild(spawner, std::move(walk));
+            // Spawn points along the leg into the path's first point, so a new
+            // pedestrian walks along the pavement to it; the last is never drawn.
+            Json spawns = Object("Spawns");
+            const glm::vec2 from = points[0];
+            const glm::vec2 to = points[1];
+            for (int s = 0; s <= kSpawnsPerSpawner; ++s) {
+                const float t = 0.15f + 0.6f * static_cast<float>(s % kSpawnsPerSpawner) /
+                                            static_cast<float>(kSpawnsPerSpawner);
+                Json spawn = Object("Spawn_" + std::to_string(s + 1));
+                Place(spawn, Ground(from + (to - from) * t, kPavementTop), YawOf(to - from));
+                AddChild(spawns, std::move(spawn));
+            }
+            AddChild(spawner, std::move(spawns));
+            AddChild(pedestrians, std::move(spawner));
+        }
+        return pedestrians;
+    }
+
+    const CityPlan& plan;
+    std::vector<std::vector<LaneRef>> leaving; // per crossing, the lanes that leave it
+};
+
+// Templates -------------------------------------------------------------
+
+Json NodeTemplate(const std::string& name, float across, float length, float centreAlong) {
+    Json node = Object(name);
+    AddTrigger(node, {across, kNodeHeight, length}, {0.0f, 0.5f * kNodeHeight, centreAlong});
+    AddComponent(node, "PathCarController", {{"LPoint", name + "/L"}, {"RPoint", name + "/R"}});
+    Json left = Object("L");
+    Place(left, {-kWheelTrack, kAimHeight, 0.0f});
+    AddChild(node, std::move(left));
+    Json right = Object("R");
+    Place(right, {kWheelTrack, kAimHeight, 0.0f});
+    AddChild(node, std::move(right));
+    return node;
+}
+
+Json LightTemplate() {
+    const std::string name = "CityTrafficLight";
+    Json light = Object(name);
+    light["tag"] = "SemaforController";
+    AddComponent(light, "SemaforController",
+                 {{"rosu", name + "/Red"}, {"galben", name + "/Yellow"}, {"verde", name + "/Green"}});
+    const glm::vec4 metal{0.2f, 0.21f, 0.23f, 1.0f};
+    AddChild(light, Shape("Pole", "Cylinder", {0.0f, 1.6f, 0.0f}, {0.12f, 3.2f, 0.12f}, metal));
+    AddChild(light,
+             Shape("Housing", "Box", {0.0f, 3.35f, 0.0f}, {0.34f, 0.95f, 0.26f}, {0.08f, 0.08f, 0.09f, 1}));
+    const struct {
+        const char* name;
+        float y;
+        glm::vec4 colour;
+    } lamps[] = {{"Red", 3.65f, {1.0f, 0.12f, 0.08f, 1}},
+                 {"Yellow", 3.35f, {1.0f, 0.75f, 0.1f, 1}},
+                 {"Green", 3.05f, {0.15f, 1.0f, 0.35f, 1}}};
+    // The lamps face the cars that wait for them: the light's own forward.
+    for (const auto& lamp : lamps) {
+        Json o = Shape(lamp.name, "Sphere", {0.0f, lamp.y, 0.14f}, glm::vec3(0.2f), lamp.colour);
+        o["components"].back()["fields"]["emission"] = 1.0f;
+        o["active"] = false;
+        AddChild(light, std::move(o));
+    }
+    return light;
+}
+
+struct CarKind {
+    const char* name;
+    float length;
+    float width;
+    float height;
+    float mass;
+    float cruise; // m/s on a lane
+    glm::vec4 paint;
+};
+
+// The torque per driven wheel at which the car settles at `speed`: drag
+// plus rolling resistance, over the two driven wheels.
+float EnginePowerFor(const CarKind& kind, float speed, float drag, float radius) {
+    return (kind.mass * drag * speed + 0.015f * kind.mass * 9.81f) * radius / 2.0f;
+}
+
+Json CarTemplate(const CarKind& kind) {
+    constexpr float kDrag = 0.8f;    // per second: speed follows the node factors within a second or two
+    constexpr float kRadius = 0.34f; // wheels
+    // Half braking (what a car ahead asks for) stops a city-speed car within the probe's 7 m.
+    constexpr float kBreakPower = 3.0f;
+    const std::string name = kind.name;
+    const float halfLength = 0.5f * kind.length;
+    const float axle = halfLength - 0.75f;
+    Json car = Object(name);
+    car["tag"] = "TrafficCar";
+    car["layer"] = "TrafficCollider";
+    AddComponent(car, "Rigidbody",
+                 {{"mass", kind.mass},
+                  {"drag", kDrag},
+                  {"automaticCenterOfMass", false},
+                  {"centerOfMass", Vec(glm::vec3(0.0f, 0.45f, 0.05f))}});
+    // The hull: from above the wheels' reach to the roof, so the probe of the car behind meets it.
+    const float hullHeight = kind.height - 0.35f;
+    AddComponent(car, "BoxCollider",
+                 {{"center", Vec(glm::vec3(0.0f, 0.35f + 0.5f * hullHeight, 0.0f))},
+                  {"size", Vec(glm::vec3(kind.width, hullHeight, kind.length))}});
+    const char* wheels[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    Json all = Json::array();
+    for (const char* w : wheels)
+        all.push_back(name + "/" + w);
+    AddComponent(car, "TraficCarController",
+                 {{"frontRight", name + "/WheelFR"},
+                  {"frontLeft", name + "/WheelFL"},
+                  {"RayCasterPosFront", name + "/ProbeOrigin"},
+                  {"motricWheels", Json::array({name + "/WheelRL", name + "/WheelRR"})},
+                  {"allWheels", all},
+                  {"enginePower", EnginePowerFor(kind, kind.cruise, kDrag, kRadius)},
+                  {"breakPower", kBreakPower}});
+    const float track = 0.5f * kind.width - 0.1f;
+    const glm::vec3 places[] = {
+        {-track, 0.45f, axle}, {track, 0.45f, axle}, {-track, 0.45f, -axle}, {track, 0.45f, -axle}};
+    for (int i = 0; i < 4; ++i) {
+        Json wheel = Object(wheels[i]);
+        Place(wheel, places[i]);
+        AddComponent(wheel, "WheelCollider", {{"radius", kRadius}});
+        AddChild(wheel, Shape("Model", "Wheel", glm::vec3(0.0f), {0.24f, 2 * kRadius, 2 * kRadius},
+                              {0.12f, 0.12f, 0.12f, 1}));
+        AddChild(car, std::move(wheel));
+    }
+    Json probe = Object("ProbeOrigin");
+    Place(probe, {0.0f, 0.7f, halfLength + 0.2f});
+    AddChild(car, std::move(probe));
+    const float bodyHeight = (kind.height - 0.35f) * 0.55f;
+    AddChild(car, Shape("Body", "Box", {0.0f, 0.35f + 0.5f * bodyHeight, 0.0f},
+                        {kind.width, bodyHeight, kind.length}, kind.paint));
+    const float cabinHeight = kind.height - 0.35f - bodyHeight;
+    const float cabinLength = kind.length * (kind.height > 2.0f ? 0.8f : 0.55f);
+    AddChild(car, Shape("Cabin", "Box", {0.0f, kind.height - 0.5f * cabinHeight, -0.08f * kind.length},
+                        {kind.width - 0.12f, cabinHeight, cabinLength}, {0.16f, 0.22f, 0.28f, 0.6f}));
+    Json tail = Shape("TailLamps", "Box", {0.0f, 0.35f + 0.75f * bodyHeight, -halfLength - 0.01f},
+                      {kind.width - 0.3f, 0.12f, 0.02f}, {0.9f, 0.08f, 0.06f, 1});
+    tail["components"].back()["fields"]["emission"] = 0.6f;
+    AddChild(car, std::move(tail));
+    return car;
+}
+
+Json PedestrianTemplate(const std::string& name, glm::vec4 clothes, float height) {
+    Json pedestrian = Object(name);
+    AddComponent(pedestrian, "PietonController");
+    AddChild(pedestrian,
+             Shape("Figure", "Capsule", {0.0f, 0.5f * height, 0.0f}, {0.5f, height, 0.42f}, clothes));
+    AddChild(pedestrian, Shape("Head", "Sphere", {0.0f, height + 0.05f, 0.0f}, glm::vec3(0.26f),
+                               {0.85f, 0.68f, 0.55f, 1}));
+    return pedestrian;
+}
+
+} // namespace
+
+void AddCityTraffic(const CityPlan& plan, Json& roots) {
+    TrafficBuilder(plan).Build(roots);
+}
+
+std::map<std::string, Json> BuildTrafficPrefabs() {
+    std::map<std::string, Json> prefabs;
+    prefabs["CityTrafficNode"] = NodeTemplate("CityTrafficNode", kNodeAcross, kApproachLength, 0.0f);
+    prefabs["CityTrafficExitNode"] = NodeTemplate("CityTrafficExitNode", kNodeAcross, kExitLength, 0.0f);
+    prefabs["CityTrafficTurnNode"] =
+        NodeTemplate("CityTrafficTurnNode", kTurnNodeAcross, kTurnNodeAlong, 0.0f);
+    prefabs["CityTrafficStopNode"] =
+        NodeTemplate("CityTrafficStopNode", kNodeAcross, kStopDepth, -0.5f * kStopDepth);
+    prefabs["CityTrafficEntryNode"] =
+        NodeTemplate("CityTrafficEntryNode", kNodeAcross, kEntryLength, kEntryPastLine - 0.5f * kEntryLength);
+    prefabs["CityTrafficLight"] = LightTemplate();
+    const CarKind kinds[] = {{"CityTrafficSedan", 4.4f, 1.8f, 1.45f, 1250.0f, 9.0f, {0.7f, 0.1f, 0.1f, 1}},
+                             {"CityTrafficHatch", 3.9f, 1.72f, 1.5f, 1050.0f, 8.5f, {0.15f, 0.3f, 0.62f, 1}},
+                             {"CityTrafficVan", 4.9f, 1.95f, 2.2f, 1800.0f, 8.0f, {0.9f, 0.9f, 0.88f, 1}}};
+    for (const CarKind& kind : kinds)
+        prefabs[kind.name] = CarTemplate(kind);
+    prefabs["CityPedestrianA"] = PedestrianTemplate("CityPedestrianA", {0.25f, 0.35f, 0.6f, 1}, 1.55f);
+    prefabs["CityPedestrianB"] = PedestrianTemplate("CityPedestrianB", {0.65f, 0.2f, 0.25f, 1}, 1.45f);
+    prefabs["CityPedestrianC"] = PedestrianTemplate("CityPedestrianC", {0.3f, 0.5f, 0.3f, 1}, 1.6f);
+    return prefabs;
+}
+
+} // namespace roamer::city
