@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/RouteDriver.h"
 #include "app/SceneQuery.h"
 #include "app/ScriptError.h"
 #include "app/ScriptValue.h"
@@ -24,9 +25,9 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/vehicle/VehicleAutopilot.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
+#include "traffic/StreetRoute.h"
 
 namespace roamer {
 namespace {
@@ -119,7 +120,7 @@ ScenarioRunner::ScenarioRunner(SessionOptions options, std::ostream& out, std::o
 ScenarioRunner::~ScenarioRunner() = default;
 
 const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name) {
-    static const std::array<Command, 27> commands{{
+    static const std::array<Command, 29> commands{{
         {"frames", &ScenarioRunner::Frames, "frames N", 2, 2},
         {"seconds", &ScenarioRunner::Seconds, "seconds S", 2, 2},
         {"call", &ScenarioRunner::Call, "call SEL Operation [ARG]", 3, 4},
@@ -146,6 +147,8 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name
         {"enter", &ScenarioRunner::Enter, "enter SEL", 2, 2},
         {"leave", &ScenarioRunner::Leave, "leave", 1, 1},
         {"drive", &ScenarioRunner::Drive, "drive SEL [MAX_SECONDS]", 2, 3},
+        {"route", &ScenarioRunner::Route, "route SEL", 2, 2},
+        {"say", &ScenarioRunner::Say, "say TEXT ({SEL.field} in it puts in the value)", 2, kMaxWords},
         {"input", &ScenarioRunner::Input, "input NAME=VALUE ...", 2, kMaxWords},
         {"spawn", &ScenarioRunner::Spawn, "spawn TEMPLATE [AT_SEL]", 2, 3},
     }};
@@ -436,6 +439,33 @@ ScenarioRunner::Outcome ScenarioRunner::ExpectLog(const ScriptLine& line) {
     return Outcome::Next;
 }
 
+// A line for whoever reads the run (the demo): the words, with each
+// {SEL.field} in them replaced by the value as `get` reads it, a text bare.
+ScenarioRunner::Outcome ScenarioRunner::Say(const ScriptLine& line) {
+    std::string text;
+    for (std::size_t i = 1; i < line.words.size(); ++i)
+        text += (i > 1 ? " " : "") + line.words[i].text;
+    const SceneQuery query = Query();
+    std::string said;
+    std::size_t at = 0;
+    for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', at)) {
+        const std::size_t close = text.find('}', open);
+        if (close == std::string::npos)
+            throw ScriptError("say: a { without its } in " + text);
+        Json value = query.Read(query.Resolve(text.substr(open + 1, close - open - 1)));
+        ShortenFloats(value);
+        said += text.substr(at, open - at);
+        said += value.is_string() ? value.get<std::string>()
+                                  : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        at = close + 1;
+    }
+    said += text.substr(at);
+    Json record = Tagged();
+    record["say"] = said;
+    Emit(std::move(record));
+    return Outcome::Next;
+}
+
 ScenarioRunner::Outcome ScenarioRunner::Date(const ScriptLine& line) {
     const std::optional<DateTime> date = GameSession::ParseDate(line.words[1].text);
     if (!date)
@@ -598,30 +628,58 @@ ScenarioRunner::Outcome ScenarioRunner::Leave(const ScriptLine&) {
     return Outcome::Next;
 }
 
-// The car drives itself there with its own pedals and steering, as a player would.
+namespace {
+
+// How fast `drive` goes where the way is clear, in km/h: a brisk city pace.
+constexpr float kDriveSpeed = 70.0f;
+
+StreetRoute PlanFor(const Engine& engine, const VehicleController& car, const GameObject& target) {
+    return StreetRoute::Plan(StreetGraph::FromScene(engine), car.transform().position(),
+                             car.transform().forward(), target.transform().position());
+}
+
+} // namespace
+
+// The car drives itself there with its own pedals and steering, as a player
+// would: through the streets when the scene has path nodes, else straight.
 ScenarioRunner::Outcome ScenarioRunner::Drive(const ScriptLine& line) {
-    PlayerCar();
+    const VehicleController& car = PlayerCar();
     const QueryNode node = Query().ResolveTarget(line.words[1].text);
     const Ref<GameObject> target(&SceneQuery::ObjectOf(node));
     const double limit = line.words.size() > 2 ? Number(line.words[2], "drive's MAX_SECONDS") : 120.0;
     if (!(limit >= 0.0) || limit > 1e6)
         throw ScriptError("drive's MAX_SECONDS must be from 0 to 1000000");
     const std::int64_t frames = std::llround(limit * options.framesPerSecond);
-    VehicleAutopilot autopilot;
+    RouteDriver driver(PlanFor(CurrentEngine(), car, *target), kDriveSpeed);
     for (std::int64_t i = 0; i < frames; ++i) {
-        VehicleController* car = Vehicles::ActivePlayerVehicle();
-        if (car == nullptr || !target)
+        VehicleController* driven = Vehicles::ActivePlayerVehicle();
+        if (driven == nullptr || !target)
             break;
-        autopilot.SetTarget(target->transform().position());
-        if (autopilot.Drive(*car))
+        if (driver.Step(*driven, target->transform().position(), session->FrameSeconds()))
             break;
         session->RunFrames(1);
     }
-    if (VehicleController* car = Vehicles::ActivePlayerVehicle()) {
+    if (VehicleController* driven = Vehicles::ActivePlayerVehicle()) {
         // Hands off the pedals again; the script's own inputs take over.
-        car->controls.throttle = 0.0f;
-        car->controls.steer = 0.0f;
+        driven->controls.throttle = 0.0f;
+        driven->controls.steer = 0.0f;
     }
+    return Outcome::Next;
+}
+
+// The way `drive` would take from where the player's car stands, without driving it.
+ScenarioRunner::Outcome ScenarioRunner::Route(const ScriptLine& line) {
+    const VehicleController& car = PlayerCar();
+    const GameObject& target = SceneQuery::ObjectOf(Query().ResolveTarget(line.words[1].text));
+    const StreetRoute route = PlanFor(CurrentEngine(), car, target);
+    Json record = Tagged();
+    record["route"] = line.words[1].text;
+    record["streets"] = route.ThroughStreets();
+    record["length"] = route.Length();
+    record["waypoints"] = Json::array();
+    for (const glm::vec3& point : route.Waypoints())
+        record["waypoints"].push_back(Vec3Json(point));
+    Emit(std::move(record));
     return Outcome::Next;
 }
 

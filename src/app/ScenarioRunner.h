@@ -83,6 +83,8 @@ private:
     Outcome Enter(const ScriptLine& line);
     Outcome Leave(const ScriptLine& line);
     Outcome Drive(const ScriptLine& line);
+    Outcome Route(const ScriptLine& line);
+    Outcome Say(const ScriptLine& line);
     Outcome Spawn(const ScriptLine& line);
     Outcome Ad(const ScriptLine& line);
     Outcome ScreenshotCommand(const ScriptLine& line);

@@ -23,10 +23,6 @@ bool IsIndex(std::string_view text) {
     });
 }
 
-Json Vec3Json(glm::vec3 v) {
-    return Json::array({v.x, v.y, v.z});
-}
-
 std::optional<Json> ObjectState(const GameObject& object, std::string_view name) {
     if (name == "active")
         return object.activeInHierarchy();

@@ -181,6 +181,10 @@ bool Compare(const Json& actual, CompareOp op, const Json& expected) {
     }
 }
 
+Json Vec3Json(glm::vec3 v) {
+    return Json::array({v.x, v.y, v.z});
+}
+
 void ShortenFloats(Json& value) {
     if (value.is_array() || value.is_object()) {
         for (Json& entry : value)

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include <glm/vec3.hpp>
+
 #include "app/ScriptLine.h"
 #include "platform/engine/JsonValue.h"
 #include "platform/engine/Reflection.h"
@@ -40,6 +42,9 @@ bool Compare(const Json& actual, CompareOp op, const Json& expected);
 
 // Equality as `==` sees it.
 bool ValuesEqual(const Json& a, const Json& b);
+
+// A point (a position, a waypoint) as the runner prints it: [x, y, z].
+Json Vec3Json(glm::vec3 v);
 
 // Rewrites every number that is exactly a 32-bit float as the shortest
 // decimal that reads back as that float, so a field of 0.1f prints as 0.1
