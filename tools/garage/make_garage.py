@@ -5,9 +5,10 @@ tuning shop entry and the two scenes that show them (1 garage, 5 car dealer).
     python3 tools/garage/make_garage.py [ASSETS_DIR]
 
 Every car is a prefab instance of CatalogueCar (itself derived here from the
-drivable PlayerCar) with its own figures, paint and body proportions, so a
-change to the common car is made once. Run it again after editing the tables
-below; the output is committed.
+drivable PlayerCar), or of CatalogueTaxi (CatalogueCar with a taxi's roof sign,
+rear seat, fare meter and fare control), with its own figures, paint and body
+proportions, so a change to the common car is made once. Run it again after
+editing the tables below; the output is committed.
 """
 
 import copy
@@ -219,14 +220,21 @@ def round3(v):
 # ------------------------------------------------------------ the car prefabs
 
 
+def child(parent, name):
+    return next(c for c in parent["children"] if c["name"] == name)
+
+
+def derived(prefab, root):
+    """A prefab's document under another root name: its paths follow the name."""
+    return json.loads(json.dumps(prefab).replace(f'"{prefab["name"]}/', f'"{root}/')) | {"name": root}
+
+
 def catalogue_car():
     """PlayerCar with what a catalogue car needs besides: wheel looks whose
     first child is the car's own wheel, exhaust outlets and the tuning manager."""
-    car = json.loads((ASSETS / "prefabs" / "PlayerCar.json").read_text())
-    car = json.loads(json.dumps(car).replace('"PlayerCar/', '"CatalogueCar/'))
-    car["name"] = "CatalogueCar"
-    for wheel in next(c for c in car["children"] if c["name"] == "Wheels")["children"]:
-        model = next(c for c in wheel["children"] if c["name"] == "Model")
+    car = derived(json.loads((ASSETS / "prefabs" / "PlayerCar.json").read_text()), "CatalogueCar")
+    for wheel in child(car, "Wheels")["children"]:
+        model = child(wheel, "Model")
         model["children"] = [obj("Own", model.pop("components"))]
     car["children"].append(obj("Exhausts", children=[
         obj("ExhaustLeft", position=[-0.45, 0.36, -2.08]), obj("ExhaustRight", position=[0.45, 0.36, -2.08])]))
@@ -235,12 +243,54 @@ def catalogue_car():
     return car
 
 
-def taxi_sign(name):
+def taxi_sign():
     lamp = lambda part, color, active: obj(part, [comp("MeshRenderer", mesh="Box", color=color, emission=1.0)],
                                           active=active, position=[0, 0.1, 0], scale=[0.5, 0.16, 0.22])
     return obj("TaxiSign", position=[0, 1.62, -0.45], children=[
         obj("Base", [comp("MeshRenderer", mesh="Box", color=[0.1, 0.1, 0.1, 1])], scale=[0.54, 0.04, 0.26]),
         lamp("Free", [0.3, 0.9, 0.35, 1], True), lamp("Taken", [0.95, 0.3, 0.2, 1], False)])
+
+
+# The dashboard canvas is laid out for 1920x1080 and stands at the bottom
+# centre, 860 wide. The meter sits left of it, above the steering controls;
+# the fare control right of it, above the handbrake: clear of the start
+# modal in the middle of the screen, which is open while the control shows.
+def taxi_meter():
+    return obj("TaxiMeter", [rect((0, 0), (-14, 200), (210, 86), pivot=(1, 0)),
+                             comp("Image", color=[0.05, 0.06, 0.08, 0.85], raycastTarget=False)], [
+        label("Caption", "FARE", (0.5, 1), (0, -4), (190, 26), 20, "MiddleCenter", [0.85, 0.87, 0.9, 1]),
+        label("Reading", "0.00$", (0.5, 0), (0, 6), (190, 50), 40, "MiddleCenter", GOLD)])
+
+
+def taxi_fare_control(root):
+    # Shown while a client can be taken. It starts the fare exactly as the
+    # client's start modal does: through the start modal's own operation,
+    # which finds the driving HUD by its tag (a car's data cannot name an
+    # object of the map it will be driven in).
+    path = f"{root}/Cockpit/Dashboard/TaxiStart"
+    control = button("TaxiStart", "Take fare", (1, 0), (164, 160), (150, 110),
+                     [action(path, "TaxiStartModalController", "StartTaxiMission")], (0.2, 0.62, 0.32, 1), 28,
+                     active=False)
+    control["components"].append(comp("TaxiStartModalController"))
+    return control
+
+
+def catalogue_taxi():
+    """CatalogueCar with what a taxi adds: the roof sign, the rear seat its
+    client sits in, and on the dashboard the fare meter and the fare control."""
+    root = "CatalogueTaxi"
+    car = derived(catalogue_car(), root)
+    car["children"].append(taxi_sign())
+    cockpit = child(car, "Cockpit")
+    # Behind the front passenger, where a fare's figure is seated.
+    cockpit["children"].append(obj("RearSeat", position=[0.38, 0.55, -1.0]))
+    child(cockpit, "Dashboard")["children"] += [taxi_meter(), taxi_fare_control(root)]
+    detail = next(c for c in car["components"] if c["type"] == "CarDetailController")
+    detail["fields"].update(
+        isTaxiCar=True, taxiFree=[f"{root}/TaxiSign/Free"], taxiTaken=[f"{root}/TaxiSign/Taken"],
+        StartTaxiObjs=[f"{root}/Cockpit/Dashboard/TaxiStart"], taxiCeas=f"{root}/Cockpit/Dashboard/TaxiMeter",
+        incomeCeasTaxi=f"{root}/Cockpit/Dashboard/TaxiMeter/Reading", pozitieClientTaxi=f"{root}/Cockpit/RearSeat")
+    return car
 
 
 def car_prefab(car):
@@ -256,6 +306,9 @@ def car_prefab(car):
                        "steer": front, "drive": drive == "AWD" or (drive == "FWD") == front,
                        "handbrake": not front})
     paint = car["paint"] + [1]
+    # The roof's top and middle once the body is scaled and lifted.
+    sy, sz = style["scale"][1], style["scale"][2]
+    roof, roof_z = 1.61 * sy + style["lift"], -0.45 * sz
     overrides = [
         {"path": "", "component": "Rigidbody", "fields": {"mass": car["mass"]}},
         {"path": "", "component": "BoxCollider",
@@ -271,10 +324,11 @@ def car_prefab(car):
             "TipTractiune": drive, "Acceleration": car["accel"], "Handling": car["handling"],
             "Braking": car["braking"], "TaxiBoosterIncome": car.get("booster", 1), "Price": car["price"],
             "rank": car["rank"], "gearbox": car["gearbox"], "engine": car["engine"], "isLocked": car["locked"],
-            "isDiesel": diesel, "withoutTurboBov": "turbo" not in car["engine"],
-            **({"taxiFree": [f"{name}/TaxiSign/Free"], "taxiTaken": [f"{name}/TaxiSign/Taken"]}
-               if car.get("taxi") else {})}},
+            "isDiesel": diesel, "withoutTurboBov": "turbo" not in car["engine"]}},
         {"path": "Body", "scale": style["scale"], "position": [0, style["lift"], 0]},
+        # The pointer clears the roof, whatever the body's height, so the chase
+        # camera sees it over the car.
+        {"path": "DirectionPointer", "position": [0, round(roof + 0.34, 3), round(1.2 * sz, 3)]},
     ]
     overrides += [{"path": f"Body/{part}", "component": "MeshRenderer", "fields": {"color": paint}}
                   for part in PAINTED_PARTS]
@@ -283,9 +337,9 @@ def car_prefab(car):
         for side in ("FrontLeft", "FrontRight", "RearLeft", "RearRight"):
             overrides.append({"path": f"Wheels/{side}", "component": "WheelCollider",
                               "fields": {"suspensionDistance": round(0.3 + style["lift"], 3)}})
-    entry = {"prefab": "CatalogueCar", "name": name, "overrides": overrides}
     if car.get("taxi"):
-        entry["children"] = [taxi_sign(name)]
+        overrides.append({"path": "TaxiSign", "position": [0, round(roof + 0.01, 3), round(roof_z, 3)]})
+    entry = {"prefab": "CatalogueTaxi" if car.get("taxi") else "CatalogueCar", "name": name, "overrides": overrides}
     return name, entry
 
 
@@ -611,6 +665,7 @@ def scene(is_garage, option_keys):
 
 def main():
     write("prefabs/CatalogueCar.json", catalogue_car())
+    write("prefabs/CatalogueTaxi.json", catalogue_taxi())
     for car in CARS:
         name, entry = car_prefab(car)
         write(f"prefabs/{name}.json", entry)
