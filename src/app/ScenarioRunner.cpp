@@ -28,6 +28,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 #include "traffic/StreetRoute.h"
+#include "traffic/TrafficCarActivationController.h"
 
 namespace roamer {
 namespace {
@@ -623,7 +624,13 @@ ScenarioRunner::Outcome ScenarioRunner::Enter(const ScriptLine& line) {
 }
 
 ScenarioRunner::Outcome ScenarioRunner::Leave(const ScriptLine&) {
-    if (!Vehicles::LeaveVolumes(PlayerCar()))
+    // The traffic activation volume follows the player's car: there is no
+    // leaving it, and it is not what a script means to leave.
+    const auto followsTheCar = [](const Collider& volume) {
+        const auto* activation = volume.gameObject().GetComponent<TrafficCarActivationController>();
+        return activation != nullptr && activation->followPlayerVehicle;
+    };
+    if (!Vehicles::LeaveVolumes(PlayerCar(), followsTheCar))
         throw ScriptError("no free spot within 100 units clear of every trigger volume");
     return Outcome::Next;
 }

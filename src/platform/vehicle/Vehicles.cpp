@@ -119,10 +119,14 @@ bool Vehicles::EnterVolume(VehicleController& vehicle, const Collider& volume) {
     return BodyBounds(vehicle, carLo, carHi) && Overlap(carLo, carHi, lo, hi);
 }
 
-bool Vehicles::LeaveVolumes(VehicleController& vehicle) {
+bool Vehicles::LeaveVolumes(VehicleController& vehicle,
+                            const std::function<bool(const Collider&)>& travelsWithCar) {
+    const auto notCounted = [&](const Collider* c) {
+        return OwnVolume(vehicle, *c) || (travelsWithCar && travelsWithCar(*c));
+    };
     std::vector<Collider*> touching;
     Physics::TouchingTriggers(vehicle.gameObject(), touching);
-    std::erase_if(touching, [&](const Collider* c) { return OwnVolume(vehicle, *c); });
+    std::erase_if(touching, notCounted);
     if (touching.empty())
         return true;
     glm::vec3 carLo, carHi;
@@ -137,7 +141,7 @@ bool Vehicles::LeaveVolumes(VehicleController& vehicle) {
             const glm::vec3 offset = glm::normalize(glm::vec3(way.x, 0.0f, way.z)) * distance;
             there.clear();
             Physics::TriggersInBox(carLo + offset, carHi + offset, there);
-            std::erase_if(there, [&](const Collider* c) { return OwnVolume(vehicle, *c); });
+            std::erase_if(there, notCounted);
             if (!there.empty())
                 continue;
             glm::vec3 spot = here + offset;

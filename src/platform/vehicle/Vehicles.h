@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -36,7 +38,10 @@ struct Vehicles {
     // At rest clear of every trigger volume it touched at the last physics
     // step, and of any other at the spot it goes to: the nearest free spot to
     // its sides, front or back, within 100 units. False when there is none.
-    static bool LeaveVolumes(VehicleController& vehicle);
+    // Volumes for which `travelsWithCar` says yes (one that follows the car
+    // wherever it goes) can never be left and are not counted.
+    static bool LeaveVolumes(VehicleController& vehicle,
+                             const std::function<bool(const Collider&)>& travelsWithCar = {});
 };
 
 } // namespace roamer

@@ -127,6 +127,14 @@ TEST_F(DrivingTest, CarEntersAVolumeAndLeavesItClearOfOthers) {
     EXPECT_TRUE(touching.empty());
     EXPECT_TRUE(Vehicles::LeaveVolumes(*car)) << "nothing to leave";
 
+    // A volume that travels with the car is never counted, here or elsewhere.
+    EXPECT_TRUE(Vehicles::EnterVolume(*car, *spot));
+    Frames(1);
+    const auto isSpot = [&](const Collider& c) { return &c == spot; };
+    const glm::vec3 before = car->transform().position();
+    EXPECT_TRUE(Vehicles::LeaveVolumes(*car, isSpot));
+    EXPECT_EQ(car->transform().position(), before) << "nothing else to leave: the car stays";
+
     EXPECT_FALSE(Vehicles::EnterVolume(*car, *slab)) << "a slab on the road never reaches the body";
 }
 
