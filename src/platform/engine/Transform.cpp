@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -19,6 +20,13 @@ float WrapDegrees(float degrees) {
         wrapped = 0.0f;
     return wrapped;
 }
+
+// Bit for bit, so that a kept pose is exactly what making it again would give.
+template <class T> bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+std::uint64_t lastPoseVersion = 0;
 
 } // namespace
 
@@ -51,10 +59,24 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
     localRotation = FromEuler(degrees);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                      glm::scale(glm::mat4(1.0f), localScale);
-    return parentTransform != nullptr ? parentTransform->localToWorldMatrix() * local : local;
+const Transform::WorldPose& Transform::World() const {
+    const WorldPose* above = parentTransform != nullptr ? &parentTransform->World() : nullptr;
+    const std::uint64_t aboveVersion = above != nullptr ? above->version : 0;
+    if (pose.version != 0 && pose.parent == parentTransform && pose.parentVersion == aboveVersion &&
+        SameBits(pose.localPosition, localPosition) && SameBits(pose.localRotation, localRotation) &&
+        SameBits(pose.localScale, localScale))
+        return pose;
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                            glm::scale(glm::mat4(1.0f), localScale);
+    pose.matrix = above != nullptr ? above->matrix * local : local;
+    pose.rotation = above != nullptr ? above->rotation * localRotation : localRotation;
+    pose.localPosition = localPosition;
+    pose.localRotation = localRotation;
+    pose.localScale = localScale;
+    pose.parent = parentTransform;
+    pose.parentVersion = aboveVersion;
+    pose.version = ++lastPoseVersion;
+    return pose;
 }
 
 glm::vec3 Transform::position() const {
@@ -66,7 +88,7 @@ void Transform::SetPosition(glm::vec3 world) {
 }
 
 glm::quat Transform::rotation() const {
-    return parentTransform != nullptr ? parentTransform->rotation() * localRotation : localRotation;
+    return World().rotation;
 }
 
 void Transform::SetRotation(glm::quat world) {

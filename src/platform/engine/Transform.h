@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     glm::vec3 right() const;
     glm::vec3 up() const;
 
-    glm::mat4 localToWorldMatrix() const;
+    glm::mat4 localToWorldMatrix() const { return World().matrix; }
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 TransformDirection(glm::vec3 local) const;
@@ -67,10 +68,34 @@ public:
     Transform& root();
     bool IsChildOf(const Transform& other) const;
 
+    // The world pose is worked out once and kept until this object or one of
+    // its ancestors changes. Game code writes the local fields directly, so a
+    // change is found by comparing them, bit for bit, with what the kept pose
+    // was made from, and the parent link and the parent's own pose version
+    // likewise, up the chain. PoseVersion() gives a new number exactly when
+    // the world pose has to be made again, and no two makings anywhere share
+    // a number: code that keeps something derived from the pose (colliders)
+    // can compare it with the number it saw, even across a re-parenting or a
+    // parent destroyed and another made at its address.
+    std::uint64_t PoseVersion() const { return World().version; }
+
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat rotation);
 
 private:
+    struct WorldPose {
+        glm::mat4 matrix{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // What the pose was made from.
+        glm::vec3 localPosition{0.0f};
+        glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 localScale{1.0f};
+        const Transform* parent = nullptr;
+        std::uint64_t parentVersion = 0;
+        std::uint64_t version = 0; // 0: never made
+    };
+    const WorldPose& World() const;
+
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
@@ -78,6 +103,7 @@ private:
     GameObject& owner;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
+    mutable WorldPose pose; // a cache: the engine runs on one thread
 };
 
 } // namespace roamer

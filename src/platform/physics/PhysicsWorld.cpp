@@ -627,11 +627,16 @@ void PhysicsWorld::MakeStandalone(Collider& collider) {
     collider.object = object;
     AddToBroadphase(*object, &collider, nullptr);
     colliders.push_back(&collider);
+    seenPoses.push_back(t.PoseVersion());
 }
 
 void PhysicsWorld::RemoveStandalone(Collider& collider) {
     bullet->world.removeCollisionObject(collider.object);
-    std::erase(colliders, &collider);
+    const auto at = std::find(colliders.begin(), colliders.end(), &collider);
+    if (at != colliders.end()) {
+        seenPoses.erase(seenPoses.begin() + (at - colliders.begin()));
+        colliders.erase(at);
+    }
     delete collider.object;
     delete collider.shape;
     collider.object = nullptr;
@@ -983,24 +988,34 @@ void PhysicsWorld::SyncStandalone() {
             --i; // the list moved up by one; a re-made object comes again at the end
             continue;
         }
-        const Transform& t = c.transform();
-        const glm::vec3 position = t.TransformPoint(c.center);
-        const glm::quat rotation = t.rotation();
         const bool riding =
             c.attached != nullptr && c.attached->native != nullptr && c.attached->native->isActive();
-        const bool moved = position != c.lastPosition || rotation != c.lastRotation;
-        if (moved) {
-            c.lastPosition = position;
-            c.lastRotation = rotation;
-            c.object->setWorldTransform(ToBt(position, rotation));
-            bullet->world.updateSingleAabb(c.object);
-        }
+        const bool moved = FollowTransform(c, seenPoses[i]);
         // Awake for the steps it moves or rides on an awake body, so that its
         // pairs are looked at again; asleep otherwise, like static scenery.
         const int wanted = riding || moved ? ACTIVE_TAG : ISLAND_SLEEPING;
         if (c.object->getActivationState() != wanted)
             c.object->forceActivationState(wanted);
     }
+}
+
+bool PhysicsWorld::FollowTransform(Collider& c, std::uint64_t& seenPose) {
+    // Scenery is thousands of colliders that never move: an unchanged pose
+    // version skips working out the world pose at all.
+    const Transform& t = c.transform();
+    const std::uint64_t pose = t.PoseVersion();
+    if (pose == seenPose)
+        return false;
+    seenPose = pose;
+    const glm::vec3 position = t.TransformPoint(c.center);
+    const glm::quat rotation = t.rotation();
+    if (position == c.lastPosition && rotation == c.lastRotation)
+        return false;
+    c.lastPosition = position;
+    c.lastRotation = rotation;
+    c.object->setWorldTransform(ToBt(position, rotation));
+    bullet->world.updateSingleAabb(c.object);
+    return true;
 }
 
 void PhysicsWorld::SimulateWheels(float dt) {

@@ -116,6 +116,7 @@ private:
     // Step phases
     void SyncBodies();
     void SyncStandalone();
+    bool FollowTransform(Collider& collider, std::uint64_t& seenPose);
     void SyncBodyParts();
     void SimulateWheels(float dt);
     void GatherWheelGround(const Rigidbody& body);
@@ -129,10 +130,11 @@ private:
 
     Engine& engine;
     std::unique_ptr<Native> bullet;
-    std::vector<Collider*> colliders;   // with an own Bullet object (static or trigger), in joining order
-    std::vector<Rigidbody*> bodies;     // in joining order
-    std::vector<WheelCollider*> wheels; // in joining order
-    std::size_t parts = 0;              // colliders that are parts of a body
+    std::vector<Collider*> colliders;     // with an own Bullet object (static or trigger), in joining order
+    std::vector<std::uint64_t> seenPoses; // per one of colliders: its PoseVersion() at the last step
+    std::vector<Rigidbody*> bodies;       // in joining order
+    std::vector<WheelCollider*> wheels;   // in joining order
+    std::size_t parts = 0;                // colliders that are parts of a body
     std::array<std::uint32_t, 32> layerCollides; // bit j of entry i: layer i collides with layer j
     std::vector<TriggerPair> previousPairs, currentPairs;
     std::uint64_t nextSequence = 0;

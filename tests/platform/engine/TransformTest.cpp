@@ -1,6 +1,8 @@
 #include <cmath>
+#include <functional>
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "EngineFixture.h"
 
@@ -175,6 +177,69 @@ TEST_F(EngineTest, FindFollowsAPathOfChildNames) {
         EXPECT_EQ(found != nullptr ? &found->gameObject() : nullptr, c.found);
     }
     EXPECT_EQ(frontLeft->Path(), "Car/Body/Wheels/FrontLeft");
+}
+
+// The kept world pose is made again for any change above it, however it was
+// written, and only then: same version, same pose.
+TEST_F(EngineTest, KeptWorldPoseFollowsEveryChangeUpTheChain) {
+    Transform& root = engine->CreateGameObject("Root")->transform();
+    Transform& mid = engine->CreateGameObject("Mid", &root)->transform();
+    Transform& leaf = engine->CreateGameObject("Leaf", &mid)->transform();
+    Transform& other = engine->CreateGameObject("Other")->transform();
+    root.localPosition = {1, 2, 3};
+    mid.localPosition = {0, 0, 4};
+    leaf.localPosition = {2, 0, 0};
+    // Made from scratch, in the same order as the kept one, so equal to the bit.
+    std::function<glm::mat4(const Transform&)> fresh = [&](const Transform& t) {
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition) *
+                                glm::mat4_cast(t.localRotation) * glm::scale(glm::mat4(1.0f), t.localScale);
+        return t.parent() != nullptr ? fresh(*t.parent()) * local : local;
+    };
+    std::function<glm::quat(const Transform&)> freshRotation = [&](const Transform& t) {
+        return t.parent() != nullptr ? freshRotation(*t.parent()) * t.localRotation : t.localRotation;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"the same value written again",
+         [&] {
+             root.localPosition = {1, 2, 3};
+         },
+         false},
+        {"the root's position field", [&] { root.localPosition.y = 7; }, true},
+        {"the middle rotation field",
+         [&] {
+             mid.localRotation = Transform::FromEuler({0, 90, 0});
+         },
+         true},
+        {"the root's scale",
+         [&] {
+             root.localScale = {2, 1, 0.5f};
+         },
+         true},
+        {"the leaf's own rotation",
+         [&] {
+             leaf.Rotate({10, 0, 0});
+         },
+         true},
+        {"re-parented in place", [&] { leaf.SetParent(&other, false); }, true},
+        {"the new parent moved", [&] { other.localPosition.x = -6; }, true},
+        {"the old parent moved", [&] { mid.localPosition.x = 9; }, false},
+        {"back to the root, in place", [&] { leaf.SetParent(nullptr, false); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = leaf.PoseVersion();
+        c.change();
+        EXPECT_EQ(leaf.PoseVersion() != before, c.changes);
+        EXPECT_EQ(leaf.localToWorldMatrix(), fresh(leaf));
+        EXPECT_EQ(leaf.rotation(), freshRotation(leaf));
+        EXPECT_TRUE(Near(leaf.position(), glm::vec3(fresh(leaf)[3]))) << Show(leaf.position());
+    }
 }
 
 } // namespace
