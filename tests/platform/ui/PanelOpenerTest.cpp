@@ -32,11 +32,14 @@ TEST_F(PanelOpenerTest, EachOpenShowsAFreshCopyAndRunsItsSetUp) {
     EXPECT_EQ(first->GetComponent<Recorder>()->calls, std::vector<std::string>{"Ping"});
     EXPECT_TRUE(panel->GetComponent<Recorder>()->calls.empty()) << "the template is left alone";
 
+    const Ref<GameObject> firstCopy = first;
     engine.Destroy(first);
     engine.Frame(1.0f / 60.0f);
+    ASSERT_FALSE(firstCopy) << "the first copy closed";
     GameObject* second = opener->Open();
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->activeSelf());
+    EXPECT_EQ(second->GetComponent<Recorder>()->calls, std::vector<std::string>{"Ping"});
     EXPECT_FALSE(panel->activeSelf());
 }
 
