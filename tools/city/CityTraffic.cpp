@@ -13,9 +13,10 @@
 // again after it. Stop is the deep node the light writes its colour into: a
 // car that meets red there comes to rest inside it, so the green that follows
 // finds it there. Entry, at the stop line, picks the way on: straight, left or
-// right, to the Exit of another lane. No node lies inside a crossing, where
-// cars of other ways pass: a car that drove through the node of another way
-// would be sent that way.
+// right, to the Exit of another lane. A car that drove through the node of
+// another way would be sent that way, so the only nodes inside a crossing are
+// the small ones of the turns, where no car of another way passes, or only
+// cars that go on to the same Exit.
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,13 @@ constexpr float kEntryPastLine = 0.5f;
 // enough that cars going straight across, under a metre away, never touch it.
 constexpr float kTurnNodeAlong = 1.2f;
 constexpr float kTurnNodeAcross = 0.9f;
+// The right turn's node, from the stop line: ahead, and to the right of the
+// lane's middle, where a car going straight on passes over half a metre clear.
+constexpr float kRightTurnAhead = 2.25f;
+constexpr float kRightTurnAside = 2.25f;
+// On lanes at least this wide a car turns right well from the stop line
+// straight for the Exit; with the node, cars there lost their way instead.
+constexpr float kRightTurnRoomyLane = 4.0f;
 constexpr float kAimHeight = 0.45f; // the front wheels' height
 constexpr float kWheelTrack = 0.8f; // half the distance between a car's front wheels
 
@@ -86,8 +94,13 @@ std::string StreetName(std::size_t segment) {
     return "TrafficStreet_" + std::to_string(segment);
 }
 
+// Appended piece by piece: g++ 12 warns wrongly of overlapping copies in a chain of operator+.
 std::string NodeName(int lane, const char* kind) {
-    return "L" + std::to_string(lane) + "_" + kind;
+    std::string name = "L";
+    name += std::to_string(lane);
+    name += '_';
+    name += kind;
+    return name;
 }
 
 std::string NodePath(std::size_t segment, int lane, const char* kind) {
@@ -122,6 +135,8 @@ public:
     }
 
 private:
+    enum class Turn { kStraight, kLeft, kRight };
+
     const Lane& LaneOf(std::size_t k, int j) const { return plan.streets[k].lanes[j]; }
     int FromIntersection(std::size_t k, int j) const { return LaneOf(k, 1 - j).toIntersection; }
     float LaneLength(const Lane& l) const { return glm::length(l.stopLine - l.start); }
@@ -162,9 +177,13 @@ private:
             AddChild(street,
                      NodeInstance("CityTrafficEntryNode", NodeName(j, "Entry"), l.stopLine, l.direction,
                                   {{"listOfOptions", ways}, {"procentajViteza", kEntryFactor}}));
-            if (const LaneRef* exit = LeftExit(k, j);
-                exit != nullptr && ways.dump().find("_Left") != std::string::npos)
-                AddChild(street, LeftTurnNode(k, j, *exit));
+            if (const LaneRef* exit = TurnExit(k, j, Turn::kLeft);
+                exit != nullptr && Leads(ways, NodePath(k, j, "Left")))
+                for (Json& node : LeftTurnNodes(k, j, *exit))
+                    AddChild(street, std::move(node));
+            if (const LaneRef* exit = TurnExit(k, j, Turn::kRight);
+                exit != nullptr && Leads(ways, NodePath(k, j, "Right")))
+                AddChild(street, RightTurnNode(k, j, *exit));
         }
         return street;
     }
@@ -183,19 +202,34 @@ private:
             const glm::vec2 on = LaneOf(next.segment, next.lane).direction;
             if (next.segment == k)
                 continue; // the way back
-            const bool left = glm::dot(on, RightOf(l.direction)) < -0.5f;
-            if (left && oncoming)
+            const Turn turn = TurnOf(l.direction, on);
+            if (turn == Turn::kLeft && oncoming)
                 continue;
-            ways.push_back(left ? NodePath(k, j, "Left") : NodePath(next.segment, next.lane, "Exit"));
+            if (turn == Turn::kStraight ||
+                (turn == Turn::kRight && plan.params.laneWidth >= kRightTurnRoomyLane))
+                ways.push_back(NodePath(next.segment, next.lane, "Exit"));
+            else
+                ways.push_back(NodePath(k, j, turn == Turn::kLeft ? "Left" : "Right"));
         }
         return ways;
     }
 
-    // The Exit a left turn from this lane leads to, if the crossing has one.
-    const LaneRef* LeftExit(std::size_t k, int j) const {
+    static Turn TurnOf(glm::vec2 from, glm::vec2 on) {
+        const float across = glm::dot(on, RightOf(from));
+        if (across < -0.5f)
+            return Turn::kLeft;
+        return across > 0.5f ? Turn::kRight : Turn::kStraight;
+    }
+
+    static bool Leads(const Json& ways, const std::string& node) {
+        return std::find(ways.begin(), ways.end(), node) != ways.end();
+    }
+
+    // The Exit a turn from this lane leads to, if the crossing has one.
+    const LaneRef* TurnExit(std::size_t k, int j, Turn turn) const {
         const Lane& l = LaneOf(k, j);
         for (const LaneRef& next : leaving[static_cast<std::size_t>(l.toIntersection)])
-            if (glm::dot(LaneOf(next.segment, next.lane).direction, RightOf(l.direction)) < -0.5f)
+            if (next.segment != k && TurnOf(l.direction, LaneOf(next.segment, next.lane).direction) == turn)
                 return &next;
         return nullptr;
     }
@@ -208,9 +242,12 @@ private:
         return false;
     }
 
-    // The node half way round a left turn: on the arc about the far corner
-    // of the crossing from the stop line into the lane beyond.
-    Json LeftTurnNode(std::size_t k, int j, const LaneRef& exit) const {
+    // The nodes of a left turn, on the arc about the far corner of the
+    // crossing from the stop line into the lane beyond: half way round, and
+    // at its end. Aiming from half way round straight at the Exit, a car
+    // cut the corner over the stop line of the lane beside the one it
+    // turned into, and that lane's Entry sent it on that lane's way.
+    std::vector<Json> LeftTurnNodes(std::size_t k, int j, const LaneRef& exit) const {
         const Lane& l = LaneOf(k, j);
         const float half = plan.params.laneWidth; // half the road
         const glm::vec2 right = RightOf(l.direction);
@@ -218,8 +255,25 @@ private:
         const glm::vec2 corner = crossing - (right + l.direction) * half;
         const float radius = 1.5f * half;
         const glm::vec2 at = corner + glm::normalize(right + l.direction) * radius;
-        return NodeInstance("CityTrafficTurnNode", NodeName(j, "Left"), at,
-                            glm::normalize(l.direction - right),
+        const glm::vec2 end = corner + l.direction * radius;
+        return {NodeInstance("CityTrafficTurnNode", NodeName(j, "Left"), at,
+                             glm::normalize(l.direction - right),
+                             {{"listOfOptions", Json::array({NodePath(k, j, "LeftEnd")})}}),
+                NodeInstance("CityTrafficTurnNode", NodeName(j, "LeftEnd"), end, -right,
+                             {{"listOfOptions", Json::array({NodePath(exit.segment, exit.lane, "Exit")})}})};
+    }
+
+    // The node of a right turn: past the stop line and beyond the kerb's
+    // line, over the lane turned into, where cars going straight on pass
+    // clear of it. Aiming at it first, a car turns right in two gentle
+    // steps instead of steering hard for an Exit at the side, which left it
+    // crawling sideways across the crossing.
+    Json RightTurnNode(std::size_t k, int j, const LaneRef& exit) const {
+        const Lane& l = LaneOf(k, j);
+        const glm::vec2 right = RightOf(l.direction);
+        const glm::vec2 at = l.stopLine + l.direction * kRightTurnAhead + right * kRightTurnAside;
+        return NodeInstance("CityTrafficTurnNode", NodeName(j, "Right"), at,
+                            glm::normalize(l.direction + right),
                             {{"listOfOptions", Json::array({NodePath(exit.segment, exit.lane, "Exit")})}});
     }
 
