@@ -15,12 +15,6 @@ std::shared_ptr<PlayerData> CurrentProfile() {
     return manager != nullptr ? manager->GetPlayerData() : nullptr;
 }
 
-void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool active) {
-    for (const Ref<GameObject>& object : objects)
-        if (GameObject* target = object.Get())
-            target->SetActive(active);
-}
-
 } // namespace
 
 void SendToLinkController::Reflect(Reflector& r) {
@@ -62,8 +56,8 @@ void SendToLinkController::Check() {
     const auto& rewarded = *profile->RewardedForID;
     if (std::find(rewarded.begin(), rewarded.end(), static_cast<std::int32_t>(type)) == rewarded.end())
         return;
-    SetAllActive(hideForRewarded, false);
-    SetAllActive(showIfRewarded, true);
+    SetActive(hideForRewarded, false);
+    SetActive(showIfRewarded, true);
 }
 
 } // namespace roamer

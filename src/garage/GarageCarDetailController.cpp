@@ -23,12 +23,6 @@ void SetSlider(const Ref<Slider>& slider, float value) {
         s->SetValue(value);
 }
 
-void ShowAll(const std::vector<Ref<GameObject>>& objects, bool shown) {
-    for (const Ref<GameObject>& ref : objects)
-        if (GameObject* object = ref.Get())
-            object->SetActive(shown);
-}
-
 } // namespace
 
 void GarageCarDetailController::Reflect(Reflector& r) {
@@ -57,8 +51,8 @@ void GarageCarDetailController::ShowLockState(bool isLocked) {
     const GarageController* garage = object != nullptr ? object->GetComponent<GarageController>() : nullptr;
     if (garage == nullptr || garage->isGarage)
         return;
-    ShowAll(lockedObjects, isLocked);
-    ShowAll(unlockedObjects, !isLocked);
+    SetActive(lockedObjects, isLocked);
+    SetActive(unlockedObjects, !isLocked);
 }
 
 } // namespace roamer

@@ -41,12 +41,6 @@ VehicleController* FindModel(const std::vector<Ref<VehicleController>>& pack, in
     return nullptr;
 }
 
-void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool value) {
-    for (const auto& object : objects)
-        if (GameObject* o = object.Get())
-            o->SetActive(value);
-}
-
 // A template without its record sorts as free; the set-up gives every car one.
 int PriceOf(const Ref<VehicleController>& car) {
     const CarDetailController* d = DetailsOf(car);
@@ -114,7 +108,7 @@ void GarageController::Start() {
         // copies are simply built twice.
         if (Dropdown* chooser = dropDownCarPack.Get())
             chooser->SetValue(kOwnedPackEntry);
-        SetAllActive(hideIfGarage, false);
+        SetActive(hideIfGarage, false);
     }
     SetUnlockedVehicles();
     CarPackChenged();
@@ -426,12 +420,12 @@ VehicleController* GarageController::ChosenCar() {
 }
 
 void GarageController::SetActiveVehicleSelection(bool value) {
-    SetAllActive(VehicleSelection, value);
-    SetAllActive(VehicleDeselection, !value);
+    SetActive(VehicleSelection, value);
+    SetActive(VehicleDeselection, !value);
     if (!value)
         return;
     SetTuningOption(static_cast<int>(TuningOption::General));
-    SetAllActive(ElementeTuning, false);
+    SetActive(ElementeTuning, false);
 }
 
 // The copies are rebuilt, so tuning or wheels shown on the chosen copy are gone.
@@ -459,7 +453,7 @@ void GarageController::SetTuningOption(int option) {
 }
 
 void GarageController::SetCamera() {
-    SetAllActive(cameras, false);
+    SetActive(cameras, false);
     if (cameraActiveIndex < static_cast<int>(cameras.size()))
         if (GameObject* view = cameras[static_cast<std::size_t>(cameraActiveIndex)].Get())
             view->SetActive(true);

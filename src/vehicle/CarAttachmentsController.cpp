@@ -23,11 +23,6 @@ void Aim(const Ref<GameObject>& arrow, glm::vec3 target) {
     t.LookAt(target, kRollHint);
 }
 
-void Show(const Ref<GameObject>& arrow, bool visible) {
-    if (GameObject* object = arrow.Get())
-        object->SetActive(visible);
-}
-
 } // namespace
 
 void CarAttachmentsController::Reflect(Reflector& r) {
@@ -59,8 +54,8 @@ void CarAttachmentsController::StopPointing() {
 }
 
 void CarAttachmentsController::ShowArrows(bool visible) {
-    Show(directionPointer, visible);
-    Show(inCarDirectionPointer, visible);
+    SetActive(directionPointer, visible);
+    SetActive(inCarDirectionPointer, visible);
 }
 
 } // namespace roamer

@@ -45,12 +45,6 @@ void Tint(const Ref<Image>& symbol, const glm::vec4& colour) {
         image->color = colour;
 }
 
-void SetAllActive(const std::vector<Ref<GameObject>>& objects, bool value) {
-    for (const Ref<GameObject>& ref : objects)
-        if (GameObject* object = ref.Get())
-            object->SetActive(value);
-}
-
 } // namespace
 
 void CarDetailController::Reflect(Reflector& r) {
@@ -242,12 +236,12 @@ void CarDetailController::Semnalizeaza(IndicatorState inputSemnal, float intensi
 void CarDetailController::SetFaruri(std::string_view elm, bool value) {
     if (elm == "fazaScurta") {
         Tint(fazaUI, value ? kGreen : kWhite);
-        SetAllActive(fazaScurta, value);
-        SetAllActive(luminiAnexeFazaScurta, value);
+        SetActive(fazaScurta, value);
+        SetActive(luminiAnexeFazaScurta, value);
     } else if (elm == "fazaLunga") {
         Tint(fazaUI, value ? kBlue : kWhite);
-        SetAllActive(fazaLunga, value);
-        SetAllActive(luminiAnexeFazaLunga, value);
+        SetActive(fazaLunga, value);
+        SetActive(luminiAnexeFazaLunga, value);
     }
 }
 
@@ -296,11 +290,11 @@ void CarDetailController::ShowCursaIncome() {
 }
 
 void CarDetailController::SetStartBtn(bool value) {
-    SetAllActive(StartTaxiObjs, value);
+    SetActive(StartTaxiObjs, value);
 }
 
 void CarDetailController::SetFinishBtn(bool value) {
-    SetAllActive(FinishTaxiObjs, value);
+    SetActive(FinishTaxiObjs, value);
 }
 
 void CarDetailController::StartCursaTaxi() {
@@ -310,8 +304,8 @@ void CarDetailController::StartCursaTaxi() {
     // leaves the taxi free instead of half-started.
     if (client == nullptr || !client->CanStartCursa())
         return;
-    SetAllActive(taxiFree, false);
-    SetAllActive(taxiTaken, true);
+    SetActive(taxiFree, false);
+    SetActive(taxiTaken, true);
     client->StartCursa();
 }
 
@@ -352,8 +346,8 @@ void CarDetailController::EndCursa(bool failCursa) {
         return;
     AdBeforeFinish();
     SetFinishBtn(false);
-    SetAllActive(taxiFree, true);
-    SetAllActive(taxiTaken, false);
+    SetActive(taxiFree, true);
+    SetActive(taxiTaken, false);
     if (auto* pointer = GetComponent<CarAttachmentsController>())
         pointer->StopPointing();
     isCursaTaxiStarted = false;

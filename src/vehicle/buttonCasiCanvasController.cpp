@@ -15,11 +15,6 @@ namespace {
 constexpr std::string_view kQuestManager = "QuestManagaer";
 constexpr std::string_view kFinishQuest = "FinishQuestOnTime";
 
-void Show(const Ref<GameObject>& control, bool visible) {
-    if (GameObject* object = control.Get())
-        object->SetActive(visible);
-}
-
 Component* FindQuestManager(const Engine& engine) {
     for (GameObject* object : engine.AllObjects(false))
         if (Component* manager = FindComponentByTypeName(*object, kQuestManager))
@@ -58,12 +53,12 @@ void buttonCasiCanvasController::ChangeMinimapZoom() {
 void buttonCasiCanvasController::FinishParking() {
     if (Component* manager = FindQuestManager(Engine::Current()))
         CallOperation(*manager, kFinishQuest, {});
-    Show(finishParkButton, false);
+    SetActive(finishParkButton, false);
 }
 
 void buttonCasiCanvasController::SwitchCanvas() {
     gameObject().SetActive(false);
-    Show(newCanvas, true);
+    SetActive(newCanvas, true);
 }
 
 void buttonCasiCanvasController::SetGamePause(bool value) {
@@ -76,18 +71,18 @@ void buttonCasiCanvasController::SetGamePause(bool value) {
 // HUD layout gave them.
 void buttonCasiCanvasController::ShowGearControls(bool automatic) {
     if (automatic) {
-        Show(automaticGearbox, true);
+        SetActive(automaticGearbox, true);
         return;
     }
-    Show(gearUp, true);
-    Show(gearDown, true);
-    Show(gearUp2, true);
-    Show(gearDown2, true);
+    SetActive(gearUp, true);
+    SetActive(gearDown, true);
+    SetActive(gearUp2, true);
+    SetActive(gearDown2, true);
 }
 
 void buttonCasiCanvasController::ShowThrottleControls(bool button) {
-    Show(buttonAcceleration, button);
-    Show(sliderAcceleration, !button);
+    SetActive(buttonAcceleration, button);
+    SetActive(sliderAcceleration, !button);
 }
 
 } // namespace roamer

@@ -16,11 +16,6 @@ std::shared_ptr<PlayerData> Profile() {
     return manager != nullptr ? manager->GetPlayerData() : nullptr;
 }
 
-void Show(const Ref<GameObject>& group, bool visible) {
-    if (GameObject* object = group.Get())
-        object->SetActive(visible);
-}
-
 } // namespace
 
 void ModalBuySetSaveHouseController::Reflect(Reflector& r) {
@@ -63,9 +58,9 @@ void ModalBuySetSaveHouseController::CheckModalType() {
 }
 
 void ModalBuySetSaveHouseController::ShowGroups() {
-    Show(objsForBuy, type == ModalHouseType::buy);
-    Show(objsForSetHome, type == ModalHouseType::set);
-    Show(objsForSaveGame, type == ModalHouseType::save);
+    SetActive(objsForBuy, type == ModalHouseType::buy);
+    SetActive(objsForSetHome, type == ModalHouseType::set);
+    SetActive(objsForSaveGame, type == ModalHouseType::save);
 }
 
 void ModalBuySetSaveHouseController::BuyHouse() {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScriptRun.h"
 #include "app/ScenarioRunner.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -80,27 +81,7 @@ constexpr const char* kLoadingBar = R"({
 
 constexpr const char* kSpecialOffer = R"({ "name": "SpecialOffer", "components": [{ "type": "Canvas" }] })";
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<Json> lines;
-    std::string diagnostics;
-
-    const Json& Last() const { return lines.back(); }
-    // The first output line with that key.
-    const Json* Find(const std::string& key) const {
-        for (const Json& line : lines)
-            if (line.contains(key))
-                return &line;
-        return nullptr;
-    }
-    std::vector<Json> All(const std::string& key) const {
-        std::vector<Json> found;
-        for (const Json& line : lines)
-            if (line.contains(key))
-                found.push_back(line);
-        return found;
-    }
-};
+using RunResult = testing::ScriptRun;
 
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
@@ -120,25 +101,7 @@ protected:
     }
 
     RunResult Run(const std::string& script) {
-        SessionOptions options;
-        options.assetsDirectory = assets.Path();
-        options.dataDirectory = data.Path();
-        options.localDate = *DateTime::FromParts(2026, 3, 14, 12);
-        std::ostringstream out, diagnostics;
-        std::istringstream in(script);
-        RunResult result;
-        result.exitCode = ScenarioRunner(options, out, diagnostics).Run(in, "test.script");
-        std::istringstream lines(out.str());
-        std::string line;
-        while (std::getline(lines, line)) {
-            Json parsed = Json::parse(line, nullptr, false);
-            EXPECT_FALSE(parsed.is_discarded()) << "not JSON: " << line;
-            EXPECT_TRUE(parsed.is_object() && parsed.begin().key() == "line")
-                << "\"line\" is not first: " << line;
-            result.lines.push_back(std::move(parsed));
-        }
-        result.diagnostics = diagnostics.str();
-        return result;
+        return testing::RunScript(assets.Path(), data.Path(), script);
     }
 
     Json Get(const std::string& path) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ScriptRun.h"
 #include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
 #include "platform/engine/DateTime.h"
@@ -47,19 +48,7 @@ constexpr const char* kStreetScene = R"({
   ]
 })";
 
-struct Output {
-    int exitCode = -1;
-    std::vector<Json> lines;
-    std::string diagnostics;
-
-    // The first output line with that key, or null.
-    Json First(const std::string& key) const {
-        for (const Json& line : lines)
-            if (line.contains(key))
-                return line;
-        return nullptr;
-    }
-};
+using Output = testing::ScriptRun;
 
 class ScenarioStreetsTest : public ::testing::Test {
 protected:
@@ -79,21 +68,7 @@ protected:
         std::ofstream(assets.Path() / "scenes" / "0.json", std::ios::trunc) << scene;
     }
 
-    Output Run(const std::string& script) {
-        SessionOptions options;
-        options.assetsDirectory = assets.Path();
-        options.dataDirectory = data.Path();
-        options.localDate = *DateTime::FromParts(2026, 3, 14, 12);
-        std::ostringstream out, diagnostics;
-        std::istringstream in(script);
-        Output result;
-        result.exitCode = ScenarioRunner(options, out, diagnostics).Run(in, "test.script");
-        std::istringstream lines(out.str());
-        for (std::string line; std::getline(lines, line);)
-            result.lines.push_back(Json::parse(line));
-        result.diagnostics = diagnostics.str();
-        return result;
-    }
+    Output Run(const std::string& script) { return testing::RunScript(assets.Path(), data.Path(), script); }
 
     testing::TempDirectory assets;
     testing::TempDirectory data;
@@ -109,7 +84,7 @@ TEST_F(ScenarioStreetsTest, DriveFollowsThePathNodesRoundABuilding) {
                            "get player.position\n");
     ASSERT_EQ(run.exitCode, 0) << run.diagnostics;
 
-    const Json route = run.First("route");
+    const Json route = *run.Find("route");
     ASSERT_TRUE(route.is_object());
     EXPECT_EQ(route["streets"], true);
     const std::vector<std::vector<float>> expected{
@@ -117,7 +92,7 @@ TEST_F(ScenarioStreetsTest, DriveFollowsThePathNodesRoundABuilding) {
     EXPECT_EQ(route["waypoints"].get<std::vector<std::vector<float>>>(), expected);
     EXPECT_GT(route["length"].get<float>(), 100.0f);
 
-    const std::vector<float> at = run.First("get")["value"].get<std::vector<float>>();
+    const std::vector<float> at = (*run.Find("get"))["value"].get<std::vector<float>>();
     EXPECT_LT(std::hypot(at[0] - 0.0f, at[2] - 60.0f), 2.0f) << "stopped at " << at[0] << ", " << at[2];
 }
 
@@ -144,7 +119,7 @@ TEST_F(ScenarioStreetsTest, ACarWhoseTurnIsCutShortBacksUpAndGoesOn) {
                            "drive @Target 40\n"
                            "get player.position\n");
     ASSERT_EQ(run.exitCode, 0) << run.diagnostics;
-    const std::vector<float> at = run.First("get")["value"].get<std::vector<float>>();
+    const std::vector<float> at = (*run.Find("get"))["value"].get<std::vector<float>>();
     EXPECT_LT(std::hypot(at[0] + 2.0f, at[2] + 30.0f), 2.0f) << "stopped at " << at[0] << ", " << at[2];
 }
 
@@ -168,7 +143,7 @@ TEST_F(ScenarioStreetsTest, TheCarWaitsBehindTraffic) {
                            "get player.position\n"
                            "get player.VehicleController.speed\n");
     ASSERT_EQ(run.exitCode, 0) << run.diagnostics;
-    const float z = run.First("get")["value"][2].get<float>();
+    const float z = (*run.Find("get"))["value"][2].get<float>();
     EXPECT_GT(z, 10.0f); // it drove up
     EXPECT_LT(z, 30.0f - 2.1f - 2.05f - 1.0f) << "closer than a metre to the car ahead";
     EXPECT_LT(run.lines.back()["value"].get<float>(), 1.0f); // and stands

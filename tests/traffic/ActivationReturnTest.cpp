@@ -2,38 +2,17 @@
 // switched off has no contacts, so the volume itself sees it inside again
 // and switches it on, unless another car stands on its spot.
 
-#include "TrafficFixture.h"
-#include "traffic/TrafficCarActivationController.h"
+#include "ActivationFixture.h"
 
 namespace roamer::testing {
 namespace {
 
-class ActivationReturnTest : public TrafficTest {
+class ActivationReturnTest : public ActivationTest {
 protected:
-    void SetUp() override {
-        TrafficTest::SetUp();
-        GameObject* o = engine->CreateGameObject("Volume");
-        o->SetActive(false);
-        auto* box = o->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {20, 4, 20};
-        volume = o->AddComponent<TrafficCarActivationController>();
-        o->SetActive(true);
-    }
     // A traffic car gliding along +Z at `speed`, without gravity.
     GameObject* Glider(const std::string& name, glm::vec3 at, float speed) {
-        GameObject* o = engine->CreateGameObject(name);
-        o->SetActive(false);
-        o->tag = "TrafficCar";
-        o->transform().localPosition = at;
-        auto* body = o->AddComponent<Rigidbody>();
-        body->useGravity = false;
-        body->velocity = {0, 0, speed};
-        o->AddComponent<BoxCollider>()->size = {1.8f, 1.0f, 4.2f};
-        o->SetActive(true);
-        return o;
+        return &Mover(name, "TrafficCar", at, speed, {1.8f, 1.0f, 4.2f})->gameObject();
     }
-    TrafficCarActivationController* volume = nullptr;
 };
 
 // The car drives out and is switched off where it left; once the volume

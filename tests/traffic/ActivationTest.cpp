@@ -1,39 +1,10 @@
 // The traffic activation volume: cars on as they enter, off as they leave,
 // and on while they stay during the volume's first second only.
 
-#include "TrafficFixture.h"
-#include "traffic/TrafficCarActivationController.h"
+#include "ActivationFixture.h"
 
 namespace roamer::testing {
 namespace {
-
-class ActivationTest : public TrafficTest {
-protected:
-    void SetUp() override {
-        TrafficTest::SetUp();
-        GameObject* o = engine->CreateGameObject("Volume");
-        o->SetActive(false);
-        auto* box = o->AddComponent<BoxCollider>();
-        box->isTrigger = true;
-        box->size = {20, 4, 20};
-        volume = o->AddComponent<TrafficCarActivationController>();
-        o->SetActive(true);
-    }
-    // A body gliding along +Z at `speed`, without gravity.
-    Rigidbody* Mover(const std::string& name, const std::string& tag, glm::vec3 at, float speed) {
-        GameObject* o = engine->CreateGameObject(name);
-        o->SetActive(false);
-        o->tag = tag;
-        o->transform().localPosition = at;
-        auto* body = o->AddComponent<Rigidbody>();
-        body->useGravity = false;
-        body->velocity = {0, 0, speed};
-        o->AddComponent<BoxCollider>();
-        o->SetActive(true);
-        return body;
-    }
-    TrafficCarActivationController* volume = nullptr;
-};
 
 // Every entry is logged; a traffic car entering is switched on, one leaving
 // is switched off, anything else is left as it is.

@@ -20,11 +20,6 @@
 namespace roamer {
 namespace {
 
-void SetActive(const Ref<GameObject>& object, bool value) {
-    if (GameObject* o = object.Get())
-        o->SetActive(value);
-}
-
 // points x offer x boost, held at the int range: a quest's data cannot turn
 // its pay negative.
 int QuestPay(int points, int offer, int boost) {

@@ -115,4 +115,14 @@ void GameObject::SetParentInternal(Transform* newParent, bool worldPositionStays
     RefreshActive();
 }
 
+void SetActive(const Ref<GameObject>& object, bool value) {
+    if (GameObject* o = object.Get())
+        o->SetActive(value);
+}
+
+void SetActive(const std::vector<Ref<GameObject>>& objects, bool value) {
+    for (const Ref<GameObject>& object : objects)
+        SetActive(object, value);
+}
+
 } // namespace roamer

@@ -110,4 +110,9 @@ void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInact
         child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
 }
 
+// Shows or hides the objects a scene's data lists; a reference that reads
+// empty (never set, or its object destroyed) is skipped.
+void SetActive(const Ref<GameObject>& object, bool value);
+void SetActive(const std::vector<Ref<GameObject>>& objects, bool value);
+
 } // namespace roamer
