@@ -151,10 +151,14 @@ void TraficCarController::Probe() {
         ReportOnce("has no RayCasterPosFront");
         return;
     }
+    // The probe looks without limit, but only a car held by a light reacts to
+    // a hit beyond the following distance: any other car reacts to the same
+    // closest hit within that distance, and to nothing beyond it, so its ray
+    // stops there (a ray of unlimited reach passes half a city of boxes).
+    const float reach = isSemaforInput ? Physics::kInfinity : kFollowingDistance;
     RaycastHit hit;
-    const bool found =
-        world->Raycast(origin->transform().position(), transform().forward(), Physics::kInfinity, hit,
-                       Physics::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
+    const bool found = world->Raycast(origin->transform().position(), transform().forward(), reach, hit,
+                                      Physics::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
     ReactToProbe(found ? &hit : nullptr);
 }
 

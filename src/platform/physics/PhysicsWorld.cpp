@@ -1,10 +1,12 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
+#include "platform/physics/BulletAllocator.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PlacedBoxShape.h"
@@ -25,27 +27,6 @@ constexpr int kBodyObject = 2;       // a Rigidbody
 
 // Rays longer than this are cut short: Bullet needs an end point.
 constexpr float kLongestRay = 1.0e6f;
-
-// Bullet's heap allocations, counted so the benchmarks can prove that a
-// steady-state step makes none (Bullet allocates with malloc, which the
-// benchmarks' operator new counter does not see).
-std::atomic<std::size_t> bulletAllocations{0};
-
-void* CountingAlloc(std::size_t size) {
-    bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
-}
-void CountingFree(void* block) {
-    std::free(block);
-}
-
-void InstallAllocationCounter() {
-    static const bool installed = [] {
-        btAlignedAllocSetCustom(CountingAlloc, CountingFree);
-        return true;
-    }();
-    (void)installed;
-}
 
 // The object's scale in the world, as the product of the local scales (a
 // rotated parent's non-uniform scale is not undone: shapes stay boxes).
@@ -395,6 +376,36 @@ struct PresizedDispatcher : btCollisionDispatcher {
     }
 };
 
+// Bullet's solver and island builder keep their working lists between steps
+// and grow them, allocating, in whichever step first meets a bigger pile of
+// touching bodies than ever before (a long queue at a light). A new world
+// meets one such pile at once, far from everything and gone before anything
+// else joins: this many boxes in a row, each touching the next.
+constexpr int kWarmUpPile = 512;
+
+void WarmUp(btDiscreteDynamicsWorld& world) {
+    btBoxShape box(btVector3(0.5, 0.5, 0.5));
+    btVector3 inertia(0, 0, 0);
+    box.calculateLocalInertia(1.0, inertia);
+    std::vector<std::unique_ptr<btRigidBody>> pile;
+    pile.reserve(kWarmUpPile);
+    for (int i = 0; i < kWarmUpPile; ++i) {
+        btTransform pose;
+        pose.setIdentity();
+        pose.setOrigin(btVector3(0.9 * i, -1.0e5, 0.0));
+        pile.push_back(std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(1.0, nullptr, &box, inertia)));
+        pile.back()->setWorldTransform(pose);
+        world.addRigidBody(pile.back().get());
+    }
+    const btVector3 gravity = world.getGravity();
+    world.setGravity(btVector3(0, 0, 0));
+    world.stepSimulation(1.0 / 60.0, 0, 1.0 / 60.0);
+    world.setGravity(gravity);
+    for (const auto& body : pile)
+        world.removeRigidBody(body.get());
+}
+
 struct PhysicsWorld::Native {
     btDefaultCollisionConfiguration configuration;
     PresizedDispatcher dispatcher{&configuration};
@@ -413,8 +424,9 @@ struct PhysicsWorld::Native {
 // ---- lifetime -----------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine(engine) {
-    InstallAllocationCounter();
+    BulletAllocator::Install();
     bullet = std::make_unique<Native>();
+    WarmUp(bullet->world); // before the pair filter, which knows only our own objects
     bullet->world.setForceUpdateAllAabbs(false);
     bullet->world.getPairCache()->setOverlapFilterCallback(&bullet->filter);
     bullet->world.setGravity(ToBt(gravity));
@@ -454,7 +466,7 @@ PhysicsWorld& PhysicsWorld::Get() {
 }
 
 std::size_t PhysicsWorld::LibraryAllocationCount() {
-    return bulletAllocations.load(std::memory_order_relaxed);
+    return BulletAllocator::HeapAllocations();
 }
 
 // ---- layers ---------------------------------------------------------------------
@@ -1244,13 +1256,17 @@ bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float len
 }
 
 void PhysicsWorld::GatherWheelGround(const Rigidbody& body) {
+    // From the body's pose now (not the transform, which the last write-back
+    // left and code may have moved since).
+    const btTransform& pose = body.native->getWorldTransform();
+    const glm::quat bodyRotation = ToGlm(pose.getRotation());
+    const glm::vec3 bodyPosition = ToGlm(pose.getOrigin()) - bodyRotation * body.builtCenterOfMass;
     btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), max = -min;
-    for (const WheelCollider* wheel : body.wheels) {
-        glm::quat frame;
-        glm::vec3 origin;
-        wheel->SuspensionTop(frame, origin);
-        const btVector3 top = ToBt(origin);
-        const btVector3 bottom = ToBt(origin - frame * glm::vec3(0, wheel->RayLength(), 0));
+    for (WheelCollider* wheel : body.wheels) {
+        wheel->PlaceTop(bodyPosition, bodyRotation);
+        const btVector3 top = ToBt(wheel->topOrigin);
+        const btVector3 bottom =
+            ToBt(wheel->topOrigin - wheel->topFrame * glm::vec3(0, wheel->RayLength(), 0));
         min.setMin(top);
         min.setMin(bottom);
         max.setMax(top);

@@ -3,6 +3,9 @@
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btBoxBoxDetector.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace roamer::physics_detail {
 
 namespace {
@@ -22,6 +25,57 @@ const btBoxShape* BoxOf(const btCollisionObjectWrapper& wrapper, btTransform& po
         return nullptr;
     pose = wrapper.getWorldTransform();
     return static_cast<const btBoxShape*>(shape);
+}
+
+// Whether two boxes (half sizes, poses) overlap, by the separating axes of
+// two boxes: their six face normals and the nine crossings of their edges.
+// Where they do, `depth` is the least overlap along a face normal, `normal`
+// that normal (from b towards a).
+bool BoxesOverlap(const btVector3& halfA, const btTransform& poseA, const btVector3& halfB,
+                  const btTransform& poseB, btScalar& depth, btVector3& normal) {
+    const btMatrix3x3& axesA = poseA.getBasis();
+    const btMatrix3x3& axesB = poseB.getBasis();
+    // b's axes in a's frame, and b's centre there.
+    const btMatrix3x3 r = axesA.transposeTimes(axesB);
+    const btVector3 t = axesA.transpose() * (poseB.getOrigin() - poseA.getOrigin());
+    btMatrix3x3 absR;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            absR[i][j] = std::abs(r[i][j]) + 1e-9; // parallel edges give no false axis
+    depth = BT_LARGE_FLOAT;
+    auto face = [&](btScalar reach, btScalar distance, const btVector3& axis) {
+        const btScalar overlap = reach - std::abs(distance);
+        if (overlap < 0.0)
+            return false;
+        if (overlap < depth) {
+            depth = overlap;
+            normal = distance > 0.0 ? -axis : axis;
+        }
+        return true;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const btScalar reachB = halfB[0] * absR[i][0] + halfB[1] * absR[i][1] + halfB[2] * absR[i][2];
+        if (!face(halfA[i] + reachB, t[i], axesA.getColumn(i)))
+            return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const btScalar reachA = halfA[0] * absR[0][j] + halfA[1] * absR[1][j] + halfA[2] * absR[2][j];
+        const btScalar distance = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (!face(reachA + halfB[j], distance, axesB.getColumn(j)))
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const btScalar reach = halfA[i1] * absR[i2][j] + halfA[i2] * absR[i1][j] +
+                                   halfB[j1] * absR[i][j2] + halfB[j2] * absR[i][j1];
+            const btScalar distance = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::abs(distance) > reach)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool BothBoxes(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
@@ -57,6 +111,20 @@ public:
         const btBoxShape* boxB = BoxOf(*b, input.m_transformB);
         if (boxA == nullptr || boxB == nullptr)
             return;
+        const int flags =
+            a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags();
+        if (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+            // A trigger only asks whether the boxes overlap: one point deep
+            // inside both while they do, none once they part.
+            manifold->clearManifold();
+            btScalar depth = 0.0;
+            btVector3 normal;
+            if (BoxesOverlap(boxA->getHalfExtentsWithMargin(), input.m_transformA,
+                             boxB->getHalfExtentsWithMargin(), input.m_transformB, depth, normal))
+                out->addContactPoint(normal, input.m_transformB.getOrigin(),
+                                     -std::max(depth, btScalar(1e-6)));
+            return;
+        }
         btBoxBoxDetector detector(boxA, boxB);
         detector.getClosestPoints(input, *out, info.m_debugDraw);
         out->refreshContactPoints();

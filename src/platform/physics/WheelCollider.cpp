@@ -107,15 +107,9 @@ void WheelCollider::SpinFree(float dt) {
     lastForwardSlip = 0.0f;
 }
 
-void WheelCollider::SuspensionTop(glm::quat& frame, glm::vec3& origin) const {
-    // From the body's pose now (not the transform, which the last write-back
-    // left and code may have moved since).
-    const Rigidbody& body = *attached;
-    const btTransform& pose = body.native->getWorldTransform();
-    const glm::quat bodyRotation = ToGlm(pose.getRotation());
-    const glm::vec3 objectPosition = ToGlm(pose.getOrigin()) - bodyRotation * body.builtCenterOfMass;
-    frame = bodyRotation * localRotation;
-    origin = objectPosition + bodyRotation * localPosition + frame * center;
+void WheelCollider::PlaceTop(glm::vec3 bodyPosition, glm::quat bodyRotation) {
+    topFrame = bodyRotation * localRotation;
+    topOrigin = bodyPosition + bodyRotation * localPosition + topFrame * center;
 }
 
 float WheelCollider::RayLength() const {
@@ -127,9 +121,8 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     btRigidBody& rb = *body.native;
     simulated = true;
 
-    glm::quat frame;
-    glm::vec3 origin;
-    SuspensionTop(frame, origin);
+    const glm::quat frame = topFrame;
+    const glm::vec3 origin = topOrigin;
     const glm::vec3 up = frame * glm::vec3(0, 1, 0);
     const glm::quat steer = glm::angleAxis(glm::radians(steerAngle), glm::vec3(0, 1, 0));
     const glm::vec3 heading = frame * steer * glm::vec3(0, 0, 1);

@@ -124,16 +124,21 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    // Simulates one step from the suspension top PlaceTop left.
     void Simulate(PhysicsWorld& world, float dt);
     // The top of the suspension's travel and the wheel's frame there, from
-    // the body's pose now; the ground ray goes down the frame's axis from it.
-    void SuspensionTop(glm::quat& frame, glm::vec3& origin) const;
+    // the body's pose (its object's position and rotation) now; the ground
+    // ray goes down the frame's axis from it. Kept for the step.
+    void PlaceTop(glm::vec3 bodyPosition, glm::quat bodyRotation);
     float RayLength() const; // travel plus radius
     void SpinFree(float dt);
 
     // Pose relative to the body's object, taken when the body is built.
     glm::vec3 localPosition{0.0f};
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // This step's suspension top (see PlaceTop).
+    glm::quat topFrame{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 topOrigin{0.0f};
     // Spin state and the last contact.
     float angularVelocity = 0.0f; // rad/s
     float spinAngle = 0.0f;       // radians

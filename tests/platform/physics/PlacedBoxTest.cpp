@@ -103,8 +103,7 @@ TEST_F(PhysicsTest, OffCentreHullRestsFlatOnTheGround) {
 }
 
 // A hull sliding into a volume enters it in the step its nose crosses the
-// volume's face, and leaves it once its tail has (the contacts Bullet keeps
-// from step to step outlast the overlap by a few steps).
+// volume's face, and leaves it in the step its tail has.
 TEST_F(PhysicsTest, OffCentreHullEntersAndLeavesAVolumeAtItsFaces) {
     Box("Volume", {20, 1, 0}, {2, 2, 2}, true);
     GameObject* car = Object("Car", {0, 0.6f, 0});
@@ -124,8 +123,31 @@ TEST_F(PhysicsTest, OffCentreHullEntersAndLeavesAVolumeAtItsFaces) {
     }
     // The nose is 2 m ahead of the object, the tail 2 m behind; the volume spans 19..21.
     EXPECT_NEAR(enteredAt, 17.0f, 0.11f);
-    EXPECT_GE(leftAt, 22.9f);
-    EXPECT_LE(leftAt, 23.5f);
+    EXPECT_NEAR(leftAt, 23.0f, 0.11f);
+}
+
+// A hull turned on two axes near a volume's edge: their faces' shadows
+// overlap on every face normal, yet an edge of each keeps them apart until
+// the hull comes 0.5 m closer.
+TEST_F(PhysicsTest, TurnedHullEntersAVolumeOnlyWhereTheyReallyOverlap) {
+    Box("Volume", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* car = Object("Car", {0, 0, 0});
+    Rigidbody* body = Hull(car, 0.0f, false);
+    body->useGravity = false;
+    car->GetComponent<BoxCollider>()->size = {2, 2, 2};
+    const glm::quat turn = Transform::FromEuler({45, 0, 45});
+    const glm::vec3 towards = glm::normalize(glm::vec3(0, 1, 1));
+    const glm::vec3 hullCentre = car->GetComponent<BoxCollider>()->center;
+    auto place = [&](float distance) {
+        car->transform().SetPositionAndRotation(towards * distance - turn * hullCentre, turn);
+        body->velocity = glm::vec3(0.0f);
+        Steps(2);
+    };
+    Log(*car);
+    place(2.9f);
+    EXPECT_TRUE(Take().empty());
+    place(2.75f);
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Car.Enter(Volume)", "Car.Stay(Volume)"}));
 }
 
 } // namespace
