@@ -27,6 +27,9 @@ constexpr int kBodyObject = 2;       // a Rigidbody
 
 // Rays longer than this are cut short: Bullet needs an end point.
 constexpr float kLongestRay = 1.0e6f;
+// How far ahead of a moving object its broadphase box reaches, as a part of
+// its half size along each axis it moves on.
+constexpr btScalar kBroadphasePrediction = 0.5;
 
 // The object's scale in the world, as the product of the local scales (a
 // rotated parent's non-uniform scale is not undone: shapes stay boxes).
@@ -356,7 +359,7 @@ void LeavesInBox(const btDbvt& tree, const btVector3& min, const btVector3& max,
 // Room made at the start for this many pairs and contact manifolds: Bullet
 // otherwise grows its lists (and allocates) in whichever step first sees one
 // more than ever before, however late in a drive that comes.
-constexpr int kPresizedPairs = 1024; // a power of two: the pair cache hashes by its capacity
+constexpr int kPresizedPairs = 8192; // a power of two: the pair cache hashes by its capacity
 
 struct PresizedPairCache : btHashedOverlappingPairCache {
     PresizedPairCache() {
@@ -373,6 +376,25 @@ struct PresizedDispatcher : btCollisionDispatcher {
     explicit PresizedDispatcher(btCollisionConfiguration* configuration)
         : btCollisionDispatcher(configuration) {
         m_manifoldsPtr.reserve(kPresizedPairs);
+    }
+
+    // A trigger's contacts are found afresh every step. Kept from step to
+    // step, as Bullet keeps a solid pair's, a point found deep inside stays
+    // deep inside while the objects slide apart along its face, and the
+    // trigger would go on reporting the object for steps after it left. A
+    // pair of two objects at rest is not looked at again, and keeps its points.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        for (int i = 0; i < m_manifoldsPtr.size(); ++i) {
+            btPersistentManifold& m = *m_manifoldsPtr[i];
+            const btCollisionObject* a = m.getBody0();
+            const btCollisionObject* b = m.getBody1();
+            if (((a->getCollisionFlags() | b->getCollisionFlags()) &
+                 btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
+                (a->isActive() || b->isActive()))
+                m.clearManifold();
+        }
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
     }
 };
 
@@ -428,6 +450,10 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine(engine) {
     bullet = std::make_unique<Native>();
     WarmUp(bullet->world); // before the pair filter, which knows only our own objects
     bullet->world.setForceUpdateAllAabbs(false);
+    // A moving object's box in the broadphase tree reaches ahead of it, so
+    // that a car at city speed is put back into the tree (and its pairs
+    // looked for) every few steps instead of every step.
+    bullet->broadphase.setVelocityPrediction(kBroadphasePrediction);
     bullet->world.getPairCache()->setOverlapFilterCallback(&bullet->filter);
     bullet->world.setGravity(ToBt(gravity));
     appliedGravity = gravity;

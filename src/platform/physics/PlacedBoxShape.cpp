@@ -84,47 +84,60 @@ bool BothBoxes(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper
 }
 
 // Two boxes, at least one of them placed, meet as Bullet's box-box pairs do:
-// contacts kept from step to step in one manifold, refreshed as the boxes move.
+// contacts kept from step to step in one manifold, refreshed as the boxes
+// move. The manifold is held only while the boxes are within contact
+// distance: most pairs the broadphase finds are boxes near each other but
+// apart (a car's hull above the road, two cars in a queue), and those cost a
+// quick separation test, no contact search, and no manifold for the solver's
+// islands to carry.
 class PlacedBoxContact : public btActivatingCollisionAlgorithm {
 public:
     PlacedBoxContact(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
                      const btCollisionObjectWrapper* b)
-        : btActivatingCollisionAlgorithm(info, a, b) {
-        if (m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject()))
-            manifold = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
-    }
-    ~PlacedBoxContact() override {
-        if (manifold != nullptr)
-            m_dispatcher->releaseManifold(manifold);
-    }
+        : btActivatingCollisionAlgorithm(info, a, b),
+          collides(m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject())) {}
+    ~PlacedBoxContact() override { Release(); }
     PlacedBoxContact(const PlacedBoxContact&) = delete;
     PlacedBoxContact& operator=(const PlacedBoxContact&) = delete;
 
     void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                           const btDispatcherInfo& info, btManifoldResult* out) override {
-        if (manifold == nullptr)
+        if (!collides)
             return;
-        out->setPersistentManifold(manifold);
         btDiscreteCollisionDetectorInterface::ClosestPointInput input;
         input.m_maximumDistanceSquared = BT_LARGE_FLOAT;
         const btBoxShape* boxA = BoxOf(*a, input.m_transformA);
         const btBoxShape* boxB = BoxOf(*b, input.m_transformB);
         if (boxA == nullptr || boxB == nullptr)
             return;
-        const int flags =
-            a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags();
-        if (flags & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+        const btCollisionObject* objectA = a->getCollisionObject();
+        const btCollisionObject* objectB = b->getCollisionObject();
+        const btVector3 halfA = boxA->getHalfExtentsWithMargin();
+        const btVector3 halfB = boxB->getHalfExtentsWithMargin();
+        btScalar depth = 0.0;
+        btVector3 normal;
+        if ((objectA->getCollisionFlags() | objectB->getCollisionFlags()) &
+            btCollisionObject::CF_NO_CONTACT_RESPONSE) {
             // A trigger only asks whether the boxes overlap: one point deep
             // inside both while they do, none once they part.
-            manifold->clearManifold();
-            btScalar depth = 0.0;
-            btVector3 normal;
-            if (BoxesOverlap(boxA->getHalfExtentsWithMargin(), input.m_transformA,
-                             boxB->getHalfExtentsWithMargin(), input.m_transformB, depth, normal))
-                out->addContactPoint(normal, input.m_transformB.getOrigin(),
-                                     -std::max(depth, btScalar(1e-6)));
+            if (!BoxesOverlap(halfA, input.m_transformA, halfB, input.m_transformB, depth, normal)) {
+                Release();
+                return;
+            }
+            Hold(objectA, objectB, *out).clearManifold();
+            out->addContactPoint(normal, input.m_transformB.getOrigin(), -std::max(depth, btScalar(1e-6)));
             return;
         }
+        // Apart by more than the distance contacts are kept at: none to find or keep.
+        const btScalar reach =
+            std::min(a->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
+                     b->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold));
+        if (!BoxesOverlap(halfA + btVector3(reach, reach, reach), input.m_transformA, halfB,
+                          input.m_transformB, depth, normal)) {
+            Release();
+            return;
+        }
+        Hold(objectA, objectB, *out);
         btBoxBoxDetector detector(boxA, boxB);
         detector.getClosestPoints(input, *out, info.m_debugDraw);
         out->refreshContactPoints();
@@ -141,6 +154,20 @@ public:
     }
 
 private:
+    btPersistentManifold& Hold(const btCollisionObject* a, const btCollisionObject* b,
+                               btManifoldResult& out) {
+        if (manifold == nullptr)
+            manifold = m_dispatcher->getNewManifold(a, b);
+        out.setPersistentManifold(manifold);
+        return *manifold;
+    }
+    void Release() {
+        if (manifold != nullptr)
+            m_dispatcher->releaseManifold(manifold);
+        manifold = nullptr;
+    }
+
+    bool collides;
     btPersistentManifold* manifold = nullptr;
 };
 
