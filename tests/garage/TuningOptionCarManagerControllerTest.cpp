@@ -84,7 +84,9 @@ protected:
         for (int i = 0; i < 4; ++i) {
             GameObject* wheel = engine->CreateGameObject("Wheel" + std::to_string(i), &car->transform());
             wheel->transform().localPosition = {i % 2 == 0 ? -0.8f : 0.8f, 0.3f, i < 2 ? 1.3f : -1.3f};
-            controller->wheels.push_back({.collider = wheel->AddComponent<WheelCollider>()});
+            VehicleWheel w;
+            w.collider = wheel->AddComponent<WheelCollider>();
+            controller->wheels.push_back(w);
         }
         auto* m = car->AddComponent<TuningOptionCarManagerController>();
         m->optiuniDeTuning = std::move(options);

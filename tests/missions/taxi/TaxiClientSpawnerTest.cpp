@@ -69,15 +69,17 @@ TEST_F(TaxiClientSpawnerTest, EveryMoveGivesEachClientAPlaceOfItsOwn) {
             std::set<int> distinct;
             for (int place : at) {
                 used.insert(place);
-                if (place >= 0)
+                if (place >= 0) {
                     EXPECT_TRUE(distinct.insert(place).second) << "two clients on place " << place;
+                }
             }
             Frames(kMoveEveryFrames);
         }
         EXPECT_EQ(used, c.used);
-        if (c.clients > c.places)
+        if (c.clients > c.places) {
             EXPECT_EQ(spawner.clients.back()->transform().position(), Start(c.clients - 1))
                 << "the client without a place stays where it is";
+        }
         engine->Destroy(&spawner.gameObject());
         Frames(1);
     }

@@ -111,8 +111,9 @@ TEST_F(PhysicsTest, CollidersWithoutABodyFollowEveryChangeAboveThemAtTheNextStep
         EXPECT_EQ(Below(centre), r.post);
         EXPECT_EQ(Below(centre + 1.2f * c.along), r.post) << "the long side lies the other way";
         EXPECT_EQ(Below(centre + 1.2f * across), nullptr) << "the long side lies the other way";
-        if (c.centre != glm::vec3(2, 0, 0))
+        if (c.centre != glm::vec3(2, 0, 0)) {
             EXPECT_EQ(Below(r.origin + glm::vec3(2, 0, 0)), nullptr) << "still at the old place";
+        }
     }
 }
 
