@@ -9,6 +9,7 @@
 #include "platform/physics/BulletAllocator.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/FixedTreeBuilder.h"
 #include "platform/physics/PlacedBoxShape.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
@@ -437,6 +438,7 @@ struct PhysicsWorld::Native {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
+    FixedTreeBuilder fixedTree;
     std::vector<TreeEntry> rayStack = std::vector<TreeEntry>(64);
     // What the wheels of one body may stand on this step (see SimulateWheels).
     std::vector<const btBroadphaseProxy*> wheelGround = std::vector<const btBroadphaseProxy*>(64);
@@ -896,23 +898,21 @@ void PhysicsWorld::Step(float dt) {
     WriteBack();
     CollectTriggerPairs();
     DispatchTriggerEvents();
-    KeepStaticTreeBalanced();
+    RebuildFixedTree();
 }
 
-void PhysicsWorld::KeepStaticTreeBalanced() {
-    // Bullet moves objects that stopped moving (scenery, trigger volumes) into
-    // its tree of fixed objects one by one, and its own upkeep of that tree
-    // is a few node rotations a step: a city laid out street by street ends
-    // up as a chain hundreds deep, and every ray then walks the chain. The
-    // tree is rebuilt whole when it has grown lopsided, which only a change
-    // of its contents can make it, so the check runs only then.
-    btDbvt& fixed = bullet->broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
-    if (fixed.m_leaves == checkedFixedLeaves)
+void PhysicsWorld::RebuildFixedTree() {
+    // Objects came to rest and joined Bullet's tree of fixed objects this
+    // step (a car stopped at a light, scenery after a load). Bullet would now
+    // refine that tree a few leaves a step for the next hundred steps; it is
+    // rebuilt whole instead, at once (about a millisecond for a city map):
+    // every probe and every wheel walks this tree every step, and leaves
+    // added one by one make it measurably slower to walk.
+    btDbvtBroadphase& broadphase = bullet->broadphase;
+    if (broadphase.m_fixedleft == 0)
         return;
-    checkedFixedLeaves = fixed.m_leaves;
-    const int balanced = static_cast<int>(std::ceil(std::log2(std::max(2, fixed.m_leaves))));
-    if (btDbvt::maxdepth(fixed.m_root) > 2 * balanced + 4)
-        fixed.optimizeTopDown();
+    broadphase.m_fixedleft = 0;
+    bullet->fixedTree.Rebuild(broadphase.m_sets[btDbvtBroadphase::FIXED_SET]);
 }
 
 void PhysicsWorld::SyncBodies() {

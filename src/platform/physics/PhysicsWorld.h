@@ -123,7 +123,7 @@ private:
     void WriteBack();
     void CollectTriggerPairs();
     void DispatchTriggerEvents();
-    void KeepStaticTreeBalanced();
+    void RebuildFixedTree();
     void Dispatch(const TriggerPair& pair, TriggerEvent event);
     void SendTo(GameObject& target, Collider& other, TriggerEvent event);
     bool IsCurrent(const TriggerPair& pair) const;
@@ -139,7 +139,6 @@ private:
     std::vector<TriggerPair> previousPairs, currentPairs;
     std::uint64_t nextSequence = 0;
     const Rigidbody* wheelGroundOf = nullptr; // whose wheels' ground is gathered, while wheels run
-    int checkedFixedLeaves = -1; // leaves of Bullet's tree of fixed objects at its last balance check
     glm::vec3 appliedGravity{0.0f};
 };
 

@@ -1,0 +1,86 @@
+#include "platform/physics/FixedTreeBuilder.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <algorithm>
+
+namespace roamer {
+
+namespace {
+
+// A leaf this much of its group's longest side or more, along that side, is
+// kept next to the top of the group instead of being sorted in with the rest.
+constexpr btScalar kLargeShare = 0.5;
+
+btScalar Along(const btDbvtVolume& v, int axis) {
+    return v.Maxs()[axis] - v.Mins()[axis];
+}
+
+int LongestAxis(const btVector3& extent) {
+    return extent.x() >= extent.y() && extent.x() >= extent.z() ? 0 : (extent.y() >= extent.z() ? 1 : 2);
+}
+
+} // namespace
+
+void FixedTreeBuilder::Rebuild(btDbvt& tree) {
+    leaves.clear();
+    inner.clear();
+    if (tree.m_root == nullptr)
+        return;
+    stack.clear();
+    stack.push_back(tree.m_root);
+    while (!stack.empty()) {
+        btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (node->isleaf()) {
+            leaves.push_back(node);
+            continue;
+        }
+        inner.push_back(node);
+        stack.push_back(node->childs[0]);
+        stack.push_back(node->childs[1]);
+    }
+    tree.m_root = Build(0, static_cast<int>(leaves.size()), nullptr);
+}
+
+btDbvtNode* FixedTreeBuilder::Build(int first, int last, btDbvtNode* parent) {
+    if (last - first == 1) {
+        leaves[first]->parent = parent;
+        return leaves[first];
+    }
+    btDbvtVolume bounds = leaves[first]->volume;
+    btVector3 low = leaves[first]->volume.Center(), high = low;
+    for (int i = first + 1; i < last; ++i) {
+        Merge(bounds, leaves[i]->volume, bounds);
+        low.setMin(leaves[i]->volume.Center());
+        high.setMax(leaves[i]->volume.Center());
+    }
+    // Very large boxes first, on a side of their own.
+    const int boundsAxis = LongestAxis(bounds.Lengths());
+    const btScalar large = kLargeShare * Along(bounds, boundsAxis);
+    auto isLarge = [&](const btDbvtNode* leaf) { return Along(leaf->volume, boundsAxis) >= large; };
+    const int split = static_cast<int>(
+        std::partition(leaves.begin() + first, leaves.begin() + last, isLarge) - leaves.begin());
+    int middle = split;
+    if (split == first || split == last) {
+        // None or all large: halves by the middle of the centres along their longest spread.
+        const int axis = LongestAxis(high - low);
+        middle = first + (last - first) / 2;
+        std::nth_element(leaves.begin() + first, leaves.begin() + middle, leaves.begin() + last,
+                         [axis](const btDbvtNode* a, const btDbvtNode* b) {
+                             return a->volume.Center()[axis] < b->volume.Center()[axis];
+                         });
+    }
+    // A full binary tree has one inner node fewer than leaves: there is always one left.
+    btDbvtNode* node = inner.back();
+    inner.pop_back();
+    node->parent = parent;
+    btDbvtNode* a = Build(first, middle, node);
+    btDbvtNode* b = Build(middle, last, node);
+    node->childs[0] = a;
+    node->childs[1] = b;
+    Merge(a->volume, b->volume, node->volume);
+    return node;
+}
+
+} // namespace roamer
