@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 
 namespace roamer {
@@ -73,8 +74,10 @@ void* BulletAllocator::Allocate(std::size_t size) {
             return block + 1;
         }
     }
-    pool.heapAllocations.fetch_add(1, std::memory_order_relaxed);
     const std::size_t payload = sizeClass < kClasses ? (sizeClass + 1) * kStep : size;
+    if (payload > std::numeric_limits<std::size_t>::max() - sizeof(Header))
+        return nullptr; // no room for the header: as malloc does when out of memory
+    pool.heapAllocations.fetch_add(1, std::memory_order_relaxed);
     auto* block = static_cast<Header*>(std::malloc(sizeof(Header) + payload));
     if (block == nullptr)
         return nullptr; // as malloc: Bullet's own allocator does not check either

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/physics/BulletAllocator.h"
@@ -50,6 +51,8 @@ TEST(BulletAllocatorTest, LargeBlocksGoToTheHeap) {
     }
     EXPECT_EQ(BulletAllocator::HeapAllocations(), before + 3);
     BulletAllocator::Free(nullptr); // as free(): nothing
+    // A size with no room left for the block's header is refused, not wrapped round.
+    EXPECT_EQ(BulletAllocator::Allocate(std::numeric_limits<std::size_t>::max() - 8), nullptr);
 }
 
 } // namespace
