@@ -3,6 +3,8 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace roamer {
 
@@ -14,6 +16,12 @@ constexpr btScalar kLargeShare = 0.5;
 
 btScalar Along(const btDbvtVolume& v, int axis) {
     return v.Maxs()[axis] - v.Mins()[axis];
+}
+
+// A box's place along an axis for sorting: a box with no place (NaN, from
+// a broken pose) goes last, so the order stays an order.
+btScalar SortKey(btScalar v) {
+    return std::isnan(v) ? std::numeric_limits<btScalar>::infinity() : v;
 }
 
 int LongestAxis(const btVector3& extent) {
@@ -68,7 +76,7 @@ btDbvtNode* FixedTreeBuilder::Build(int first, int last, btDbvtNode* parent) {
         middle = first + (last - first) / 2;
         std::nth_element(leaves.begin() + first, leaves.begin() + middle, leaves.begin() + last,
                          [axis](const btDbvtNode* a, const btDbvtNode* b) {
-                             return a->volume.Center()[axis] < b->volume.Center()[axis];
+                             return SortKey(a->volume.Center()[axis]) < SortKey(b->volume.Center()[axis]);
                          });
     }
     // A full binary tree has one inner node fewer than leaves: there is always one left.

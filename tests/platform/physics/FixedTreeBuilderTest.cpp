@@ -7,6 +7,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -57,6 +58,31 @@ TEST(FixedTreeBuilderTest, StreetLaidOutBoxByBoxBecomesABalancedTree) {
     builder.Rebuild(tree); // again: the same tree
     leaves.clear();
     Check(tree.m_root, nullptr, leaves);
+    EXPECT_EQ(leaves, placed);
+    tree.clear();
+}
+
+// A box with a broken (NaN) place among good ones: every leaf is kept.
+TEST(FixedTreeBuilderTest, BoxWithNoPlaceIsKeptWithTheRest) {
+    btDbvt tree;
+    std::set<const btDbvtNode*> placed;
+    const btScalar nan = std::numeric_limits<btScalar>::quiet_NaN();
+    for (int i = 0; i < 300; ++i) {
+        const btVector3 at = i % 50 == 7 ? btVector3(nan, 0, nan) : btVector3(i * 2.0, 0, 0);
+        placed.insert(tree.insert(btDbvtVolume::FromCR(at, 0.5), nullptr));
+    }
+    FixedTreeBuilder builder;
+    builder.Rebuild(tree);
+    std::set<const btDbvtNode*> leaves;
+    std::vector<const btDbvtNode*> stack{tree.m_root};
+    while (!stack.empty()) {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (node->isleaf())
+            leaves.insert(node);
+        else
+            stack.insert(stack.end(), {node->childs[0], node->childs[1]});
+    }
     EXPECT_EQ(leaves, placed);
     tree.clear();
 }
