@@ -100,10 +100,14 @@ private:
     bool enableCalled = false; // OnEnable ran and no OnDisable since
 };
 
+// The hooks a component type overrides: the engine calls only those.
 enum HookBits : unsigned {
     kHookUpdate = 1,
     kHookLateUpdate = 2,
     kHookFixedUpdate = 4,
+    kHookTriggerEnter = 8,
+    kHookTriggerStay = 16,
+    kHookTriggerExit = 32,
 };
 
 struct ComponentType {
@@ -120,8 +124,18 @@ template <class T> const ComponentType& ComponentTypeOf() {
         (std::is_same_v<decltype(&T::Update), decltype(&Component::Update)> ? 0u : kHookUpdate) |
             (std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)> ? 0u
                                                                                         : kHookLateUpdate) |
-            (std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)> ? 0u
-                                                                                          : kHookFixedUpdate),
+            (std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>
+                 ? 0u
+                 : kHookFixedUpdate) |
+            (std::is_same_v<decltype(&T::OnTriggerEnter), decltype(&Component::OnTriggerEnter)>
+                 ? 0u
+                 : kHookTriggerEnter) |
+            (std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)>
+                 ? 0u
+                 : kHookTriggerStay) |
+            (std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)>
+                 ? 0u
+                 : kHookTriggerExit),
         [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; },
     };
     return type;

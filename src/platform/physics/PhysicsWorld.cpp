@@ -1201,11 +1201,16 @@ void PhysicsWorld::Dispatch(const TriggerPair& pair, TriggerEvent event) {
 void PhysicsWorld::SendTo(GameObject& target, Collider& other, TriggerEvent event) {
     const ObjectHandle targetHandle = target.Handle();
     const ObjectHandle otherHandle = other.Handle();
+    const unsigned hook = event == TriggerEvent::Enter  ? kHookTriggerEnter
+                          : event == TriggerEvent::Stay ? kHookTriggerStay
+                                                        : kHookTriggerExit;
     for (std::size_t k = 0; k < target.Components().size(); ++k) {
         if (!target.activeInHierarchy())
             return;
         Component& c = *target.Components()[k];
-        if (!c.isActiveAndEnabled() || c.IsBeingDestroyed())
+        // Most of an object's components (its colliders, its body) do not
+        // listen: they are passed over without a call.
+        if (!(c.Type().hooks & hook) || !c.isActiveAndEnabled() || c.IsBeingDestroyed())
             continue;
         switch (event) {
         case TriggerEvent::Enter:

@@ -83,6 +83,13 @@ public:
     void Update() override {}
 };
 
+class StaysOnly : public Component {
+    ROAMER_COMPONENT(StaysOnly)
+
+public:
+    void OnTriggerStay(Collider&) override {}
+};
+
 // Overrides nothing itself; every hook comes from Recorder.
 class InheritsHooks : public Recorder {
     ROAMER_COMPONENT(InheritsHooks)
@@ -90,6 +97,7 @@ class InheritsHooks : public Recorder {
 
 TEST_F(EngineTest, OnlyComponentsThatOverrideAHookAreOnItsList) {
     EXPECT_EQ(ComponentTypeOf<UpdateOnly>().hooks, unsigned{kHookUpdate});
+    EXPECT_EQ(ComponentTypeOf<StaysOnly>().hooks, unsigned{kHookTriggerStay});
     EXPECT_EQ(ComponentTypeOf<InheritsHooks>().hooks,
               unsigned{kHookUpdate | kHookLateUpdate | kHookFixedUpdate});
 
