@@ -119,12 +119,13 @@ public:
         if ((objectA->getCollisionFlags() | objectB->getCollisionFlags()) &
             btCollisionObject::CF_NO_CONTACT_RESPONSE) {
             // A trigger only asks whether the boxes overlap: one point deep
-            // inside both while they do, none once they part.
+            // inside both while they do, none once they part (the dispatcher
+            // empties a trigger's manifold before every step's search).
             if (!BoxesOverlap(halfA, input.m_transformA, halfB, input.m_transformB, depth, normal)) {
                 Release();
                 return;
             }
-            Hold(objectA, objectB, *out).clearManifold();
+            Hold(objectA, objectB, *out);
             out->addContactPoint(normal, input.m_transformB.getOrigin(), -std::max(depth, btScalar(1e-6)));
             return;
         }
@@ -154,12 +155,10 @@ public:
     }
 
 private:
-    btPersistentManifold& Hold(const btCollisionObject* a, const btCollisionObject* b,
-                               btManifoldResult& out) {
+    void Hold(const btCollisionObject* a, const btCollisionObject* b, btManifoldResult& out) {
         if (manifold == nullptr)
             manifold = m_dispatcher->getNewManifold(a, b);
         out.setPersistentManifold(manifold);
-        return *manifold;
     }
     void Release() {
         if (manifold != nullptr)
