@@ -1,6 +1,8 @@
 #include "platform/physics/FixedTreeBuilder.h"
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
 #include <algorithm>
 #include <cmath>
@@ -30,9 +32,31 @@ int LongestAxis(const btVector3& extent) {
 
 } // namespace
 
+bool FixedTreeBuilder::IsTrigger(const btDbvtNode& leaf) {
+    const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf.data);
+    const auto* object =
+        proxy != nullptr ? static_cast<const btCollisionObject*>(proxy->m_clientObject) : nullptr;
+    return object != nullptr &&
+           (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+bool FixedTreeBuilder::Intact(const btDbvt& tree) const {
+    if (tree.m_root != builtRoot)
+        return false;
+    if (solids == nullptr || triggers == nullptr)
+        return true; // one side only: the root is that side
+    // A leaf taken out from right under a side's top replaces that top by its sibling.
+    return builtRoot->childs[0] == solids && builtRoot->childs[1] == triggers;
+}
+
+const btDbvtNode* FixedTreeBuilder::SolidPart(const btDbvt& tree) const {
+    return Intact(tree) ? solids : tree.m_root;
+}
+
 void FixedTreeBuilder::Rebuild(btDbvt& tree) {
     leaves.clear();
     inner.clear();
+    builtRoot = solids = triggers = nullptr;
     if (tree.m_root == nullptr)
         return;
     stack.clear();
@@ -48,7 +72,22 @@ void FixedTreeBuilder::Rebuild(btDbvt& tree) {
         stack.push_back(node->childs[0]);
         stack.push_back(node->childs[1]);
     }
-    tree.m_root = Build(0, static_cast<int>(leaves.size()), nullptr);
+    // Solid objects first, triggers after; each side built on its own.
+    const int count = static_cast<int>(leaves.size());
+    const int firstTrigger =
+        static_cast<int>(std::partition(leaves.begin(), leaves.end(),
+                                        [](const btDbvtNode* leaf) { return !IsTrigger(*leaf); }) -
+                         leaves.begin());
+    if (firstTrigger == 0 || firstTrigger == count) {
+        tree.m_root = Build(0, count, nullptr);
+        (firstTrigger == 0 ? triggers : solids) = tree.m_root;
+    } else {
+        btDbvtNode* top = TakeInner(nullptr);
+        solids = Build(0, firstTrigger, top);
+        triggers = Build(firstTrigger, count, top);
+        tree.m_root = Join(top, solids, triggers);
+    }
+    builtRoot = tree.m_root;
 }
 
 btDbvtNode* FixedTreeBuilder::Build(int first, int last, btDbvtNode* parent) {
@@ -79,12 +118,20 @@ btDbvtNode* FixedTreeBuilder::Build(int first, int last, btDbvtNode* parent) {
                              return SortKey(a->volume.Center()[axis]) < SortKey(b->volume.Center()[axis]);
                          });
     }
+    btDbvtNode* node = TakeInner(parent);
+    btDbvtNode* a = Build(first, middle, node);
+    return Join(node, a, Build(middle, last, node));
+}
+
+btDbvtNode* FixedTreeBuilder::TakeInner(btDbvtNode* parent) {
     // A full binary tree has one inner node fewer than leaves: there is always one left.
     btDbvtNode* node = inner.back();
     inner.pop_back();
     node->parent = parent;
-    btDbvtNode* a = Build(first, middle, node);
-    btDbvtNode* b = Build(middle, last, node);
+    return node;
+}
+
+btDbvtNode* FixedTreeBuilder::Join(btDbvtNode* node, btDbvtNode* a, btDbvtNode* b) {
     node->childs[0] = a;
     node->childs[1] = b;
     Merge(a->volume, b->volume, node->volume);

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -240,12 +241,12 @@ struct RayWalk {
         return EntersBox(result.m_rayFromWorld, inverse, min, max, result.m_closestHitFraction, entry);
     }
 
-    void Walk(const btDbvt& tree, std::vector<TreeEntry>& stack) {
+    void Walk(const btDbvtNode* root, std::vector<TreeEntry>& stack) {
         btScalar entry = 0.0;
-        if (tree.m_root == nullptr || !Enters(tree.m_root->volume.Mins(), tree.m_root->volume.Maxs(), entry))
+        if (root == nullptr || !Enters(root->volume.Mins(), root->volume.Maxs(), entry))
             return;
         std::size_t depth = 0;
-        stack[depth++] = {tree.m_root, entry};
+        stack[depth++] = {root, entry};
         while (depth > 0) {
             const TreeEntry top = stack[--depth];
             if (top.entry > result.m_closestHitFraction)
@@ -322,24 +323,27 @@ bool ReadHit(const FilteredRay& ray, float reach, RaycastHit& hit) {
     return true;
 }
 
-// Casts the ray through the whole world and reads its closest hit.
-bool CastFiltered(const btDbvtBroadphase& broadphase, std::vector<TreeEntry>& stack, FilteredRay& ray,
-                  float reach, RaycastHit& hit) {
+// The tops of the parts of Bullet's trees a query walks (either may be null).
+using QueryRoots = std::array<const btDbvtNode*, 2>;
+
+// Casts the ray through the given trees and reads its closest hit.
+bool CastFiltered(const QueryRoots& roots, std::vector<TreeEntry>& stack, FilteredRay& ray, float reach,
+                  RaycastHit& hit) {
     RayWalk walk(ray);
-    for (const btDbvt& tree : broadphase.m_sets)
-        walk.Walk(tree, stack);
+    for (const btDbvtNode* root : roots)
+        walk.Walk(root, stack);
     return ReadHit(ray, reach, hit);
 }
 
 // Every leaf of a tree whose box meets the given box.
 template <class Visit>
-void LeavesInBox(const btDbvt& tree, const btVector3& min, const btVector3& max,
+void LeavesInBox(const btDbvtNode* root, const btVector3& min, const btVector3& max,
                  std::vector<TreeEntry>& stack, Visit visit) {
-    if (tree.m_root == nullptr)
+    if (root == nullptr)
         return;
     const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
     std::size_t depth = 0;
-    stack[depth++] = {tree.m_root, 0.0};
+    stack[depth++] = {root, 0.0};
     while (depth > 0) {
         const btDbvtNode* node = stack[--depth].node;
         if (!Intersect(node->volume, box))
@@ -443,6 +447,17 @@ struct PhysicsWorld::Native {
     // What the wheels of one body may stand on this step (see SimulateWheels).
     std::vector<const btBroadphaseProxy*> wheelGround = std::vector<const btBroadphaseProxy*>(64);
     std::size_t wheelGroundCount = 0;
+
+    // Where a query walks: the tree of moving objects, and the tree of fixed
+    // ones, or only its solid side for a query that passes through triggers.
+    QueryRoots Roots(bool withTriggers) const {
+        const btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+        // Objects that joined the fixed tree since its rebuild may lie on
+        // either side of its top (m_fixedleft tells): the whole tree then.
+        const btDbvtNode* fixedRoot =
+            withTriggers || broadphase.m_fixedleft != 0 ? fixed.m_root : fixedTree.SolidPart(fixed);
+        return {broadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET].m_root, fixedRoot};
+    }
 };
 
 // ---- lifetime -----------------------------------------------------------------
@@ -908,11 +923,13 @@ void PhysicsWorld::RebuildFixedTree() {
     // rebuilt whole instead, at once (about a millisecond for a city map):
     // every probe and every wheel walks this tree every step, and leaves
     // added one by one make it measurably slower to walk.
+    // It is rebuilt too when taking objects out broke its top apart.
     btDbvtBroadphase& broadphase = bullet->broadphase;
-    if (broadphase.m_fixedleft == 0)
+    btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+    if (broadphase.m_fixedleft == 0 && bullet->fixedTree.Intact(fixed))
         return;
     broadphase.m_fixedleft = 0;
-    bullet->fixedTree.Rebuild(broadphase.m_sets[btDbvtBroadphase::FIXED_SET]);
+    bullet->fixedTree.Rebuild(fixed);
 }
 
 void PhysicsWorld::SyncBodies() {
@@ -1270,7 +1287,7 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     FilteredRay ray(ToBt(origin), ToBt(end), layerMask, hitTriggers, nullptr);
-    return CastFiltered(bullet->broadphase, bullet->rayStack, ray, reach, hit);
+    return CastFiltered(bullet->Roots(hitTriggers), bullet->rayStack, ray, reach, hit);
 }
 
 bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own,
@@ -1278,7 +1295,7 @@ bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float len
     const glm::vec3 end = origin + direction * length;
     FilteredRay ray(ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]), false, own.native);
     if (&own != wheelGroundOf)
-        return CastFiltered(bullet->broadphase, bullet->rayStack, ray, length, hit);
+        return CastFiltered(bullet->Roots(false), bullet->rayStack, ray, length, hit);
     RayWalk walk(ray);
     for (std::size_t i = 0; i < bullet->wheelGroundCount; ++i)
         if (!walk.Process(*bullet->wheelGround[i]))
@@ -1316,8 +1333,8 @@ void PhysicsWorld::GatherWheelGround(const Rigidbody& body) {
             found.resize(found.size() * 2);
         found[count++] = &proxy;
     };
-    for (const btDbvt& tree : bullet->broadphase.m_sets)
-        LeavesInBox(tree, min, max, bullet->rayStack, keep);
+    for (const btDbvtNode* root : bullet->Roots(false))
+        LeavesInBox(root, min, max, bullet->rayStack, keep);
     wheelGroundOf = &body;
 }
 

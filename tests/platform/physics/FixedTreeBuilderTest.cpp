@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <BulletCollision/BroadphaseCollision/btBroadphaseProxy.h>
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
 #include <cmath>
 #include <limits>
@@ -85,6 +87,78 @@ TEST(FixedTreeBuilderTest, BoxWithNoPlaceIsKeptWithTheRest) {
     }
     EXPECT_EQ(leaves, placed);
     tree.clear();
+}
+
+// The leaves under a node.
+std::set<const btDbvtNode*> LeavesUnder(const btDbvtNode* top) {
+    std::set<const btDbvtNode*> leaves;
+    if (top != nullptr)
+        Check(top, top->parent, leaves);
+    return leaves;
+}
+
+// Fixed objects of a street as the broadphase holds them: each leaf points
+// at a proxy, and the proxy at its object, a trigger or a solid.
+struct Street {
+    explicit Street(int count) : objects(count), proxies(count) {
+        for (int i = 0; i < count; ++i) {
+            proxies[i].m_clientObject = &objects[i];
+            const bool trigger = i % 3 != 0; // the ground (0) and every third box are solid
+            objects[i].setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                         (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+            const btDbvtVolume box =
+                i == 0 ? btDbvtVolume::FromMM(btVector3(-600, -1, -600), btVector3(600, 0, 600))
+                       : btDbvtVolume::FromCR(btVector3(-300.0 + 2.0 * i, 0.5, 0.0), 0.5);
+            btDbvtNode* leaf = tree.insert(box, &proxies[i]);
+            (trigger ? triggers : solids).insert(leaf);
+            leaves.push_back(leaf);
+        }
+    }
+    ~Street() { tree.clear(); }
+
+    std::vector<btCollisionObject> objects;
+    std::vector<btBroadphaseProxy> proxies;
+    btDbvt tree;
+    std::vector<btDbvtNode*> leaves; // in the order placed
+    std::set<const btDbvtNode*> solids, triggers;
+};
+
+// Walks for solid objects start at a side holding every solid leaf and no
+// trigger, while the tree's top is as rebuilt; once taking leaves out broke
+// the top apart, they walk the whole tree again.
+TEST(FixedTreeBuilderTest, SolidObjectsAndTriggersLieOnTheirOwnSides) {
+    Street street(300);
+    FixedTreeBuilder builder;
+    builder.Rebuild(street.tree);
+    std::set<const btDbvtNode*> all;
+    Check(street.tree.m_root, nullptr, all);
+    EXPECT_EQ(all.size(), 300u);
+    ASSERT_TRUE(builder.Intact(street.tree));
+    EXPECT_EQ(LeavesUnder(builder.SolidPart(street.tree)), street.solids);
+
+    // A trigger and a solid box taken out from deep inside: the sides stand.
+    street.tree.remove(street.leaves[5]);
+    street.solids.erase(street.leaves[6]);
+    street.tree.remove(street.leaves[6]);
+    ASSERT_TRUE(builder.Intact(street.tree));
+    EXPECT_EQ(LeavesUnder(builder.SolidPart(street.tree)), street.solids);
+
+    // Every solid box taken out but the ground: the solid side's top goes,
+    // and the walk covers the whole tree.
+    for (std::size_t i = 3; i < street.leaves.size(); i += 3)
+        if (i != 6)
+            street.tree.remove(street.leaves[i]);
+    EXPECT_FALSE(builder.Intact(street.tree));
+    EXPECT_EQ(builder.SolidPart(street.tree), street.tree.m_root);
+
+    // Rebuilt: the ground alone on the solid side; without it, nothing solid.
+    builder.Rebuild(street.tree);
+    EXPECT_EQ(builder.SolidPart(street.tree), street.leaves[0]);
+    street.tree.remove(street.leaves[0]);
+    EXPECT_FALSE(builder.Intact(street.tree));
+    builder.Rebuild(street.tree);
+    EXPECT_TRUE(builder.Intact(street.tree));
+    EXPECT_EQ(builder.SolidPart(street.tree), nullptr);
 }
 
 TEST(FixedTreeBuilderTest, EmptyAndSingleLeafTreesStayAsTheyAre) {
