@@ -110,12 +110,12 @@ bool TraficCarController::ResolveFrontWheels() {
         frontLeftWheel = left != nullptr ? left->GetComponent<WheelCollider>() : nullptr;
         frontRightWheel = right != nullptr ? right->GetComponent<WheelCollider>() : nullptr;
     }
-    return frontLeftWheel.Get() != nullptr && frontRightWheel.Get() != nullptr &&
-           frontLeft.Get() != nullptr && frontRight.Get() != nullptr;
+    // A wheel's collider lives no longer than its object.
+    return frontLeftWheel.Get() != nullptr && frontRightWheel.Get() != nullptr;
 }
 
 void TraficCarController::Steer(const PathCarController& target, WheelCollider& left, WheelCollider& right) {
-    Transform& rightWheel = frontRight->transform();
+    Transform& rightWheel = right.transform();
     float yaw = rightWheel.localEulerAngles().y;
     if (yaw < 0.0f)
         yaw += 360.0f;
@@ -123,7 +123,7 @@ void TraficCarController::Steer(const PathCarController& target, WheelCollider& 
 
     constexpr glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
     if (const GameObject* point = target.LPoint.Get())
-        frontLeft->transform().LookAt(point->transform().position(), kWorldUp);
+        left.transform().LookAt(point->transform().position(), kWorldUp);
     if (const GameObject* point = target.RPoint.Get())
         rightWheel.LookAt(point->transform().position(), kWorldUp);
 

@@ -1196,26 +1196,25 @@ void PhysicsWorld::DispatchTriggerEvents() {
 }
 
 void PhysicsWorld::Dispatch(const TriggerPair& pair, TriggerEvent event) {
-    // Checked again before every object: a callback may take either collider out.
+    // Checked again after every object whose components were called: a
+    // callback may take either collider out.
     if (!IsCurrent(pair))
         return;
-    SendTo(pair.trigger->gameObject(), *pair.other, event);
-    if (!IsCurrent(pair))
+    if (SendTo(pair.trigger->gameObject(), *pair.other, event) && !IsCurrent(pair))
         return;
     if (Rigidbody* body = pair.trigger->attached;
         body != nullptr && &body->gameObject() != &pair.trigger->gameObject())
-        SendTo(body->gameObject(), *pair.other, event);
-    if (!IsCurrent(pair))
-        return;
-    SendTo(pair.other->gameObject(), *pair.trigger, event);
-    if (!IsCurrent(pair))
+        if (SendTo(body->gameObject(), *pair.other, event) && !IsCurrent(pair))
+            return;
+    if (SendTo(pair.other->gameObject(), *pair.trigger, event) && !IsCurrent(pair))
         return;
     if (Rigidbody* body = pair.other->attached;
         body != nullptr && &body->gameObject() != &pair.other->gameObject())
         SendTo(body->gameObject(), *pair.trigger, event);
 }
 
-void PhysicsWorld::SendTo(GameObject& target, Collider& other, TriggerEvent event) {
+bool PhysicsWorld::SendTo(GameObject& target, Collider& other, TriggerEvent event) {
+    bool called = false;
     const ObjectHandle targetHandle = target.Handle();
     const ObjectHandle otherHandle = other.Handle();
     const unsigned hook = event == TriggerEvent::Enter  ? kHookTriggerEnter
@@ -1223,7 +1222,7 @@ void PhysicsWorld::SendTo(GameObject& target, Collider& other, TriggerEvent even
                                                         : kHookTriggerExit;
     for (std::size_t k = 0; k < target.Components().size(); ++k) {
         if (!target.activeInHierarchy())
-            return;
+            return called;
         Component& c = *target.Components()[k];
         // Most of an object's components (its colliders, its body) do not
         // listen: they are passed over without a call.
@@ -1240,11 +1239,13 @@ void PhysicsWorld::SendTo(GameObject& target, Collider& other, TriggerEvent even
             engine.Guard(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
             break;
         }
+        called = true;
         if (engine.registry.Find(targetHandle) != &target || engine.registry.Find(otherHandle) != &other)
-            return;
+            return called;
         if (!other.inWorld)
-            return;
+            return called;
     }
+    return called;
 }
 
 void PhysicsWorld::TouchingTriggers(const GameObject& root, std::vector<Collider*>& out) const {

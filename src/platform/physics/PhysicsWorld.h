@@ -125,7 +125,7 @@ private:
     void DispatchTriggerEvents();
     void RebuildFixedTree();
     void Dispatch(const TriggerPair& pair, TriggerEvent event);
-    void SendTo(GameObject& target, Collider& other, TriggerEvent event);
+    bool SendTo(GameObject& target, Collider& other, TriggerEvent event); // whether it called anyone
     bool IsCurrent(const TriggerPair& pair) const;
 
     Engine& engine;

@@ -26,6 +26,13 @@ float Sign(float v) {
     return v < 0.0f ? -1.0f : 1.0f;
 }
 
+// The spin angle turned on by `step`, kept within a turn either way (as
+// fmod keeps it; fmod itself only once it has gone round).
+float TurnOn(float angle, float step) {
+    const float turned = angle + step;
+    return std::abs(turned) < kTwoPi ? turned : std::fmod(turned, kTwoPi);
+}
+
 // Takes up to `budget` (rad/s of spin) out of the spin, never reversing it;
 // returns what it did not need.
 float Resist(float& angularVelocity, float budget) {
@@ -102,7 +109,7 @@ void WheelCollider::SpinFree(float dt) {
     angularVelocity += motorTorque / inertia * dt;
     Resist(angularVelocity,
            (std::max(0.0f, brakeTorque) + wheelDampingRate * std::abs(angularVelocity)) / inertia * dt);
-    spinAngle = std::fmod(spinAngle + angularVelocity * dt, kTwoPi);
+    spinAngle = TurnOn(spinAngle, angularVelocity * dt);
     rpm = angularVelocity * 60.0f / kTwoPi;
     lastForwardSlip = 0.0f;
 }
@@ -227,7 +234,7 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     Resist(angularVelocity, leftOver);
     const float vLongAfter = vLong + forceLong * dt * inverseMassLong;
     lastForwardSlip = (angularVelocity * r - vLongAfter) / std::max(std::abs(vLongAfter), kSlipSpeedFloor);
-    spinAngle = std::fmod(spinAngle + angularVelocity * dt, kTwoPi);
+    spinAngle = TurnOn(spinAngle, angularVelocity * dt);
     rpm = angularVelocity * 60.0f / kTwoPi;
 
     hit.collider = ground.collider;
