@@ -66,8 +66,14 @@ const Transform::WorldPose& Transform::World() const {
         SameBits(pose.localPosition, localPosition) && SameBits(pose.localRotation, localRotation) &&
         SameBits(pose.localScale, localScale))
         return pose;
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                            glm::scale(glm::mat4(1.0f), localScale);
+    // Translation * rotation * scale, written out: the rotation's columns
+    // scaled, the position as the last column (the products give the same
+    // numbers, with three times the work).
+    glm::mat4 local = glm::mat4_cast(localRotation);
+    local[0] *= localScale.x;
+    local[1] *= localScale.y;
+    local[2] *= localScale.z;
+    local[3] = glm::vec4(localPosition, 1.0f);
     pose.matrix = above != nullptr ? above->matrix * local : local;
     pose.rotation = above != nullptr ? above->rotation * localRotation : localRotation;
     pose.localPosition = localPosition;
