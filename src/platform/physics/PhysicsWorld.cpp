@@ -433,6 +433,39 @@ void WarmUp(btDiscreteDynamicsWorld& world) {
         world.removeRigidBody(body.get());
 }
 
+// Bullet's world, refreshing only the boxes of objects that may have moved.
+// Bullet's own loops (boxes twice a step, kinematic bodies' last poses once)
+// look at every object it holds, and a city holds thousands of fixed objects
+// that never move; during a step the physics world hands it the list of
+// those that can be awake: every body, and the colliders of their own it
+// woke for the step. Such an object asleep is passed over as Bullet would.
+struct AwakeOnlyWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        if (awake == nullptr) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        for (btCollisionObject* object : *awake)
+            if (object->isActive())
+                updateSingleAabb(object);
+    }
+
+    void saveKinematicState(btScalar timeStep) override {
+        if (awake == nullptr) {
+            btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+            return;
+        }
+        for (btCollisionObject* object : *awake)
+            if (btRigidBody* body = btRigidBody::upcast(object);
+                body != nullptr && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(timeStep); // for the velocity of its next move
+    }
+
+    const std::vector<btCollisionObject*>* awake = nullptr; // set for a step only
+};
+
 struct PhysicsWorld::Native {
     btDefaultCollisionConfiguration configuration;
     PresizedDispatcher dispatcher{&configuration};
@@ -440,7 +473,8 @@ struct PhysicsWorld::Native {
     PresizedPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    AwakeOnlyWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<btCollisionObject*> awake; // this step's: see AwakeOnlyWorld
     PairFilter filter;
     FixedTreeBuilder fixedTree;
     std::vector<TreeEntry> rayStack = std::vector<TreeEntry>(64);
@@ -903,13 +937,18 @@ void PhysicsWorld::Step(float dt) {
         bullet->world.setGravity(ToBt(gravity));
         appliedGravity = gravity;
     }
+    bullet->awake.clear();
     SyncBodies();
     SyncBodyParts();
-    SyncStandalone();
+    SyncStandalone(); // adds the colliders it wakes to the awake list
+    for (Rigidbody* b : bodies)
+        bullet->awake.push_back(b->native); // as they stand once all rebuilding is done
     SimulateWheels(dt);
+    bullet->world.awake = &bullet->awake;
     bullet->world.stepSimulation(dt, 0, dt);
     // Boxes of moved bodies, so that queries until the next step see them where they are.
     bullet->world.updateAabbs();
+    bullet->world.awake = nullptr;
     WriteBack();
     CollectTriggerPairs();
     DispatchTriggerEvents();
@@ -1051,6 +1090,8 @@ void PhysicsWorld::SyncStandalone() {
         const int wanted = riding || moved ? ACTIVE_TAG : ISLAND_SLEEPING;
         if (c.object->getActivationState() != wanted)
             c.object->forceActivationState(wanted);
+        if (wanted == ACTIVE_TAG)
+            bullet->awake.push_back(c.object);
     }
 }
 
