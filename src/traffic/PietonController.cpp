@@ -22,9 +22,13 @@ void PietonController::Start() {
 void PietonController::Update() {
     if (path == nullptr || path->empty())
         return;
-    if (!AtNextPos()) {
-        WalkTowardsNextPos();
-        return;
+    if (!landed) {
+        // Read once: a pedestrian's place is worked out through its parents.
+        const glm::vec3 position = transform().position();
+        if (!AtNextPos(position)) {
+            WalkTowardsNextPos(position);
+            return;
+        }
     }
     if (index >= static_cast<int>(path->size()) - 1) {
         Engine::Current().Destroy(&gameObject());
@@ -33,16 +37,13 @@ void PietonController::Update() {
     TakeNextPoint();
 }
 
-bool PietonController::AtNextPos() const {
-    if (landed)
-        return true;
-    const glm::vec3 offset = transform().position() - nextPos;
+bool PietonController::AtNextPos(glm::vec3 position) const {
+    const glm::vec3 offset = position - nextPos;
     return glm::dot(offset, offset) < kSamePointSquared;
 }
 
-void PietonController::WalkTowardsNextPos() {
+void PietonController::WalkTowardsNextPos(glm::vec3 position) {
     Transform& t = transform();
-    const glm::vec3 position = t.position();
     const glm::vec3 toward = nextPos - position;
     const float distance = glm::length(toward);
     const float step = movementSpeed * Engine::Current().time.deltaTime;

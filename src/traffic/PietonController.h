@@ -26,8 +26,8 @@ public:
     void Update() override;
 
 private:
-    bool AtNextPos() const;
-    void WalkTowardsNextPos();
+    bool AtNextPos(glm::vec3 position) const;
+    void WalkTowardsNextPos(glm::vec3 position);
     void TakeNextPoint();
 
     // Set when a step landed on nextPos. Far from the origin, or under a
