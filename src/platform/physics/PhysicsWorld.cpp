@@ -388,6 +388,7 @@ struct PresizedDispatcher : btCollisionDispatcher {
     // deep inside while the objects slide apart along its face, and the
     // trigger would go on reporting the object for steps after it left. A
     // pair of two objects at rest is not looked at again, and keeps its points.
+    // Box triggers keep no points, only whether they touch: the same holds.
     void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override {
         for (int i = 0; i < m_manifoldsPtr.size(); ++i) {
@@ -399,8 +400,12 @@ struct PresizedDispatcher : btCollisionDispatcher {
                 (a->isActive() || b->isActive()))
                 m.clearManifold();
         }
+        if (boxContacts != nullptr)
+            boxContacts->ForgetAwakeTouches();
         btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
     }
+
+    physics_detail::PlacedBoxContacts* boxContacts = nullptr; // made after the dispatcher
 };
 
 // Bullet's solver and island builder keep their working lists between steps
@@ -469,7 +474,7 @@ struct AwakeOnlyWorld : btDiscreteDynamicsWorld {
 struct PhysicsWorld::Native {
     btDefaultCollisionConfiguration configuration;
     PresizedDispatcher dispatcher{&configuration};
-    physics_detail::PlacedBoxContacts boxContacts{dispatcher};
+    physics_detail::PlacedBoxContacts boxContacts{dispatcher, kPresizedPairs};
     PresizedPairCache pairCache;
     btDbvtBroadphase broadphase{&pairCache};
     btSequentialImpulseConstraintSolver solver;
@@ -499,6 +504,7 @@ struct PhysicsWorld::Native {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine(engine) {
     BulletAllocator::Install();
     bullet = std::make_unique<Native>();
+    bullet->dispatcher.boxContacts = &bullet->boxContacts;
     WarmUp(bullet->world); // before the pair filter, which knows only our own objects
     bullet->world.setForceUpdateAllAabbs(false);
     // A moving object's box in the broadphase tree reaches ahead of it, so
@@ -1200,15 +1206,28 @@ void PhysicsWorld::CollectTriggerPairs() {
                 break;
             if (GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer))
                 break;
-            // The trigger side first; of two triggers, the one that joined first.
-            if (!ca->isTrigger || (cb->isTrigger && cb->sequence < ca->sequence))
-                std::swap(ca, cb);
-            currentPairs.push_back({ca, cb, ca->sequence, cb->sequence, ca->Handle(), cb->Handle()});
+            AddTriggerPair(ca, cb);
             break;
         }
     }
+    for (const physics_detail::TriggerTouch* touch : bullet->boxContacts.Touches()) {
+        if (!touch->touching)
+            continue;
+        Collider* ca = ColliderOf(touch->a, touch->partA);
+        Collider* cb = ColliderOf(touch->b, touch->partB);
+        if (ca != nullptr && cb != nullptr &&
+            !GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer))
+            AddTriggerPair(ca, cb);
+    }
     std::sort(currentPairs.begin(), currentPairs.end());
     currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end()), currentPairs.end());
+}
+
+void PhysicsWorld::AddTriggerPair(Collider* ca, Collider* cb) {
+    // The trigger side first; of two triggers, the one that joined first.
+    if (!ca->isTrigger || (cb->isTrigger && cb->sequence < ca->sequence))
+        std::swap(ca, cb);
+    currentPairs.push_back({ca, cb, ca->sequence, cb->sequence, ca->Handle(), cb->Handle()});
 }
 
 bool PhysicsWorld::IsCurrent(const TriggerPair& pair) const {

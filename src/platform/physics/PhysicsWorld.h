@@ -122,6 +122,7 @@ private:
     void GatherWheelGround(const Rigidbody& body);
     void WriteBack();
     void CollectTriggerPairs();
+    void AddTriggerPair(Collider* a, Collider* b);
     void DispatchTriggerEvents();
     void RebuildFixedTree();
     void Dispatch(const TriggerPair& pair, TriggerEvent event);

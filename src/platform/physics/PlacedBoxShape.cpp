@@ -90,13 +90,27 @@ bool BothBoxes(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper
 // apart (a car's hull above the road, two cars in a queue), and those cost a
 // quick separation test, no contact search, and no manifold for the solver's
 // islands to carry.
+//
+// A pair with a trigger in it keeps no manifold at all: only whether the
+// boxes overlap, in a TriggerTouch the physics world reads.
 class PlacedBoxContact : public btActivatingCollisionAlgorithm {
 public:
     PlacedBoxContact(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* a,
-                     const btCollisionObjectWrapper* b)
+                     const btCollisionObjectWrapper* b, PlacedBoxContacts& owner)
         : btActivatingCollisionAlgorithm(info, a, b),
-          collides(m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject())) {}
-    ~PlacedBoxContact() override { Release(); }
+          collides(m_dispatcher->needsCollision(a->getCollisionObject(), b->getCollisionObject())),
+          trigger(
+              ((a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags()) &
+               btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0),
+          owner(owner) {
+        if (trigger)
+            owner.Join(touch);
+    }
+    ~PlacedBoxContact() override {
+        Release();
+        if (trigger)
+            owner.Leave(touch);
+    }
     PlacedBoxContact(const PlacedBoxContact&) = delete;
     PlacedBoxContact& operator=(const PlacedBoxContact&) = delete;
 
@@ -116,17 +130,13 @@ public:
         const btVector3 halfB = boxB->getHalfExtentsWithMargin();
         btScalar depth = 0.0;
         btVector3 normal;
-        if ((objectA->getCollisionFlags() | objectB->getCollisionFlags()) &
-            btCollisionObject::CF_NO_CONTACT_RESPONSE) {
-            // A trigger only asks whether the boxes overlap: one point deep
-            // inside both while they do, none once they part (the dispatcher
-            // empties a trigger's manifold before every step's search).
-            if (!BoxesOverlap(halfA, input.m_transformA, halfB, input.m_transformB, depth, normal)) {
-                Release();
-                return;
-            }
-            Hold(objectA, objectB, *out);
-            out->addContactPoint(normal, input.m_transformB.getOrigin(), -std::max(depth, btScalar(1e-6)));
+        if (trigger) {
+            touch.a = objectA;
+            touch.b = objectB;
+            touch.partA = a->m_index;
+            touch.partB = b->m_index;
+            touch.touching =
+                BoxesOverlap(halfA, input.m_transformA, halfB, input.m_transformB, depth, normal);
             return;
         }
         // Apart by more than the distance contacts are kept at: none to find or keep.
@@ -166,14 +176,19 @@ private:
         manifold = nullptr;
     }
 
-    bool collides;
+    const bool collides;
+    const bool trigger;
+    PlacedBoxContacts& owner;
+    TriggerTouch touch;
     btPersistentManifold* manifold = nullptr;
 };
 
 // Chooses per pair, once, when Bullet first meets it: box contacts where both
 // shapes are boxes, what Bullet would have used otherwise.
 struct PlacedBoxCreateFunc : btCollisionAlgorithmCreateFunc {
-    explicit PlacedBoxCreateFunc(btCollisionAlgorithmCreateFunc* fallback) : fallback(fallback) {}
+    PlacedBoxCreateFunc(btCollisionAlgorithmCreateFunc* fallback, PlacedBoxContacts& owner)
+        : fallback(fallback),
+          owner(owner) {}
 
     btCollisionAlgorithm* CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& info,
                                                    const btCollisionObjectWrapper* a,
@@ -181,10 +196,11 @@ struct PlacedBoxCreateFunc : btCollisionAlgorithmCreateFunc {
         if (!BothBoxes(*a, *b))
             return fallback->CreateCollisionAlgorithm(info, a, b);
         void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(PlacedBoxContact));
-        return new (memory) PlacedBoxContact(info, a, b);
+        return new (memory) PlacedBoxContact(info, a, b, owner);
     }
 
     btCollisionAlgorithmCreateFunc* fallback;
+    PlacedBoxContacts& owner;
 };
 
 } // namespace
@@ -218,12 +234,14 @@ constexpr int kShapePairs[][2] = {{CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYT
                                   {CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE}};
 } // namespace
 
-PlacedBoxContacts::PlacedBoxContacts(btCollisionDispatcher& dispatcher) : dispatcher(dispatcher) {
+PlacedBoxContacts::PlacedBoxContacts(btCollisionDispatcher& dispatcher, std::size_t triggerPairs)
+    : dispatcher(dispatcher) {
+    touches.reserve(triggerPairs);
     btCollisionConfiguration& configuration = *dispatcher.getCollisionConfiguration();
     for (int i = 0; i < kPairs; ++i) {
         const auto [first, second] = kShapePairs[i];
         bullets[i] = configuration.getCollisionAlgorithmCreateFunc(first, second);
-        ours[i] = std::make_unique<PlacedBoxCreateFunc>(bullets[i]);
+        ours[i] = std::make_unique<PlacedBoxCreateFunc>(bullets[i], *this);
         dispatcher.registerCollisionCreateFunc(first, second, ours[i].get());
     }
 }
@@ -231,6 +249,24 @@ PlacedBoxContacts::PlacedBoxContacts(btCollisionDispatcher& dispatcher) : dispat
 PlacedBoxContacts::~PlacedBoxContacts() {
     for (int i = 0; i < kPairs; ++i)
         dispatcher.registerCollisionCreateFunc(kShapePairs[i][0], kShapePairs[i][1], bullets[i]);
+}
+
+void PlacedBoxContacts::Join(TriggerTouch& touch) {
+    touch.slot = touches.size();
+    touches.push_back(&touch);
+}
+
+void PlacedBoxContacts::Leave(TriggerTouch& touch) {
+    TriggerTouch* last = touches.back();
+    touches[touch.slot] = last;
+    last->slot = touch.slot;
+    touches.pop_back();
+}
+
+void PlacedBoxContacts::ForgetAwakeTouches() {
+    for (TriggerTouch* touch : touches)
+        if (touch->touching && (touch->a->isActive() || touch->b->isActive()))
+            touch->touching = false;
 }
 
 } // namespace roamer::physics_detail

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/physics/BulletMath.h"
 
@@ -33,21 +34,44 @@ private:
     btTransform placement;
 };
 
+// A pair of boxes of which one is a trigger: whether they overlap, found
+// afresh each step the pair is looked at. A trigger needs no contact points,
+// and a manifold for each (over a kilobyte, written every step) would be
+// most of what a car passing trigger volumes costs.
+struct TriggerTouch {
+    const btCollisionObject* a = nullptr;
+    const btCollisionObject* b = nullptr;
+    int partA = -1, partB = -1; // the parts of compound bodies, as in a contact point
+    bool touching = false;
+    std::size_t slot = 0; // in PlacedBoxContacts::Touches()
+};
+
 // While it lives, takes over a dispatcher's contact tests of hulls with boxes
 // and hulls for the pairs in which every hull is a placed box; other pairs
 // keep Bullet's own tests.
 class PlacedBoxContacts {
 public:
-    explicit PlacedBoxContacts(btCollisionDispatcher& dispatcher);
+    // `triggerPairs`: room for this many trigger pairs from the start.
+    PlacedBoxContacts(btCollisionDispatcher& dispatcher, std::size_t triggerPairs);
     ~PlacedBoxContacts();
     PlacedBoxContacts(const PlacedBoxContacts&) = delete;
     PlacedBoxContacts& operator=(const PlacedBoxContacts&) = delete;
+
+    // The trigger pairs among those pairs, as long as Bullet keeps them.
+    const std::vector<TriggerTouch*>& Touches() const { return touches; }
+    // Before each step's contact search, as Bullet's dispatcher empties a
+    // manifold: a pair with an awake side is found again or not at all.
+    void ForgetAwakeTouches();
+
+    void Join(TriggerTouch& touch);
+    void Leave(TriggerTouch& touch);
 
 private:
     static constexpr int kPairs = 3;
     btCollisionDispatcher& dispatcher;
     std::array<std::unique_ptr<btCollisionAlgorithmCreateFunc>, kPairs> ours;
     std::array<btCollisionAlgorithmCreateFunc*, kPairs> bullets{};
+    std::vector<TriggerTouch*> touches;
 };
 
 } // namespace roamer::physics_detail

@@ -4,6 +4,8 @@
 // a row of boxes stops at the nearest, whatever order they joined in.
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "PhysicsFixture.h"
 
@@ -124,6 +126,31 @@ TEST_F(PhysicsTest, OffCentreHullEntersAndLeavesAVolumeAtItsFaces) {
     // The nose is 2 m ahead of the object, the tail 2 m behind; the volume spans 19..21.
     EXPECT_NEAR(enteredAt, 17.0f, 0.11f);
     EXPECT_NEAR(leftAt, 23.0f, 0.11f);
+}
+
+// A hull that comes to rest inside a volume is reported every step while
+// both sleep (nothing looks at their pair then), and leaves it once it moves.
+TEST_F(PhysicsTest, HullAsleepInAVolumeStaysInItUntilItMovesOut) {
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    Box("Volume", {0, 1, 0}, {6, 2, 8}, true);
+    GameObject* car = Object("Car", {0, 0.2f, 0});
+    Rigidbody* body = Hull(car, 0.0f, false);
+    Log(*car);
+    Steps(600);
+    ASSERT_TRUE(body->IsSleeping());
+    Take();
+    Steps(30);
+    std::vector<std::string> events = Take();
+    EXPECT_EQ(events, std::vector<std::string>(30, "Car.Stay(Volume)"));
+
+    body->velocity = {0, 0, 12}; // out through the volume's far face, 4 m beyond the hull's nose
+    bool left = false;
+    for (int step = 0; step < 120 && !left; ++step) {
+        Steps(1);
+        for (const std::string& e : Take())
+            left = left || e == "Car.Exit(Volume)";
+    }
+    EXPECT_TRUE(left);
 }
 
 // A hull turned on two axes near a volume's edge: their faces' shadows
