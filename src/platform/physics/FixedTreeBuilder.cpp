@@ -30,15 +30,16 @@ int LongestAxis(const btVector3& extent) {
     return extent.x() >= extent.y() && extent.x() >= extent.z() ? 0 : (extent.y() >= extent.z() ? 1 : 2);
 }
 
-} // namespace
-
-bool FixedTreeBuilder::IsTrigger(const btDbvtNode& leaf) {
+// A leaf whose object has no contact response: a trigger.
+bool IsTrigger(const btDbvtNode& leaf) {
     const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf.data);
     const auto* object =
         proxy != nullptr ? static_cast<const btCollisionObject*>(proxy->m_clientObject) : nullptr;
     return object != nullptr &&
            (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
 }
+
+} // namespace
 
 bool FixedTreeBuilder::Intact(const btDbvt& tree) const {
     if (tree.m_root != builtRoot)

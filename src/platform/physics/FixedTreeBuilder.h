@@ -39,9 +39,6 @@ public:
     // whole tree otherwise, nothing when the tree holds triggers only.
     const btDbvtNode* SolidPart(const btDbvt& tree) const;
 
-    // A leaf whose object has no contact response: a trigger.
-    static bool IsTrigger(const btDbvtNode& leaf);
-
 private:
     btDbvtNode* Build(int first, int last, btDbvtNode* parent);
     btDbvtNode* TakeInner(btDbvtNode* parent);

@@ -1200,30 +1200,24 @@ void PhysicsWorld::CollectTriggerPairs() {
             const btManifoldPoint& point = m->getContactPoint(j);
             if (point.getDistance() >= 0.0)
                 continue;
-            Collider* ca = ColliderOf(a, point.m_index0);
-            Collider* cb = ColliderOf(b, point.m_index1);
-            if (ca == nullptr || cb == nullptr)
-                break;
-            if (GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer))
-                break;
-            AddTriggerPair(ca, cb);
+            AddTriggerPair(a, point.m_index0, b, point.m_index1);
             break;
         }
     }
-    for (const physics_detail::TriggerTouch* touch : bullet->boxContacts.Touches()) {
-        if (!touch->touching)
-            continue;
-        Collider* ca = ColliderOf(touch->a, touch->partA);
-        Collider* cb = ColliderOf(touch->b, touch->partB);
-        if (ca != nullptr && cb != nullptr &&
-            !GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer))
-            AddTriggerPair(ca, cb);
-    }
+    for (const physics_detail::TriggerTouch* touch : bullet->boxContacts.Touches())
+        if (touch->touching)
+            AddTriggerPair(touch->a, touch->partA, touch->b, touch->partB);
     std::sort(currentPairs.begin(), currentPairs.end());
     currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end()), currentPairs.end());
 }
 
-void PhysicsWorld::AddTriggerPair(Collider* ca, Collider* cb) {
+void PhysicsWorld::AddTriggerPair(const btCollisionObject* a, int partA, const btCollisionObject* b,
+                                  int partB) {
+    Collider* ca = ColliderOf(a, partA);
+    Collider* cb = ColliderOf(b, partB);
+    if (ca == nullptr || cb == nullptr ||
+        GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer))
+        return;
     // The trigger side first; of two triggers, the one that joined first.
     if (!ca->isTrigger || (cb->isTrigger && cb->sequence < ca->sequence))
         std::swap(ca, cb);

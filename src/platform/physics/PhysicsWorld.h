@@ -122,7 +122,7 @@ private:
     void GatherWheelGround(const Rigidbody& body);
     void WriteBack();
     void CollectTriggerPairs();
-    void AddTriggerPair(Collider* a, Collider* b);
+    void AddTriggerPair(const btCollisionObject* a, int partA, const btCollisionObject* b, int partB);
     void DispatchTriggerEvents();
     void RebuildFixedTree();
     void Dispatch(const TriggerPair& pair, TriggerEvent event);
