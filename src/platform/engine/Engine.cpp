@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "platform/engine/Prefetch.h"
 #include "platform/engine/Scene.h"
 
 namespace roamer {
@@ -87,7 +88,11 @@ void Engine::RunStarts() {
 }
 
 void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName) {
+    // Thousands of components (every traffic car, every pedestrian) are
+    // called a frame.
     for (std::size_t i = 0; i < list.size(); ++i) {
+        PrefetchAhead(list, i, 4, 2 * sizeof(Component),
+                      [](const Component& next) { Prefetch(next.owner, GameObject::kHotBytes); });
         Component* c = list[i];
         if (!c->started || !c->isEnabled || !c->owner->activeInHierarchy())
             continue;

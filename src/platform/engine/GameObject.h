@@ -22,9 +22,13 @@ public:
     explicit GameObject(std::string name);
     ~GameObject() override;
 
-    std::string name;
-    std::string tag = "Untagged";
     int layer = 0;
+
+    // How far from its start the fields lie that code reads of most objects
+    // every frame: the layer, the active flags, the components, and the
+    // transform's check of its kept pose with the world position (see
+    // Transform). For Prefetch.
+    static constexpr std::size_t kHotBytes = 192;
 
     Transform& transform() { return ownTransform; }
     const Transform& transform() const { return ownTransform; }
@@ -61,14 +65,24 @@ private:
     void RefreshActive();
     bool ParentActive() const;
 
-    Transform ownTransform{*this};
-    std::vector<std::unique_ptr<Component>> components;
-    Scene* ownerScene = nullptr;
-    std::size_t sceneSlot = 0;
-    std::uint64_t serial = 0;
+    // What every frame reads of an object (the layer, the active flags, the
+    // components) comes first, with its handle; the transform next, its
+    // often-read fields first (see Transform); then what is read rarely.
     bool isActiveSelf = true;
     bool isActiveInHierarchy = false;
     bool destroying = false;
+    std::vector<std::unique_ptr<Component>> components;
+    Scene* ownerScene = nullptr;
+    Transform ownTransform{*this};
+
+public:
+    // After the transform: looked at by name and tag, not every frame.
+    std::string name;
+    std::string tag = "Untagged";
+
+private:
+    std::size_t sceneSlot = 0;
+    std::uint64_t serial = 0;
 };
 
 } // namespace roamer

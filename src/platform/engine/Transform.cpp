@@ -66,15 +66,18 @@ const Transform::WorldPose& Transform::World() const {
         SameBits(pose.localPosition, localPosition) && SameBits(pose.localRotation, localRotation) &&
         SameBits(pose.localScale, localScale))
         return pose;
-    // Translation * rotation * scale, written out: the rotation's columns
-    // scaled, the position as the last column (the products give the same
-    // numbers, with three times the work).
-    glm::mat4 local = glm::mat4_cast(localRotation);
+    // Rotation * scale, written out: the rotation's columns scaled.
+    glm::mat3 local = glm::mat3_cast(localRotation);
     local[0] *= localScale.x;
     local[1] *= localScale.y;
     local[2] *= localScale.z;
-    local[3] = glm::vec4(localPosition, 1.0f);
-    pose.matrix = above != nullptr ? above->matrix * local : local;
+    if (above != nullptr) {
+        pose.basis = above->basis * local;
+        pose.position = above->basis * localPosition + above->position;
+    } else {
+        pose.basis = local;
+        pose.position = localPosition;
+    }
     pose.rotation = above != nullptr ? above->rotation * localRotation : localRotation;
     pose.localPosition = localPosition;
     pose.localRotation = localRotation;
@@ -123,12 +126,20 @@ glm::vec3 Transform::up() const {
     return rotation() * glm::vec3(0, 1, 0);
 }
 
+glm::mat4 Transform::localToWorldMatrix() const {
+    const WorldPose& w = World();
+    return {glm::vec4(w.basis[0], 0.0f), glm::vec4(w.basis[1], 0.0f), glm::vec4(w.basis[2], 0.0f),
+            glm::vec4(w.position, 1.0f)};
+}
+
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
-    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+    const WorldPose& w = World();
+    return w.basis * local + w.position;
 }
 
 glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    const WorldPose& w = World();
+    return glm::inverse(w.basis) * (world - w.position);
 }
 
 glm::vec3 Transform::TransformDirection(glm::vec3 local) const {

@@ -45,7 +45,7 @@ public:
     glm::vec3 right() const;
     glm::vec3 up() const;
 
-    glm::mat4 localToWorldMatrix() const { return World().matrix; }
+    glm::mat4 localToWorldMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     glm::vec3 TransformDirection(glm::vec3 local) const;
@@ -83,16 +83,26 @@ public:
     static glm::vec3 ToEuler(glm::quat rotation);
 
 private:
+    // The fields below are laid out for the cache. The engine reads world
+    // poses thousands of times a frame, each object's a few times, and most
+    // reads only check that the kept pose still holds: the local fields and
+    // what the pose was made from come first (112 bytes), then the world
+    // position, then the rotation and the basis, and last what frame code
+    // does not read.
     struct WorldPose {
-        glm::mat4 matrix{1.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        std::uint64_t version = 0; // 0: never made
+        std::uint64_t parentVersion = 0;
         // What the pose was made from.
         glm::vec3 localPosition{0.0f};
         glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 localScale{1.0f};
         const Transform* parent = nullptr;
-        std::uint64_t parentVersion = 0;
-        std::uint64_t version = 0; // 0: never made
+        // The local-to-world matrix is affine: its last row is always
+        // (0, 0, 0, 1), so it is kept as its translation and its 3x3 part.
+        glm::vec3 position{0.0f};
+        // On 16 bytes, as the heap aligns objects: never across two lines.
+        alignas(16) glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::mat3 basis{1.0f};
     };
     const WorldPose& World() const;
 
@@ -100,10 +110,10 @@ private:
     friend class Engine;
     void DetachFromParent();
 
-    GameObject& owner;
     Transform* parentTransform = nullptr;
-    std::vector<Transform*> children;
     mutable WorldPose pose; // a cache: the engine runs on one thread
+    GameObject& owner;
+    std::vector<Transform*> children;
 };
 
 } // namespace roamer

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/Prefetch.h"
 #include "platform/physics/BulletAllocator.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
@@ -1078,7 +1079,10 @@ void PhysicsWorld::SyncBodyParts() {
 }
 
 void PhysicsWorld::SyncStandalone() {
+    // Every fixed collider is looked at every step, thousands on a city map.
     for (std::size_t i = 0; i < colliders.size(); ++i) {
+        PrefetchAhead(colliders, i, 8, sizeof(Collider),
+                      [](const Collider& next) { Prefetch(&next.gameObject(), GameObject::kHotBytes); });
         Collider& c = *colliders[i];
         if (c.isTrigger != c.builtTrigger || c.gameObject().layer != c.builtLayer ||
             c.ShapeSize() != c.builtSize || c.center != c.builtCenter) {
@@ -1127,7 +1131,13 @@ void PhysicsWorld::SimulateWheels(float dt) {
     // every wheel; wheels of one body join the world together, so their
     // body changes rarely along the list.
     wheelGroundOf = nullptr;
-    for (WheelCollider* w : wheels) {
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        // The next body is asked for once its first wheel has come.
+        PrefetchAhead(wheels, i, 4, sizeof(WheelCollider), [&](const WheelCollider& next) {
+            if (next.attached != nullptr && next.attached != wheels[i]->attached)
+                Prefetch(next.attached->native);
+        });
+        WheelCollider* w = wheels[i];
         Rigidbody* body = w->attached;
         if (body == nullptr || body->native == nullptr || body->isKinematic)
             continue;
