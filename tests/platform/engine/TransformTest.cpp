@@ -239,6 +239,9 @@ TEST_F(EngineTest, KeptWorldPoseFollowsEveryChangeUpTheChain) {
         EXPECT_EQ(leaf.localToWorldMatrix(), fresh(leaf));
         EXPECT_EQ(leaf.rotation(), freshRotation(leaf));
         EXPECT_TRUE(Near(leaf.position(), glm::vec3(fresh(leaf)[3]))) << Show(leaf.position());
+        const glm::vec3 point{0.5f, -3.0f, 7.0f};
+        const glm::vec3 back = leaf.InverseTransformPoint(leaf.TransformPoint(point));
+        EXPECT_TRUE(Near(back, point)) << Show(back);
     }
 }
 
