@@ -36,13 +36,6 @@ void ObjectRegistry::Unregister(ObjectHandle handle) {
     freeSlots.push_back(handle.index);
 }
 
-EngineObject* ObjectRegistry::Find(ObjectHandle handle) const {
-    if (handle.index >= slots.size())
-        return nullptr;
-    const Slot& slot = slots[handle.index];
-    return slot.generation == handle.generation ? slot.object : nullptr;
-}
-
 EngineObject::EngineObject() {
     if (ObjectRegistry::Current() == nullptr)
         throw std::logic_error("engine object created without an engine");

@@ -30,7 +30,13 @@ public:
 
     ObjectHandle Register(EngineObject* object);
     void Unregister(ObjectHandle handle);
-    EngineObject* Find(ObjectHandle handle) const;
+    // Inline: every Ref read comes here, thousands of times a frame.
+    EngineObject* Find(ObjectHandle handle) const {
+        if (handle.index >= slots.size())
+            return nullptr;
+        const Slot& slot = slots[handle.index];
+        return slot.generation == handle.generation ? slot.object : nullptr;
+    }
 
     static ObjectRegistry* Current() { return current; }
     // Unique for every registry ever made in this process, so that state kept
