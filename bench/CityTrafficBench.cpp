@@ -6,11 +6,13 @@
 // library's own allocator (steady: no pedestrian released, no car switched
 // on or off; the others are counted as events), or when the map's own cars,
 // those the traffic monitor watches, went wrong: one lost or stuck, or
-// fewer nodes entered than there are of them. The last line compares the
-// cost per car of the two rows, which must not grow with the cars.
+// fewer nodes entered than there are of them. The rows run in turn, three
+// times each; the last line compares the cost per car of their best runs,
+// which must not grow with the cars.
 //
 //   roamer_city_traffic_bench [ASSETS_DIR]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +38,7 @@ constexpr int kEuropeMap = 6;
 constexpr int kMaxLoadFrames = 600;
 constexpr int kWarmUpFrames = 600; // the pedestrians' pools and the physics lists reach their sizes
 constexpr int kMeasuredFrames = 1800;
+constexpr int kRounds = 3;
 // Where the extra cars stand, as parts of the way from a lane's Exit to its
 // Approach: behind the map's own car on that lane, clear of both nodes.
 constexpr float kExtraSlots[] = {0.6f, 0.85f};
@@ -192,20 +195,30 @@ int Run(const std::filesystem::path& assets) {
                 kWarmUpFrames);
     std::printf("%6s %8s %9s %8s %8s %7s %6s %8s %6s %6s %6s %6s\n", "cars", "active", "ms/frame", "fps",
                 "us/car", "nodes", "events", "allocfr", "heap", "lib", "lost", "stuck");
-    std::vector<Result> results;
+    // The rows are measured in turn, kRounds times each, and compared by
+    // their best runs: the machine's load changes from minute to minute, and
+    // one run of each would compare the load as much as the traffic.
+    constexpr int kFactors[] = {1, 10};
+    double best[std::size(kFactors)] = {};
+    int carsOf[std::size(kFactors)] = {};
     bool ok = true;
-    for (const int factor : {1, 10}) {
-        CityRun run(assets, factor);
-        if (!run.Ready()) {
-            std::printf("the European map has no traffic to measure\n");
-            return 1;
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t row = 0; row < std::size(kFactors); ++row) {
+            CityRun run(assets, kFactors[row]);
+            if (!run.Ready()) {
+                std::printf("the European map has no traffic to measure\n");
+                return 1;
+            }
+            const Result r = run.Measure();
+            ok = Report(r) && ok;
+            carsOf[row] = r.cars;
+            best[row] = round == 0 ? r.msPerFrame : std::min(best[row], r.msPerFrame);
         }
-        results.push_back(run.Measure());
-        ok = Report(results.back()) && ok;
     }
     // The frame cost per car must not grow with the number of cars.
-    const double perCarSmall = results[0].msPerFrame / results[0].cars;
-    const double perCarLarge = results[1].msPerFrame / results[1].cars;
+    const double perCarSmall = best[0] / carsOf[0];
+    const double perCarLarge = best[1] / carsOf[1];
+    std::printf("best ms/frame: %.3f with %d cars, %.3f with %d\n", best[0], carsOf[0], best[1], carsOf[1]);
     std::printf("cost per car, 10x traffic / map traffic: %.2f\n", perCarLarge / perCarSmall);
     if (perCarLarge > perCarSmall * 1.1) {
         std::printf("       FAILED: the frame cost grows faster than the number of cars\n");
