@@ -16,7 +16,7 @@ ROAMER_PACKAGES=(
     nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth libgl1 libegl1 libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgbm1
-    clang libclang-rt-14-dev clang-format
+    clang libclang-rt-14-dev clang-format python3
 )
 
 # Prints the packages from the list (plus ROAMER_EXTRA_PACKAGES) that are not installed, one a line.

@@ -24,6 +24,7 @@ std::vector<GeneratedFile> GeneratePrefabs(const KnownComponent& known) {
         file.fileName = "prefabs/" + name + ".json";
         PruneComponents(prefab, known, file.skipped);
         file.objects = CountObjects(prefab);
+        prefab["generatedBy"] = kGeneratedBy;
         file.text = prefab.dump(2) + "\n";
         files.push_back(std::move(file));
     }

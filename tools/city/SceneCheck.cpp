@@ -70,4 +70,20 @@ LoadReport SceneCheck::Load(int buildIndex) {
     return report;
 }
 
+LoadReport SceneCheck::LoadTemplate(const std::string& name) {
+    LoadReport report;
+    Engine& engine = session->CurrentEngine();
+    const int listener = engine.log.AddListener([&report](const Log::Line& line) {
+        if (line.level == LogLevel::Error)
+            report.errors.push_back(line.text);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    if (engine.scenes.Template(name) == nullptr && report.errors.empty())
+        report.errors.push_back("prefab \"" + name + "\" built nothing");
+    report.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    engine.log.RemoveListener(listener);
+    return report;
+}
+
 } // namespace roamer::city

@@ -30,6 +30,8 @@ public:
 
     bool Knows(const std::string& componentType) const;
     LoadReport Load(int buildIndex);
+    // Builds one prefab asset by name, as the game does on its first use.
+    LoadReport LoadTemplate(const std::string& name);
 
 private:
     std::filesystem::path dataDirectory;

@@ -192,7 +192,7 @@ int CountObjects(const Json& object) {
 }
 
 std::string WriteScene(const std::string& name, double ambientIntensity, const Json& roots) {
-    std::string out = "{\"name\": " + Json(name).dump() +
+    std::string out = "{\"name\": " + Json(name).dump() + ", \"generatedBy\": " + Json(kGeneratedBy).dump() +
                       ", \"ambientIntensity\": " + Json(ambientIntensity).dump() + ", \"objects\": [\n";
     for (std::size_t i = 0; i < roots.size(); ++i)
         out += roots[i].dump() + (i + 1 < roots.size() ? ",\n" : "\n");

@@ -70,6 +70,9 @@ int CountObjects(const Json& scene);
 
 // A scene file with one root object per line: readable in a diff, and the
 // loader's batches (whole roots) stay even.
+// Every written file names its generator, so nobody edits it by hand.
+inline constexpr const char* kGeneratedBy = "roamer_citygen (tools/city)";
+
 std::string WriteScene(const std::string& name, double ambientIntensity, const Json& roots);
 
 } // namespace roamer::city

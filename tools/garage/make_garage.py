@@ -207,6 +207,8 @@ def button(name, caption, anchor, pos, size, actions, color=(0.2, 0.55, 0.9, 1),
 def write(relative, document):
     path = ASSETS / relative
     path.parent.mkdir(parents=True, exist_ok=True)
+    # Named in the file, so nobody edits it by hand.
+    document = {"generatedBy": "tools/garage/make_garage.py"} | document
     out = json.dumps(document, indent=2, ensure_ascii=False)
     # Short lists of numbers on one line, as hand-written files have them.
     out = re.sub(r"\[\s+([-0-9.e,\s]+?)\s+\]", lambda m: "[" + re.sub(r"\s+", " ", m.group(1)) + "]", out)
