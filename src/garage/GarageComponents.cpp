@@ -1,5 +1,6 @@
 #include "garage/GarageComponents.h"
 
+#include "garage/CarPurchaseNoticeController.h"
 #include "garage/CarTuningController.h"
 #include "garage/GarageCarDetailController.h"
 #include "garage/GarageController.h"
@@ -21,6 +22,7 @@ void RegisterGarageComponents() {
     ComponentRegistry::Add<CarTuningController>();
     ComponentRegistry::Add<GarageCarDetailController>();
     ComponentRegistry::Add<NotEnoughMoneyCarController>();
+    ComponentRegistry::Add<CarPurchaseNoticeController>();
 }
 
 } // namespace roamer

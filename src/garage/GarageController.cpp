@@ -8,6 +8,7 @@
 #include "ads/TipReward.h"
 #include "core/GameManager.h"
 #include "core/PointsManager.h"
+#include "garage/CarPurchaseNoticeController.h"
 #include "garage/GarageCarDetailController.h"
 #include "garage/TuningOptionCarManagerController.h"
 #include "garage/TuningOptionHolderController.h"
@@ -167,11 +168,56 @@ void GarageController::PutRecordOnTemplates(const OwnedCar& record) {
 // Appended, not replaced: two records of one model both fill its template.
 void GarageController::PutOptionsOnTemplate(VehicleController& car, const OwnedCar& record) {
     auto* tuning = car.gameObject().GetComponent<TuningOptionCarManagerController>();
-    if (tuning == nullptr || !record.IdOptiuniDeTuning)
+    if (tuning == nullptr)
         return;
+    const std::vector<Ref<GameObject>> options = OptionsOf(record);
+    tuning->optiuniDeTuning.insert(tuning->optiuniDeTuning.end(), options.begin(), options.end());
+}
+
+// An id that matches no option adds nothing.
+std::vector<Ref<GameObject>> GarageController::OptionsOf(const OwnedCar& record) const {
+    std::vector<Ref<GameObject>> options;
+    if (!record.IdOptiuniDeTuning)
+        return options;
     for (int id : *record.IdOptiuniDeTuning)
         if (GameObject* option = FindTuningOption(id))
-            tuning->optiuniDeTuning.emplace_back(option);
+            options.emplace_back(option);
+    return options;
+}
+
+void GarageController::FollowOwnedRecords() {
+    FetchProfile();
+    PlayerOwnedCars = playerData->OwnedCars ? *playerData->OwnedCars : std::vector<OwnedCar>{};
+    for (const auto& car : OwnedCarPack)
+        if (VehicleController* owned = car.Get())
+            if (auto* tuning = owned->gameObject().GetComponent<TuningOptionCarManagerController>())
+                tuning->optiuniDeTuning.clear();
+    for (const OwnedCar& record : PlayerOwnedCars)
+        for (const auto* pack : {&RealCarPack, &TaxiCarPack, &SuvCarPack})
+            if (VehicleController* car = FindModel(*pack, record.Id))
+                PutOptionsOnTemplate(*car, record);
+    for (const auto& copy : _spawnedVehicles) {
+        const CarDetailController* d = DetailsOf(copy);
+        const VehicleController* owned = d == nullptr ? nullptr : FindModel(OwnedCarPack, d->Id);
+        auto* copyTuning =
+            d == nullptr ? nullptr : copy->gameObject().GetComponent<TuningOptionCarManagerController>();
+        const auto* ownedTuning =
+            owned == nullptr ? nullptr : owned->gameObject().GetComponent<TuningOptionCarManagerController>();
+        if (copyTuning != nullptr && ownedTuning != nullptr)
+            copyTuning->optiuniDeTuning = ownedTuning->optiuniDeTuning;
+    }
+}
+
+OwnedCar* GarageController::RecordOf(const VehicleController& car) const {
+    const auto* d = car.gameObject().GetComponent<CarDetailController>();
+    GameManager* manager = GameManager::instance.Get();
+    const auto profile = manager != nullptr ? manager->GetPlayerData() : nullptr;
+    if (d == nullptr || !profile || !profile->OwnedCars)
+        return nullptr;
+    for (OwnedCar& record : *profile->OwnedCars)
+        if (record.IdOwned == d->IdOwned)
+            return &record;
+    return nullptr;
 }
 
 void GarageController::GenerateFirstCars() {
@@ -405,6 +451,9 @@ void GarageController::SelectVehicle() {
     PlayClickSound();
     SetActiveVehicleSelection(false);
     HandToManager(*copy);
+    // The shop may have been shown for another car: every entry, shown or
+    // not, takes this car's marks now.
+    CheckEveryShopEntry();
 }
 
 // The copy outlives the garage scene as the manager's SelectedCar.
@@ -472,8 +521,17 @@ void GarageController::Drive() {
     manager->SetPlayerData(*playerData);
     if (CarDetailController* d = chosen->gameObject().GetComponent<CarDetailController>())
         d->ShowDriver(true);
-    if (manager->wantedLevel != 0)
-        manager->LoadScene(manager->wantedLevel);
+    if (manager->wantedLevel == 0)
+        return;
+    CarryParts(*chosen);
+    manager->LoadScene(manager->wantedLevel);
+}
+
+// The catalogue's option objects go with this scene; the car that leaves it
+// takes copies of its parts along.
+void GarageController::CarryParts(VehicleController& car) {
+    if (auto* tuning = car.gameObject().GetComponent<TuningOptionCarManagerController>())
+        tuning->CarryParts();
 }
 
 void GarageController::TestDrive() {
@@ -491,6 +549,7 @@ void GarageController::TestDrive() {
             wallet->DecrementCredits(kTestDriveCost);
     PlayClickSound();
     HandToManager(*copy);
+    CarryParts(*copy);
     manager->LoadScene(kTestDriveScene);
 }
 
@@ -509,6 +568,8 @@ void GarageController::InstallTuningOption(int id) {
         chosen == nullptr ? nullptr : chosen->gameObject().GetComponent<TuningOptionCarManagerController>();
     if (option == nullptr || tuning == nullptr)
         return;
+    if (const OwnedCar* record = RecordOf(*chosen))
+        tuning->optiuniDeTuning = OptionsOf(*record);
     InstallByRules(tuning->optiuniDeTuning, Ref<GameObject>(option), KeyOfOption);
     RefreshShownShopEntries();
 }
@@ -519,6 +580,12 @@ void GarageController::RefreshShownShopEntries() {
     for (GameObject* entry : Engine::Current().FindGameObjectsWithTag("TuningOptionHolder"))
         if (auto* holder = entry->GetComponent<TuningOptionHolderController>())
             holder->Check();
+}
+
+void GarageController::CheckEveryShopEntry() {
+    for (TuningOptionHolderController* holder :
+         Engine::Current().FindObjectsOfType<TuningOptionHolderController>(true))
+        holder->Check();
 }
 
 void GarageController::ChangeWheelsBySlider(const Slider& slider) {
@@ -612,12 +679,25 @@ void GarageController::AcquireDisplayedCar(CarDetailController& d, int charge) {
     manager->IncrementOwnedCars(BoughtCarRecord(d.Id, *manager->GetPlayerData()));
     if (PointsManager* wallet = PointsManager::instance.Get())
         wallet->DecrementCredits(charge);
+    GameObject* notice = ShowPurchaseNotice(d);
     if (d.Price == 0) {
-        manager->LoadScene(1);
-        return;
+        // A free car goes straight to the garage: its notice goes along, so
+        // the player still reads what was bought.
+        if (notice != nullptr)
+            Engine::Current().DontDestroyOnLoad(*notice);
+        manager->LoadScene(kGarageScene);
     }
-    if (GameObject* modal = CongratulationsModal.Get())
-        Engine::Current().Instantiate(*modal);
+}
+
+GameObject* GarageController::ShowPurchaseNotice(const CarDetailController& d) {
+    const GameObject* modal = CongratulationsModal.Get();
+    if (modal == nullptr)
+        return nullptr;
+    GameObject* notice = Engine::Current().Instantiate(*modal);
+    if (notice != nullptr)
+        if (auto* text = notice->GetComponent<CarPurchaseNoticeController>())
+            text->ShowCar(d.Marca);
+    return notice;
 }
 
 void GarageController::BuyVehicleAdAction() {

@@ -124,7 +124,13 @@ public:
     void CarDealer() { PlayClickSound(); }
 
     // The tuning shop installs on the chosen car's list (TuningOptionHolderController).
+    // A car with an owned-car record starts from the record's options, so a
+    // copy made before an earlier purchase can never shorten the record.
     void InstallTuningOption(int id);
+    // After a purchase is stored: the owned templates take their records'
+    // options again, as at start, and every display copy takes its model's,
+    // so whatever copy is chosen next carries everything the player bought.
+    void FollowOwnedRecords();
     // Wheels on the car on show. A slider's onValueChanged reaches the slider
     // version through a Dynamic action, which passes the slider's new value.
     void ChangeWheelsBySlider(const Slider& slider);
@@ -199,6 +205,11 @@ private:
     const std::vector<Ref<VehicleController>>* PackOfEntry(int entry) const;
     GameObject* FindTuningOption(int id) const;
     void RefreshShownShopEntries();
+    void CheckEveryShopEntry();
+    OwnedCar* RecordOf(const VehicleController& car) const;
+    std::vector<Ref<GameObject>> OptionsOf(const OwnedCar& record) const;
+    static void CarryParts(VehicleController& car);
+    GameObject* ShowPurchaseNotice(const CarDetailController& d);
     void AcquireDisplayedCar(CarDetailController& d, int charge);
     CarDetailController* DisplayedDetails() const;
     void FetchProfile();

@@ -1,5 +1,7 @@
 #include "garage/TuningOptionCarManagerController.h"
 
+#include <string>
+
 #include "garage/TuningOptionController.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
@@ -12,8 +14,8 @@
 namespace roamer {
 namespace {
 
-// A remap enlarges only smoke that is still small, so a second remap (or a
-// copied car applying its list again) cannot blow it up without bound.
+// A remap enlarges only smoke that is still small, so a second remap cannot
+// blow it up without bound.
 constexpr float kRemapSizeBelow = 20.0f;
 constexpr float kRemapSizeFactor = 1.5f;
 constexpr float kRemapRateBelow = 4.0f;
@@ -26,8 +28,10 @@ using Subcategorie = TuningOptionController::SubcategorieTuningOption;
 
 void TuningOptionCarManagerController::Reflect(Reflector& r) {
     r("optiuniDeTuning", optiuniDeTuning)("exhaustPositions", exhaustPositions)(
-        "exhaustInstances", exhaustInstances)("carController", carController)("carBody", carBody);
+        "exhaustInstances", exhaustInstances)("carController",
+                                              carController)("carBody", carBody)("ownFigures", ownFigures);
     r.Op("SetOptionsOnCar", this, &TuningOptionCarManagerController::SetOptionsOnCar);
+    r.Op("CarryParts", this, &TuningOptionCarManagerController::CarryParts);
 }
 
 void TuningOptionCarManagerController::Start() {
@@ -51,9 +55,78 @@ std::vector<TuningOptionController*> TuningOptionCarManagerController::Installed
 
 void TuningOptionCarManagerController::SetOptionsOnCar() {
     CarDetailController* details = GetComponent<CarDetailController>();
+    TakeOrRestoreOwnFigures(details);
     RemoveCopiedExhausts(details);
     for (const TuningOptionController* t : InstalledOptions())
         ApplyOption(*t, t->gameObject(), details);
+}
+
+// Taken the first time a car applies options; a copy of that car (or a second
+// application on it) goes back to them first, so no option counts twice.
+void TuningOptionCarManagerController::TakeOrRestoreOwnFigures(CarDetailController* details) {
+    VehicleController* car = carController.Get();
+    Rigidbody* body = carBody.Get();
+    OwnFigures& own = ownFigures;
+    if (!own.taken) {
+        own = OwnFigures{};
+        own.taken = true;
+        if (car != nullptr) {
+            own.engineTorque = car->engineTorque;
+            own.engineHeatRate = car->engineHeatRate;
+            own.useTurbo = car->useTurbo;
+            own.turboSwitch = car->turboSwitch;
+            for (const VehicleWheel& wheel : car->wheels) {
+                const WheelCollider* c = wheel.collider.Get();
+                own.wheels.push_back(c == nullptr
+                                         ? OwnSuspension{}
+                                         : OwnSuspension{c->suspensionDistance, c->forceAppPointDistance,
+                                                         c->suspensionSpring});
+            }
+        }
+        if (body != nullptr)
+            own.mass = body->mass;
+        if (details != nullptr) {
+            own.debitStartSize = details->debitStartSize;
+            own.debitEmissionRate = details->debitEmissionRate;
+        }
+        return;
+    }
+    if (car != nullptr) {
+        car->engineTorque = own.engineTorque;
+        car->engineHeatRate = own.engineHeatRate;
+        car->useTurbo = own.useTurbo;
+        car->turboSwitch = own.turboSwitch;
+        for (std::size_t i = 0; i < car->wheels.size() && i < own.wheels.size(); ++i)
+            if (WheelCollider* c = car->wheels[i].collider.Get()) {
+                c->suspensionDistance = own.wheels[i].suspensionDistance;
+                c->forceAppPointDistance = own.wheels[i].forceAppPointDistance;
+                c->suspensionSpring = own.wheels[i].suspensionSpring;
+            }
+    }
+    if (body != nullptr)
+        body->mass = own.mass;
+    if (details != nullptr) {
+        details->debitStartSize = own.debitStartSize;
+        details->debitEmissionRate = own.debitEmissionRate;
+    }
+}
+
+void TuningOptionCarManagerController::CarryParts() {
+    Transform& car = transform();
+    Transform* holder = car.Find(kCarriedPartsName);
+    Engine& engine = Engine::Current();
+    for (Ref<GameObject>& entry : optiuniDeTuning) {
+        const GameObject* option = entry.Get();
+        if (option == nullptr || option->transform().IsChildOf(car))
+            continue;
+        if (holder == nullptr) {
+            GameObject* made = engine.CreateGameObject(std::string(kCarriedPartsName), &car);
+            // Kept out of sight: only the copies fitted on the outlets show.
+            made->SetActive(false);
+            holder = &made->transform();
+        }
+        entry = engine.Instantiate(*option, holder);
+    }
 }
 
 // Exhaust parts in the list came with a copy of a started car: they sit on

@@ -148,6 +148,7 @@ void TuningOptionHolderController::InstallOption() {
     garage->InstallTuningOption(t->id);
     StoreInstalledList(*chosen, *profile);
     manager->SetPlayerData(*profile);
+    garage->FollowOwnedRecords();
 }
 
 // Every record of the car's ownership number gets the car's list, in order; a

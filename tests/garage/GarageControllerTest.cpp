@@ -1,6 +1,8 @@
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "garage/CarPurchaseNoticeController.h"
 #include "garage/GarageControllerFixture.h"
 
 namespace roamer::testing {
@@ -159,6 +161,56 @@ TEST_F(GarageTest, TestVersionBuysForNothing) {
     EXPECT_EQ(OwnedCars()[0].Id, 13);
     Frames(300);
     EXPECT_EQ(engine->scenes.GetActiveScene().buildIndex, 1);
+}
+
+// Every way of buying shows the notice naming the bought car; a free car (the
+// test version) takes it along to the garage.
+TEST_F(GarageTest, BuyingShowsANoticeNamingTheCar) {
+    StartGame();
+    Scene& templates = engine->scenes.TemplateLibrary();
+    GameObject* notice = templates.Adopt(std::make_unique<GameObject>("Notice"));
+    GameObject* body = templates.Adopt(std::make_unique<GameObject>("Body"));
+    body->transform().SetParent(&notice->transform(), false);
+    notice->AddComponent<CarPurchaseNoticeController>()->message = body->AddComponent<Text>();
+    GarageController& garage =
+        GarageWith(false, [&](GarageController& g) { g.CongratulationsModal = notice; });
+    const auto shownMessages = [&] {
+        std::vector<std::string> texts;
+        for (GameObject* object : engine->AllObjects(true))
+            if (object->name == "Notice(Clone)")
+                texts.push_back(object->transform().GetChild(0)->gameObject().GetComponent<Text>()->text);
+        return texts;
+    };
+    Manager().GetPlayerData()->Credits = 100000;
+
+    VehicleController* full = Car(21, 3000);
+    Details(full).Marca = "Kestrel R";
+    garage.currentDisplayedCar = &full->gameObject();
+    garage.BuyVehicle();
+    EXPECT_EQ(shownMessages(),
+              std::vector<std::string>{"The Kestrel R is yours. You will find it in your garage."});
+
+    VehicleController* half = Car(22, 3000);
+    Details(half).Marca = "Summit Trail";
+    garage.currentDisplayedCar = &half->gameObject();
+    garage.BuyVehicleAd();
+    EXPECT_EQ(shownMessages().size(), 2u);
+    EXPECT_EQ(shownMessages().back(), "The Summit Trail is yours. You will find it in your garage.");
+
+    for (GameObject* object : engine->AllObjects(true))
+        if (object->name == "Notice(Clone)")
+            engine->Destroy(object);
+    VehicleController* testVersion = Car(23, 7000);
+    Details(testVersion).Marca = "Porter Van";
+    garage.currentDisplayedCar = &testVersion->gameObject();
+    garage.isTestVersion = true;
+    garage.BuyVehicle();
+    Frames(300);
+    ASSERT_EQ(engine->scenes.GetActiveScene().buildIndex, 1);
+    EXPECT_EQ(shownMessages(),
+              std::vector<std::string>{"The Porter Van is yours. You will find it in your garage."});
+    EXPECT_EQ(CarPurchaseNoticeController::MessageFor(""),
+              "The car is yours. You will find it in your garage.");
 }
 
 TEST_F(GarageTest, HalfPriceRewardChargesHalfRoundedDownWithoutTestingTheBalance) {

@@ -227,8 +227,8 @@ TEST_F(TuningManagerTest, CarWithoutOutletsGetsNoExhaustParts) {
 }
 
 // The city and test-drive cars are copies of the started display copy: they
-// carry its figures and parts and apply the list once more.
-TEST_F(TuningManagerTest, CopyOfAStartedCarReplacesItsCopiedExhaustsAndAppliesTheListAgain) {
+// carry its figures and parts, and start again from the car's own figures.
+TEST_F(TuningManagerTest, CopyOfAStartedCarReplacesItsCopiedExhaustsAndCountsTheListOnce) {
     for (const bool diesel : {false, true}) {
         SCOPED_TRACE(diesel ? "diesel" : "petrol");
         GameObject* part = MakeOption(
@@ -240,7 +240,7 @@ TEST_F(TuningManagerTest, CopyOfAStartedCarReplacesItsCopiedExhaustsAndAppliesTh
         GameObject* copy = engine->Instantiate(*original);
         Frames(2); // its Start, then the end of the frame that frees the replaced parts
 
-        EXPECT_FLOAT_EQ(copy->GetComponent<VehicleController>()->engineTorque, 340.0f);
+        EXPECT_FLOAT_EQ(copy->GetComponent<VehicleController>()->engineTorque, 320.0f);
         const auto& m = Manager(copy);
         ASSERT_EQ(m.exhaustInstances.size(), 2u);
         for (std::size_t i = 0; i < 2; ++i) {
@@ -257,6 +257,104 @@ TEST_F(TuningManagerTest, CopyOfAStartedCarReplacesItsCopiedExhaustsAndAppliesTh
         // The original keeps its own parts.
         EXPECT_EQ(Manager(original).exhaustInstances.size(), 2u);
         EXPECT_NE(Manager(original).exhaustInstances[0].Get(), nullptr);
+    }
+}
+
+// A copy made after more options were bought (the chosen car in the garage)
+// has every option of its list once, on the figures the car had before any:
+// torque, mass, heat rate, turbo, suspension and the remap's smoke.
+TEST_F(TuningManagerTest, CopyOfAStartedCarHasEveryOptionOnceOnTheCarsOwnFigures) {
+    GameObject* original = MakeCar({MakeOption({.category = Categorie::ChipTuning,
+                                                .powerGain = 20.0f,
+                                                .engineHeatRate = 1.1f,
+                                                .remap = true,
+                                                .powerMultiplication = 2.0f}),
+                                    MakeOption({Categorie::Engine, Subcategorie::Turbo, 10.0f, 50.0f}),
+                                    Suspension(0.2f, 0.1f, 30000.0f, 3000.0f, 0.4f)});
+    Details(original).debitStartSize = 10.0f;
+    Details(original).debitEmissionRate = 3.0f;
+    auto* ownController = original->GetComponent<VehicleController>();
+    ownController->turboSwitch = false;
+    const float ownTravel = ownController->wheels[0].collider->suspensionDistance;
+    const float ownSpring = ownController->wheels[0].collider->suspensionSpring.spring;
+    Started(original);
+    // Bought while the car is on show: on its list, not on its figures.
+    Manager(original).optiuniDeTuning.emplace_back(MakeOption({.powerGain = 5.0f, .weightReduction = 80.0f}));
+
+    GameObject* copy = engine->Instantiate(*original);
+    Frames(1);
+
+    const auto* controller = copy->GetComponent<VehicleController>();
+    EXPECT_FLOAT_EQ(controller->engineTorque, 300.0f + 40.0f + 10.0f + 5.0f);
+    EXPECT_FLOAT_EQ(copy->GetComponent<Rigidbody>()->mass, 1200.0f + 50.0f - 80.0f);
+    EXPECT_FLOAT_EQ(controller->engineHeatRate, 1.1f);
+    EXPECT_TRUE(controller->useTurbo);
+    EXPECT_TRUE(controller->turboSwitch);
+    EXPECT_FLOAT_EQ(Details(copy).debitStartSize, 15.0f);
+    EXPECT_FLOAT_EQ(Details(copy).debitEmissionRate, 18.0f);
+    for (const VehicleWheel& wheel : controller->wheels) {
+        EXPECT_FLOAT_EQ(wheel.collider->suspensionDistance, 0.2f);
+        EXPECT_FLOAT_EQ(wheel.collider->suspensionSpring.spring, 30000.0f);
+    }
+    // The original keeps what it started with.
+    EXPECT_FLOAT_EQ(ownController->engineTorque, 350.0f);
+    EXPECT_FLOAT_EQ(original->GetComponent<Rigidbody>()->mass, 1250.0f);
+
+    // A car whose list loses its suspension goes back to its own springs.
+    Manager(copy).optiuniDeTuning.pop_back();
+    Manager(copy).optiuniDeTuning.pop_back();
+    GameObject* plainer = engine->Instantiate(*copy);
+    Frames(1);
+    const WheelCollider& w = *plainer->GetComponent<VehicleController>()->wheels[3].collider;
+    EXPECT_FLOAT_EQ(w.suspensionDistance, ownTravel);
+    EXPECT_FLOAT_EQ(w.suspensionSpring.spring, ownSpring);
+    EXPECT_FLOAT_EQ(plainer->GetComponent<VehicleController>()->engineTorque, 350.0f);
+}
+
+// The chosen car leaves the garage with copies of its parts: a car made of it
+// once the garage's catalogue is gone still has every part, each once.
+TEST_F(TuningManagerTest, PartsCarriedByALeavingCarOutliveTheCatalogue) {
+    GameObject* exhaust =
+        MakeOption({.category = Categorie::Engine, .subcategory = Subcategorie::Exhaust, .powerGain = 20.0f});
+    GameObject* turbo = MakeOption({Categorie::Engine, Subcategorie::Turbo, 10.0f});
+    GameObject* original = Started(MakeCar({exhaust}, 2, true));
+    Manager(original).optiuniDeTuning.emplace_back(turbo); // bought while on show
+    Manager(original).CarryParts();
+    Manager(original).CarryParts(); // parts it carries already are not copied again
+    const std::vector<int> ids{exhaust->GetComponent<TuningOptionController>()->id,
+                               turbo->GetComponent<TuningOptionController>()->id};
+    engine->Destroy(exhaust); // the garage scene goes
+    engine->Destroy(turbo);
+    Frames(1);
+
+    const auto& carried = Manager(original).optiuniDeTuning;
+    ASSERT_EQ(carried.size(), 2u);
+    for (const Ref<GameObject>& part : carried) {
+        ASSERT_NE(part.Get(), nullptr);
+        EXPECT_TRUE(part->transform().IsChildOf(original->transform()));
+        EXPECT_FALSE(part->activeInHierarchy()) << "carried out of sight";
+    }
+    EXPECT_EQ(original->transform().Find(TuningOptionCarManagerController::kCarriedPartsName)->childCount(),
+              2);
+
+    GameObject* copy = engine->Instantiate(*original);
+    Frames(2);
+    std::vector<int> copyIds;
+    for (const TuningOptionController* t : Manager(copy).InstalledOptions())
+        copyIds.push_back(t->id);
+    EXPECT_EQ(copyIds, ids);
+    const auto* controller = copy->GetComponent<VehicleController>();
+    EXPECT_FLOAT_EQ(controller->engineTorque, 330.0f);
+    EXPECT_TRUE(controller->useTurbo);
+    const auto& m = Manager(copy);
+    ASSERT_EQ(m.exhaustInstances.size(), 2u);
+    ASSERT_EQ(Details(copy).evacuari.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ASSERT_NE(m.exhaustInstances[i].Get(), nullptr);
+        EXPECT_TRUE(m.exhaustInstances[i]->activeInHierarchy());
+        EXPECT_EQ(m.exhaustInstances[i]->transform().parent(), &m.exhaustPositions[i]->transform());
+        ASSERT_NE(Details(copy).evacuari[i].Get(), nullptr);
+        EXPECT_TRUE(Details(copy).evacuari[i]->gameObject().activeInHierarchy());
     }
 }
 

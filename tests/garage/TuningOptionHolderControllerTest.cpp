@@ -250,6 +250,55 @@ TEST_F(TuningShopTest, BuyingStoresTheCarsListInEveryRecordOfItsOwnershipNumber)
     EXPECT_EQ(cars[2].IdOptiuniDeTuning->size(), 2u);
 }
 
+// The record is the truth: a chosen copy whose list is behind its record (made
+// before an earlier purchase) buys on top of everything in the record, and the
+// owned template and its display copies follow the record at once.
+TEST_F(TuningShopTest, BuyingBuildsOnTheRecordAndTheCatalogueFollowsIt) {
+    auto& cars = *(Manager().GetPlayerData()->OwnedCars = MakeList<OwnedCar>());
+    cars.resize(2);
+    cars[0].Id = 9;
+    cars[0].IdOwned = 4;
+    cars[0].IdOptiuniDeTuning = MakeList<std::int32_t>({1});
+    cars[1].Id = 8;
+    cars[1].IdOwned = 5;
+    MakeOption(1, Categorie::ChipTuning);
+    MakeOption(2, Categorie::Transmission);
+    OpenShop();
+    const auto ownedCar = [&](const char* name, int model) {
+        GameObject* object = engine->CreateGameObject(name);
+        object->SetActive(false);
+        auto* car = object->AddComponent<VehicleController>();
+        object->AddComponent<CarDetailController>()->Id = model;
+        object->AddComponent<TuningOptionCarManagerController>();
+        return car;
+    };
+    VehicleController* model9 = ownedCar("Template9", 9);
+    VehicleController* model8 = ownedCar("Template8", 8);
+    VehicleController* copy9 = ownedCar("Copy9", 9);
+    VehicleController* copy8 = ownedCar("Copy8", 8);
+    garage->RealCarPack = {model8, model9};
+    garage->OwnedCarPack = {model9, model8};
+    garage->_spawnedVehicles = {copy8, copy9};
+    const auto ids = [](VehicleController* car) {
+        std::vector<int> list;
+        for (const auto* t : car->GetComponent<TuningOptionCarManagerController>()->InstalledOptions())
+            list.push_back(t->id);
+        return list;
+    };
+    SetCredits(1000);
+
+    MakeEntry(catalogue[1].Get()).holder->InstallOption();
+
+    const auto saved = SavedProfile();
+    ASSERT_TRUE(saved && saved->OwnedCars && (*saved->OwnedCars)[0].IdOptiuniDeTuning);
+    EXPECT_EQ(*(*saved->OwnedCars)[0].IdOptiuniDeTuning, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(InstalledIds(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ids(model9), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ids(copy9), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(ids(model8).empty());
+    EXPECT_TRUE(ids(copy8).empty());
+}
+
 TEST_F(TuningShopTest, CarWithoutARecordIsTunedAndChargedWithoutChangingRecords) {
     MakeOption(1, Categorie::Transmission);
     OpenShop();

@@ -233,11 +233,27 @@ def derived(prefab, root):
 
 def catalogue_car():
     """PlayerCar with what a catalogue car needs besides: wheel looks whose
-    first child is the car's own wheel, exhaust outlets and the tuning manager."""
+    first child is the car's own wheel, exhaust outlets and the tuning manager.
+
+    The wheel looks stand in the car's own space, apart from the wheels' physics,
+    so that a right-hand look sits at positive x, where the wheel changer
+    mirrors what it fits: a look under its wheel would sit at x = 0 on both
+    sides. The vehicle puts each look on its wheel's pose every frame."""
     car = derived(json.loads((ASSETS / "prefabs" / "PlayerCar.json").read_text()), "CatalogueCar")
+    looks = []
     for wheel in child(car, "Wheels")["children"]:
         model = child(wheel, "Model")
-        model["children"] = [obj("Own", model.pop("components"))]
+        wheel["children"].remove(model)
+        if not wheel["children"]:
+            del wheel["children"]
+        look = obj(wheel["name"], children=[obj("Own", model.pop("components"))], position=wheel["position"])
+        if "scale" in model:
+            look["scale"] = model["scale"]
+        looks.append(look)
+    car["children"].append(obj("WheelLooks", children=looks))
+    controller = next(c for c in car["components"] if c["type"] == "VehicleController")
+    for w in controller["fields"]["wheels"]:
+        w["model"] = w["model"].replace("CatalogueCar/Wheels/", "CatalogueCar/WheelLooks/").removesuffix("/Model")
     car["children"].append(obj("Exhausts", children=[
         obj("ExhaustLeft", position=[-0.45, 0.36, -2.08]), obj("ExhaustRight", position=[0.45, 0.36, -2.08])]))
     car["components"].append(comp("TuningOptionCarManagerController", optiuniDeTuning=[], exhaustPositions=[
@@ -304,7 +320,7 @@ def car_prefab(car):
     drive = car["drive"]
     wheels = []
     for side, front in (("FrontLeft", True), ("FrontRight", True), ("RearLeft", False), ("RearRight", False)):
-        wheels.append({"collider": f"{name}/Wheels/{side}", "model": f"{name}/Wheels/{side}/Model",
+        wheels.append({"collider": f"{name}/Wheels/{side}", "model": f"{name}/WheelLooks/{side}",
                        "steer": front, "drive": drive == "AWD" or (drive == "FWD") == front,
                        "handbrake": not front})
     paint = car["paint"] + [1]
@@ -423,6 +439,20 @@ def not_enough_money_car():
     ])
 
 
+def car_purchase_notice():
+    """The notice of a bought car: the garage writes the car's name into its message."""
+    root = "CarPurchaseNotice"
+    return obj(root, [comp("Canvas", referenceResolution=[1920, 1080], sortingOrder=60),
+                      rect((0.5, 0.5), (0, 0), (900, 420)), comp("Image", color=[0.08, 0.3, 0.14, 1]),
+                      comp("SelfDestroyController", AutoDestory=True, waitTiming=3),
+                      comp("CarPurchaseNoticeController", message=f"{root}/Body")], [
+        label("Title", "Congratulations!", (0.5, 1), (0, -30), (820, 90), 52, "MiddleCenter"),
+        label("Body", "", (0.5, 0.5), (0, 10), (820, 140), 34, "MiddleCenter"),
+        button("Close", "OK", (0.5, 0), (0, 30), (320, 90), [action(root, "SelfDestroyController", "CloseModal")],
+               (0.9, 0.3, 0.25, 1), 36),
+    ])
+
+
 # ------------------------------------------------------------------ the scenes
 
 
@@ -471,7 +501,7 @@ def garage_controller(is_garage, option_keys, cars):
              dropDownCarPack=f"{ui}/Browse/PackChooser", cameraMovementSpeed=2,
              cameraPositionsInGarage=["CameraTargets/General", "CameraTargets/Wheels"],
              cameraPivotPosition="CameraPivot", spawnPosition="SpawnPoint", clickSound="click",
-             CongratulationsModal="prefab:CongratulationsNotice",
+             CongratulationsModal="prefab:CarPurchaseNotice",
              hideIfGarage=[f"{ui}/Browse/HalfPrice", f"{ui}/Browse/TestDriveCost"],
              cameras=["CameraPivot/View0", "CameraPivot/View1", "CameraPivot/View2"],
              ElementeTuning=[f"{ui}/Chosen/Shop", f"{ui}/Chosen/WheelPanel"] if is_garage else [],
@@ -675,6 +705,7 @@ def main():
     write("prefabs/TuningCatalogue.json", catalogue)
     write("prefabs/TuningShopEntry.json", shop_entry())
     write("prefabs/NotEnoughMoneyCar.json", not_enough_money_car())
+    write("prefabs/CarPurchaseNotice.json", car_purchase_notice())
     write("scenes/1.json", scene(True, option_keys))
     write("scenes/5.json", scene(False, option_keys))
 
