@@ -165,8 +165,8 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
     roots.push_back(std::move(hud));
 
     Json pause = Hidden(CanvasRoot("PauseCanvas", 40));
-    // The scene-loading action the garage's and main menu's buttons use.
-    AddComponent(pause, "MainMenuUIController");
+    // The overlay's way out of the map is a navigation button.
+    AddComponent(pause, "navigationButtonController");
     AddChild(pause,
              Panel("Dim", {{0.5f, 0.5f}, {0.0f, 0.0f}, {1920.0f, 1080.0f}}, {0.0f, 0.0f, 0.0f, 0.55f}));
     AddChild(pause, Label("Title", {{0.5f, 0.5f}, {0.0f, 160.0f}, {800.0f, 100.0f}}, "Paused", 72));
@@ -178,7 +178,7 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
     AddChild(pause,
              UiButton("GarageButton", {{0.5f, 0.5f}, {0.0f, -140.0f}, {360.0f, 100.0f}}, "Garage", kBlue,
                       Actions({Action(kHud, kHudController, "SetGamePause", false),
-                               IntAction("PauseCanvas", "MainMenuUIController", "LoadLevel", 1)})));
+                               IntAction("PauseCanvas", "navigationButtonController", "ChangeScreen", 1)})));
     roots.push_back(std::move(pause));
 }
 
