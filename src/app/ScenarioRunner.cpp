@@ -7,6 +7,7 @@
 #include <limits>
 #include <ostream>
 
+#include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/RouteDriver.h"
@@ -19,6 +20,8 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Operations.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/OffscreenSession.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -606,6 +609,40 @@ ScenarioRunner::Outcome ScenarioRunner::Place(const ScriptLine& line) {
     return Outcome::Next;
 }
 
+namespace {
+
+// Where the physics world holds the volume: the middle of its box, which for
+// a box or a sphere is the shape's own centre.
+bool VolumeStandsWhereItsObjectIs(const Collider& volume) {
+    glm::vec3 lo, hi;
+    if (!volume.GetWorldBounds(lo, hi))
+        return true; // not in the world at all: EnterVolume says so
+    constexpr float kTolerance = 1e-3f;
+    const glm::vec3 wanted = volume.transform().TransformPoint(volume.center);
+    return glm::distance((lo + hi) * 0.5f, wanted) <= kTolerance;
+}
+
+// A volume made or moved earlier in this frame is still where the last
+// physics step left it (a copy stands where its template stood) until the
+// next step catches it up; a car put there would enter nothing. It is
+// brought to its object first, the same catching-up the step would do.
+void CatchUpWithItsObject(const Collider& volume) {
+    if (VolumeStandsWhereItsObjectIs(volume))
+        return;
+    GameObject& owner = volume.gameObject();
+    const std::string problem =
+        "the volume of " + owner.Path() + " has moved since the last physics step and is not there yet";
+    // Placing a tree at rest would stop a body in it; a script that wants to
+    // enter a moving body's volume runs a frame first.
+    if (owner.GetComponentInChildren<Rigidbody>(true) != nullptr)
+        throw ScriptError(problem + " (it is on a body): run a frame before entering it");
+    Physics::PlaceAtRest(owner, owner.transform().position(), owner.transform().rotation());
+    if (!VolumeStandsWhereItsObjectIs(volume))
+        throw ScriptError(problem);
+}
+
+} // namespace
+
 ScenarioRunner::Outcome ScenarioRunner::Enter(const ScriptLine& line) {
     VehicleController& car = PlayerCar();
     GameObject& target = SceneQuery::ObjectOf(Query().ResolveTarget(line.words[1].text));
@@ -618,6 +655,7 @@ ScenarioRunner::Outcome ScenarioRunner::Enter(const ScriptLine& line) {
         }
     if (volume == nullptr)
         throw ScriptError(target.Path() + " has no trigger volume");
+    CatchUpWithItsObject(*volume);
     if (!Vehicles::EnterVolume(car, *volume))
         throw ScriptError("the player vehicle cannot reach into the volume of " + target.Path());
     return Outcome::Next;

@@ -235,7 +235,15 @@ GameObject* GameManager::CreateSystemObject(int templateIndex, bool persistent) 
 }
 
 void GameManager::LoadScene(int target) {
-    if (target == 1 && Engine::Current().scenes.GetActiveScene().buildIndex == 3)
+    Engine& engine = Engine::Current();
+    // A load of nothing would leave the player in an empty scene with no way
+    // back; a wrongly configured button must not cost the game.
+    if (!engine.scenes.HasScene(target)) {
+        engine.log.Error("GameManager: no scene with build index " + std::to_string(target) +
+                         "; staying in scene " + std::to_string(engine.scenes.GetActiveScene().buildIndex));
+        return;
+    }
+    if (target == 1 && engine.scenes.GetActiveScene().buildIndex == 3)
         StoreDrivenCarFuel();
     if (playerData)
         SetPlayerData(*playerData);

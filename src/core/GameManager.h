@@ -57,6 +57,8 @@ public:
     void SetPlayerData(PlayerData& data);
     void SetGameSettings(const GameSettings& data);
     void IncrementOwnedCars(const OwnedCar& car);
+    // Saves, then loads the scene behind the loading bar. An index that names
+    // no scene is refused with an error line: the current scene stays.
     void LoadScene(int target);
     void LoadSavedGame();
     void LoadGameSettings();

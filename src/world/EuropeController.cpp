@@ -65,11 +65,25 @@ void EuropeController::ShowFirstRunPointers() {
         return;
     Show(firstTaxiCursa);
     Show(firstPointer);
+    pointerShown = firstPointer.Get() != nullptr;
 }
 
 void EuropeController::Update() {
-    if (const GameManager* manager = GameManager::instance.Get())
+    if (const GameManager* manager = GameManager::instance.Get()) {
         LightUpAt(manager->hourGameTime);
+        HideFirstRunPointerOnceDone(*manager);
+    }
+}
+
+// Pointers are for a player whose first fare has not ended; a first fare
+// taken from another client ends that too, and the pointer to this one
+// would otherwise stay up for the rest of the visit.
+void EuropeController::HideFirstRunPointerOnceDone(const GameManager& manager) {
+    if (!pointerShown || manager.isFirstTime)
+        return;
+    pointerShown = false;
+    if (GameObject* pointer = firstPointer.Get())
+        pointer->SetActive(false);
 }
 
 void EuropeController::LightUpAt(int hour) {

@@ -4,6 +4,7 @@
 
 namespace roamer {
 
+class GameManager;
 class Light;
 
 // The European city map (scene 6): puts the player's car at the home house
@@ -46,7 +47,10 @@ private:
     void FindHomeHouse();
     void FollowOnMinimap();
     void ShowFirstRunPointers();
+    void HideFirstRunPointerOnceDone(const GameManager& manager);
     void SwitchLampsAt(int hour);
+
+    bool pointerShown = false; // the first-run pointer is up, until the first fare ends
 };
 
 } // namespace roamer

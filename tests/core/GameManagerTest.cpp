@@ -94,6 +94,30 @@ TEST_F(CoreTest, LoadSceneSavesFirstAndMovesTheLoadingBarOverSeveralFrames) {
     EXPECT_EQ(GameManager::instance.Get(), &manager); // the manager survived the change
 }
 
+// An index that names no scene would leave the player in an empty scene with
+// no way back: it is refused, and nothing of the change happens.
+TEST_F(CoreTest, LoadSceneRefusesAnIndexThatNamesNoScene) {
+    GameManager& manager = StartGame();
+    manager.LoadScene(2);
+    Frames(20);
+    ASSERT_EQ(engine->scenes.GetActiveScene().buildIndex, 2);
+    for (const int target : {7, -1, 1000}) {
+        SCOPED_TRACE(target);
+        engine->log.Clear();
+        manager.gameIsPaused = true;
+        manager.LoadScene(target);
+        EXPECT_EQ(manager.loadingMenuCanvas.Get(), nullptr);
+        EXPECT_TRUE(manager.createdSystemObjects.empty());
+        Frames(20);
+        EXPECT_EQ(engine->scenes.GetActiveScene().buildIndex, 2);
+        EXPECT_EQ(manager.currentLevelIndex, 2);
+        EXPECT_TRUE(manager.gameIsPaused); // no load began, so nothing unpaused
+        ASSERT_EQ(engine->log.CountOf("GameManager: no scene with build index " + std::to_string(target) +
+                                      "; staying in scene 2"),
+                  1);
+    }
+}
+
 TEST_F(CoreTest, SecondManagerDestroysItselfAndTheFirstKeepsItsRecords) {
     GameManager& first = StartGame();
     first.GetPlayerData()->Credits = 5;

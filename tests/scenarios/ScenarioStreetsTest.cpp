@@ -17,6 +17,7 @@
 #include "ScriptRun.h"
 #include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/DateTime.h"
 #include "support/TempDirectory.h"
 
@@ -48,10 +49,22 @@ constexpr const char* kStreetScene = R"({
   ]
 })";
 
+// A volume's own record of what entered it, as a game's trigger would see it.
+class EntryCounter : public Component {
+    ROAMER_COMPONENT(EntryCounter)
+
+public:
+    int entries = 0;
+    void Reflect(Reflector& r) override { r("entries", entries); }
+    void OnTriggerEnter(Collider&) override { ++entries; }
+};
+
 using Output = testing::ScriptRun;
 
 class ScenarioStreetsTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { ComponentRegistry::Add<EntryCounter>(); }
+
     void SetUp() override {
         const std::filesystem::path game = BuiltInAssetsDirectory();
         std::filesystem::create_directories(assets.Path() / "scenes");
@@ -147,6 +160,46 @@ TEST_F(ScenarioStreetsTest, TheCarWaitsBehindTraffic) {
     EXPECT_GT(z, 10.0f); // it drove up
     EXPECT_LT(z, 30.0f - 2.1f - 2.05f - 1.0f) << "closer than a metre to the car ahead";
     EXPECT_LT(run.lines.back()["value"].get<float>(), 1.0f); // and stands
+}
+
+// A volume moved earlier in the same frame (a marker placed by the game, a
+// client the spawner moved) is where the last physics step left it until the
+// next one: `enter` must put the car where the volume now is, so the entry
+// really happens, and a volume on a body it cannot catch up is an error, not
+// a success with the car somewhere else.
+TEST_F(ScenarioStreetsTest, EnterFindsAVolumeMovedInTheSameFrame) {
+    UseScene(R"({
+      "name": "Gates",
+      "objects": [
+        { "name": "Ground", "position": [0, -0.5, 0],
+          "components": [{ "type": "BoxCollider", "fields": { "size": [200, 1, 200] } }] },
+        { "name": "Gate", "position": [0, 1.5, 40],
+          "components": [{ "type": "BoxCollider", "fields": { "isTrigger": true, "size": [6, 3, 6] } },
+                         { "type": "EntryCounter" }] },
+        { "name": "Cart", "position": [30, 1.5, 0],
+          "components": [{ "type": "Rigidbody", "fields": { "isKinematic": true } },
+                         { "type": "BoxCollider", "fields": { "isTrigger": true, "size": [6, 3, 6] } }] }
+      ]
+    })");
+    const Output moved = Run("spawn prefab:PlayerCar\n"
+                             "frames 2\n"
+                             "set @Gate.position [0,1.5,-40]\n"
+                             "enter @Gate\n"
+                             "get player.position\n"
+                             "frames 2\n"
+                             "expect @Gate.EntryCounter.entries == 1\n");
+    ASSERT_EQ(moved.exitCode, 0) << moved.diagnostics;
+    const std::vector<float> at = (*moved.Find("get"))["value"].get<std::vector<float>>();
+    EXPECT_LT(std::hypot(at[0], at[2] + 40.0f), 3.0f) << "put at " << at[0] << ", " << at[2];
+
+    const Output onABody = Run("spawn prefab:PlayerCar\n"
+                               "frames 2\n"
+                               "set @Cart.position [-30,1.5,0]\n"
+                               "enter @Cart\n");
+    EXPECT_EQ(onABody.exitCode, ScenarioRunner::kCannotRun);
+    EXPECT_NE(onABody.Last().value("error", "").find("Cart has moved since the last physics step"),
+              std::string::npos)
+        << onABody.Last();
 }
 
 TEST_F(ScenarioStreetsTest, RouteNeedsThePlayersCarAndATarget) {

@@ -276,6 +276,27 @@ TEST_F(CityMapControllersTest, TheMinimapFollowsTheCarAndAFirstRunPlayerIsShownT
     }
 }
 
+// The first fare may be taken from any client: once the first-run flag is
+// cleared the pointer to the first-fare client goes, the client stays.
+TEST_F(CityMapControllersTest, TheFirstRunPointerGoesWhenTheFirstFareHasEnded) {
+    Manager().isFirstTime = true;
+    ChooseCar();
+    GameObject* fare = Object("FirstFare", false);
+    GameObject* pointer = Object("FirstPointer", false);
+    GameObject* object = Object("Map", false);
+    auto* map = object->AddComponent<EuropeController>();
+    map->standardSpanPos = Place("StandardStart", {0, 0, 0});
+    map->firstTaxiCursa = fare;
+    map->firstPointer = pointer;
+    object->SetActive(true);
+    Frames(2);
+    EXPECT_TRUE(pointer->activeSelf());
+    Manager().isFirstTime = false;
+    Frames(1);
+    EXPECT_FALSE(pointer->activeSelf());
+    EXPECT_TRUE(fare->activeSelf());
+}
+
 TEST_F(CityMapControllersTest, TheClockLabelShowsTheManagersClockText) {
     Text* label = Label("Clock");
     Manager().gameTimeString = "08:00";

@@ -46,7 +46,7 @@ void AddMapController(const CityPlan& plan, const MapStyle& style, Json& roots) 
                       {"minAmbientalIntensity", 0.2f},
                       {"oraCuIntensitateMaxima", 14},
                       {"firstTaxiCursa", "FirstFare"},
-                      {"firstPointer", "FirstPointer"}});
+                      {"firstPointer", "FirstFare/FirstPointer"}});
     else
         AddComponent(controller, "UsCityController", {{"standardSpanPos", "StandardSpawn"}});
     roots.push_back(std::move(controller));
@@ -160,10 +160,11 @@ void AddTaxi(const CityPlan& plan, const MapStyle& style, Json& roots) {
     Json first = TaxiClient("FirstFare", plan.firstFare, "Your first fare",
                             "Drive me to my stop to earn credits.", 90.0f);
     first["active"] = false;
-    roots.push_back(std::move(first));
+    // The pointer stands over the client and goes with it when the fare
+    // starts: its step is done, and it would hang over the countdown.
     Json pointer = Object("FirstPointer");
     pointer["active"] = false;
-    Place(pointer, Ground(plan.firstFare.position, kPavementTop));
+    Place(pointer, glm::vec3(0.0f), -plan.firstFare.yaw);
     Json arrow = Shape("Arrow", "Box", {0.0f, 4.2f, 0.0f}, {0.5f, 1.6f, 0.5f}, {0.2f, 0.8f, 1.0f, 1.0f});
     arrow["components"].back()["fields"]["emission"] = 1.0f;
     AddChild(pointer, std::move(arrow));
@@ -172,7 +173,8 @@ void AddTaxi(const CityPlan& plan, const MapStyle& style, Json& roots) {
     tip["components"].back()["fields"]["emission"] = 1.0f;
     AddChild(pointer, std::move(tip));
     AddChild(pointer, MinimapIcon({0.2f, 0.8f, 1.0f, 1.0f}));
-    roots.push_back(std::move(pointer));
+    AddChild(first, std::move(pointer));
+    roots.push_back(std::move(first));
 }
 
 // A bay the size of one car. The object is scaled to the painted bay so its

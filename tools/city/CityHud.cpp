@@ -70,6 +70,41 @@ Json ThrottleSlider() {
     return o;
 }
 
+// The drive-mode button and the dashboard display it switches, top left
+// under the pause control: the button toggles the display's sport mode, then
+// takes the picture of the mode now on (round for sport); the display's label
+// names it.
+void AddDriveModeControls(Json& hud) {
+    const std::string h = std::string(kHud) + "/";
+    Json display = Panel("DriveModeDisplay", {kTopLeft, {150.0f, -200.0f}, {200.0f, 110.0f}}, kGrey);
+    AddComponent(display, "DashboardDisplay", {{"modeLabel", h + "DriveModeDisplay/Mode"}});
+    AddChild(display, Label("Mode", {{0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 110.0f}}, "Cruise", 36));
+    AddChild(hud, std::move(display));
+
+    const std::string button = h + "DriveModeButton";
+    Json toggle = UiButton("DriveModeButton", {kTopLeft, {30.0f, -200.0f}, {110.0f, 110.0f}}, "SPORT", kGold,
+                           Actions({Action(h + "DriveModeDisplay", "DashboardDisplay", "ToggleSportMode"),
+                                    Action(button, "SportBtnUiChanger", "ChangeImg")}));
+    for (Json& c : toggle["components"])
+        if (c["type"] == "Image")
+            c["fields"]["sprite"] = "drive_mode_cruise"; // cruise at the start, as the display
+    for (Json& c : toggle["children"][0]["components"])
+        if (c["type"] == "Text")
+            c["fields"]["fontSize"] = 28; // the caption fits inside the round picture
+    AddComponent(toggle, "SportBtnUiChanger",
+                 {{"sportImg", button + "/SportPicture"},
+                  {"cruiseImg", button + "/CruisePicture"},
+                  {"dashboard", h + "DriveModeDisplay"}});
+    // The two pictures the button copies from; never shown themselves.
+    Json sport = Hidden(UiObject("SportPicture", {{0.5f, 0.5f}, {0.0f, 0.0f}, {110.0f, 110.0f}}));
+    AddComponent(sport, "Image", {{"sprite", "drive_mode_sport_round"}});
+    AddChild(toggle, std::move(sport));
+    Json cruise = Hidden(UiObject("CruisePicture", {{0.5f, 0.5f}, {0.0f, 0.0f}, {110.0f, 110.0f}}));
+    AddComponent(cruise, "Image", {{"sprite", "drive_mode_cruise"}});
+    AddChild(toggle, std::move(cruise));
+    AddChild(hud, std::move(toggle));
+}
+
 void AddDrivingHud(const MapStyle& style, Json& roots) {
     Json hud = CanvasRoot(kHud, 10);
     hud["tag"] = "CasyCanvas";
@@ -126,11 +161,12 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
         AddChild(hud, UiButton("FuelButton", {kTopRight, {-290.0f, -440.0f}, {150.0f, 70.0f}}, "Fuel 15$",
                                kGold, Actions({Action("CityMap", "EuropeController", "FillCarTank")})));
     }
+    AddDriveModeControls(hud);
     roots.push_back(std::move(hud));
 
     Json pause = Hidden(CanvasRoot("PauseCanvas", 40));
-    // The scene-loading action the garage's and main menu's buttons use.
-    AddComponent(pause, "MainMenuUIController");
+    // The overlay's way out of the map is a navigation button.
+    AddComponent(pause, "navigationButtonController");
     AddChild(pause,
              Panel("Dim", {{0.5f, 0.5f}, {0.0f, 0.0f}, {1920.0f, 1080.0f}}, {0.0f, 0.0f, 0.0f, 0.55f}));
     AddChild(pause, Label("Title", {{0.5f, 0.5f}, {0.0f, 160.0f}, {800.0f, 100.0f}}, "Paused", 72));
@@ -142,7 +178,7 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
     AddChild(pause,
              UiButton("GarageButton", {{0.5f, 0.5f}, {0.0f, -140.0f}, {360.0f, 100.0f}}, "Garage", kBlue,
                       Actions({Action(kHud, kHudController, "SetGamePause", false),
-                               IntAction("PauseCanvas", "MainMenuUIController", "LoadLevel", 1)})));
+                               IntAction("PauseCanvas", "navigationButtonController", "ChangeScreen", 1)})));
     roots.push_back(std::move(pause));
 }
 

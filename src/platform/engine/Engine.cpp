@@ -257,6 +257,16 @@ void Engine::Destroy(Component* component) {
     componentDestroyQueue.push_back(component->Handle());
 }
 
+bool Engine::IsDestroyQueued(const GameObject& object) const {
+    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
+        const GameObject& o = t->gameObject();
+        if (o.destroying ||
+            std::find(destroyQueue.begin(), destroyQueue.end(), o.Handle()) != destroyQueue.end())
+            return true;
+    }
+    return false;
+}
+
 void Engine::DestroyImmediately(GameObject& object) {
     // Only this object: what others queued with Destroy waits for the end of
     // the frame, even when this is called from inside an update.

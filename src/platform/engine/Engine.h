@@ -102,6 +102,10 @@ public:
     // Deferred to the end of the frame; handles read empty from then on.
     void Destroy(GameObject* object);
     void Destroy(Component* component);
+    // Whether Destroy was called this frame on the object or one of its
+    // parents: it still stands until the end of the frame, but is on its way
+    // out. For taps and other rare questions, not the per-frame path.
+    bool IsDestroyQueued(const GameObject& object) const;
     // Moves a root object (and its children) to the persistent scene.
     void DontDestroyOnLoad(GameObject& object);
 

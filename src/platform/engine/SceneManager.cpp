@@ -42,6 +42,11 @@ std::filesystem::path SceneManager::ScenePath(int buildIndex) const {
     return assetsDirectory / "scenes" / (std::to_string(buildIndex) + ".json");
 }
 
+bool SceneManager::HasScene(int buildIndex) const {
+    std::error_code error;
+    return buildIndex >= 0 && std::filesystem::is_regular_file(ScenePath(buildIndex), error);
+}
+
 std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
     if (pending) {
         for (GameObject* root : std::vector<GameObject*>(pending->staging->Roots()))

@@ -41,6 +41,8 @@ public:
     // Loads and activates a scene at once (start-up, tests).
     void LoadScene(int buildIndex);
     bool IsLoading() const { return pending != nullptr; }
+    // Whether a build index names a scene of the game (its file is there).
+    bool HasScene(int buildIndex) const;
 
     // The root object of a prefab asset, loaded on first use; null (with an
     // error logged) when there is no such asset.

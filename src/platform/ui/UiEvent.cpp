@@ -40,6 +40,11 @@ void UiEvent::Invoke(Component& control, std::string_view eventName, const OpArg
     if (actions.empty())
         return;
     Engine& engine = Engine::Current();
+    // A control whose panel is closing (a modal that acted and destroyed
+    // itself earlier in this frame) is gone as far as the player knows: a
+    // second tap in the same frame must not act again.
+    if (engine.IsDestroyQueued(control.gameObject()))
+        return;
     if (nesting >= kMaxNesting) {
         engine.log.Error(std::string(control.TypeName()) + " " + control.gameObject().Path() + ": " +
                          std::string(eventName) + " keeps firing itself; stopped");

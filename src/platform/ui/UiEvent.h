@@ -27,7 +27,9 @@ struct UiEvent {
 
     // Runs the actions in order. `control` is the component firing and
     // `eventName` its field name, both for the error lines; `dynamicValue` is
-    // what Dynamic actions pass.
+    // what Dynamic actions pass. A control on an object that was destroyed
+    // earlier in the frame (it stands until the frame ends) does nothing, so
+    // a modal acts once however many taps reach it in one frame.
     void Invoke(Component& control, std::string_view eventName, const OpArg& dynamicValue = {});
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/vehicle/DashboardDisplay.h"
 
+#include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 
@@ -9,12 +10,14 @@ constexpr float kSportFactor = 1.5f;
 }
 
 void DashboardDisplay::Reflect(Reflector& r) {
-    r("sportMode", sportMode);
+    r("sportMode", sportMode)("modeLabel", modeLabel);
     r.Op("ToggleSportMode", this, &DashboardDisplay::ToggleSportMode);
 }
 
 void DashboardDisplay::ToggleSportMode() {
     sportMode = !sportMode;
+    if (Text* label = modeLabel.Get())
+        label->SetText(sportMode ? "Sport" : "Cruise");
     VehicleController* vehicle = Vehicles::ActivePlayerVehicle();
     if (vehicle == nullptr)
         return;

@@ -93,6 +93,33 @@ TEST_F(UiEventTest, ActionThatDestroysItsButtonEndsThePress) {
     EXPECT_EQ(engine.Find("Play"), nullptr);
 }
 
+// A modal that closes itself stands until the end of the frame; a second
+// tap in that frame, on it or on any control inside it, must not act again.
+// The first tap's own actions after the close still run, and controls
+// elsewhere are not affected.
+TEST_F(UiEventTest, ControlsOfAClosingPanelActOncePerFrame) {
+    GameObject* modal = engine.CreateGameObject("Modal", &Canvas().transform());
+    GameObject* group = engine.CreateGameObject("ForBuy", &modal->transform());
+    Button& buy = *engine.CreateGameObject("Buy", &group->transform())->AddComponent<Button>();
+    Slider& amount = *engine.CreateGameObject("Amount", &modal->transform())->AddComponent<Slider>();
+    Button& other = Control<Button>("Other");
+    Receiver().destroyOnCall = modal;
+    buy.onClick.actions = {Call("Ping"), Call("DestroyLater"), Call("TakeInt", UiActionMode::Int)};
+    amount.onValueChanged.actions = {Call("TakeFloat", UiActionMode::Dynamic)};
+    other.onClick.actions = {Call("TakeBool", UiActionMode::Bool)};
+
+    buy.Press();
+    buy.Press();
+    amount.SetValue(1.0f);
+    other.Press();
+
+    EXPECT_EQ(Receiver().calls, (std::vector<std::string>{"Ping", "TakeInt 0", "TakeBool false"}));
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(engine.Find("Modal"), nullptr);
+    other.Press();
+    EXPECT_EQ(Receiver().calls.size(), 4u);
+}
+
 // Two actions that undo each other make the slider fire itself again and
 // again; without a stop that is a stack overflow from scene data alone.
 TEST_F(UiEventTest, EventThatKeepsFiringItselfIsStopped) {

@@ -45,6 +45,7 @@ public:
         r.Op("TakeString", this, &Recorder::TakeString);
         r.Op("Throw", this, &Recorder::Throw);
         r.Op("DestroyNow", this, &Recorder::DestroyNow);
+        r.Op("DestroyLater", this, &Recorder::DestroyLater);
     }
 
     void Ping() { calls.emplace_back("Ping"); }
@@ -55,6 +56,8 @@ public:
     void Throw() { throw std::runtime_error("boom"); }
     // What a synchronous scene switch does to the control that asked for it.
     void DestroyNow() { Engine::Current().DestroyImmediately(*destroyOnCall); }
+    // What a modal's close does: gone at the end of the frame.
+    void DestroyLater() { Engine::Current().Destroy(destroyOnCall); }
 };
 
 class UiTest : public ::testing::Test {

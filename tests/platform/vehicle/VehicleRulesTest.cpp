@@ -1,4 +1,5 @@
 #include "DrivingFixture.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/DashboardDisplay.h"
 #include "platform/vehicle/VehicleCarRecord.h"
 
@@ -242,19 +243,24 @@ TEST_F(VehicleRulesTest, EngineHeatRisesWithEngineSpeedAndCoolsWhenStopped) {
 }
 
 // Sport mode on multiplies the active player vehicle's torque and shifting
-// threshold by 1.5; off again divides them back.
+// threshold by 1.5; off again divides them back. The display's label says
+// which mode is on.
 TEST_F(VehicleRulesTest, SportModeTwiceRestoresTorqueAndThreshold) {
     VehicleController* car = Spawn();
     car->engineTorque = 310.0f;
     car->gearShiftingThreshold = 0.83f;
     auto* dashboard = engine->CreateGameObject("Dashboard")->AddComponent<DashboardDisplay>();
+    auto* label = engine->CreateGameObject("Mode")->AddComponent<Text>();
+    dashboard->modeLabel = label;
     EXPECT_FALSE(dashboard->sportMode);
     dashboard->ToggleSportMode();
     EXPECT_TRUE(dashboard->sportMode);
+    EXPECT_EQ(label->text, "Sport");
     EXPECT_FLOAT_EQ(car->engineTorque, 465.0f);
     EXPECT_FLOAT_EQ(car->gearShiftingThreshold, 1.245f);
     dashboard->ToggleSportMode();
     EXPECT_FALSE(dashboard->sportMode);
+    EXPECT_EQ(label->text, "Cruise");
     EXPECT_FLOAT_EQ(car->engineTorque, 310.0f);
     EXPECT_FLOAT_EQ(car->gearShiftingThreshold, 0.83f);
 
