@@ -5,7 +5,8 @@
 // fails when a steady-state frame allocates, on the heap or in the physics
 // library's own allocator (steady: no pedestrian released, no car switched
 // on or off; the others are counted as events), or when the map's own cars,
-// those the traffic monitor watches, went wrong: one lost or stuck, or
+// those the traffic monitor watches (attached here: no map carries it), went
+// wrong: one lost, stuck or through a red light, or
 // fewer nodes entered than there are of them. The rows run in turn, three
 // times each; the last line compares the cost per car of their best runs,
 // which must not grow with the cars.
@@ -51,7 +52,7 @@ struct Result {
     std::size_t allocatingSteadyFrames = 0;
     std::size_t steadyHeap = 0;    // operator new
     std::size_t steadyLibrary = 0; // the physics library's own allocator
-    int watched = 0, nodeEntries = 0, carsLost = 0, carsStuck = 0;
+    int watched = 0, nodeEntries = 0, carsLost = 0, carsStuck = 0, redRuns = 0;
 };
 
 class CityRun {
@@ -64,10 +65,13 @@ public:
                                                                .framesPerSecond = 60});
         session->Start();
         Load();
-        AddCars(carFactor - 1);
+        // No map carries the monitor: it joins here, and starts before the
+        // extra cars come, so it watches the map's own.
         Engine& engine = session->CurrentEngine();
+        monitor = engine.CreateGameObject("TrafficMonitor")->AddComponent<TrafficMonitor>();
+        session->RunFrames(1);
+        AddCars(carFactor - 1);
         cars = engine.FindObjectsOfType<TraficCarController>(true);
-        monitor = engine.FindObjectOfType<TrafficMonitor>();
         wasOn.assign(cars.size(), false);
     }
 
@@ -110,6 +114,7 @@ public:
         r.nodeEntries = monitor->nodeEntries - entriesBefore;
         r.carsLost = monitor->carsLost;
         r.carsStuck = monitor->carsStuck;
+        r.redRuns = monitor->redRuns;
         return r;
     }
 
@@ -182,6 +187,8 @@ bool Report(const Result& r) {
         faults.push_back(std::to_string(r.allocatingSteadyFrames) + " steady-state frames allocated");
     if (r.carsLost != 0 || r.carsStuck != 0)
         faults.push_back("the map's own traffic lost or stuck a car");
+    if (r.redRuns != 0)
+        faults.push_back("a car ran a red light");
     if (r.nodeEntries < r.watched)
         faults.push_back("the cars hardly drove");
     for (const std::string& fault : faults)
