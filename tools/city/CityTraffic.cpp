@@ -54,7 +54,7 @@ constexpr float kExitFactor = 1.0f / (kApproachFactor * kEntryFactor);
 // swing of a car turning left beside them.
 constexpr float kNodeAcross = 2.0f;
 constexpr float kNodeHeight = 2.0f;
-constexpr float kExitInto = 8.0f; // the Exit node's centre, metres into its lane: past a van's length
+constexpr float kExitInto = 8.5f; // the Exit node's centre, metres into its lane: a van's length past a turn
 constexpr float kExitLength = 4.0f;
 constexpr float kApproachLength = 3.0f;
 // A car that meets red as it enters the Stop node comes to rest well inside it.
