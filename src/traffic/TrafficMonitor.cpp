@@ -7,10 +7,10 @@
 #include <glm/geometric.hpp>
 
 #include "platform/engine/Engine.h"
-#include "traffic/IntersectieSemafoareController.h"
-#include "traffic/PathCarController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "traffic/IntersectieSemafoareController.h"
+#include "traffic/PathCarController.h"
 #include "traffic/PietonSpawnerController.h"
 #include "traffic/SemaforController.h"
 #include "traffic/TraficCarController.h"

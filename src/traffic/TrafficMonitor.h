@@ -79,7 +79,7 @@ private:
     std::vector<Ref<PietonSpawnerController>> spawners;
     std::vector<const PathCarController*> lightNodes; // the nodes lights write into, sorted
     std::vector<Collider*> touching;                  // scratch, kept so a look allocates nothing
-    std::uint64_t newestPedestrian = 0; // creation serial of the newest pedestrian counted
+    std::uint64_t newestPedestrian = 0;               // creation serial of the newest pedestrian counted
 };
 
 } // namespace roamer

@@ -51,7 +51,8 @@ VehicleController* SpawnSelectedCar(const Ref<GameObject>& spawn, bool engineRun
         return nullptr;
     }
     const Transform& at = place->transform();
-    VehicleController* car = Vehicles::Spawn(*selected, at.position(), at.rotation(), true, true, engineRunning);
+    VehicleController* car =
+        Vehicles::Spawn(*selected, at.position(), at.rotation(), true, true, engineRunning);
     // To the traffic, the player's car is traffic: their probes see only
     // that layer, and a car they cannot see they drive into and shove.
     if (car != nullptr)

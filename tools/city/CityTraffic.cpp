@@ -181,10 +181,9 @@ private:
                                           {{"listOfOptions", Json::array({approachNext})},
                                            {"procentajViteza", kApproachFactor}}));
             if (HasLight(l))
-                AddChild(street,
-                         NodeInstance("CityTrafficStopNode", NodeName(j, "Stop"),
-                                      l.stopLine - l.direction * kStopShort, l.direction,
-                                      {{"listOfOptions", Json::array({NodePath(k, j, "Entry")})}}));
+                AddChild(street, NodeInstance("CityTrafficStopNode", NodeName(j, "Stop"),
+                                              l.stopLine - l.direction * kStopShort, l.direction,
+                                              {{"listOfOptions", Json::array({NodePath(k, j, "Entry")})}}));
             const Json ways = WaysOn(k, j);
             AddChild(street,
                      NodeInstance("CityTrafficEntryNode", NodeName(j, "Entry"), l.stopLine, l.direction,
