@@ -4,9 +4,9 @@
 // the lanes between Exit and Approach, heading for the Approach). A row
 // fails when a steady-state frame allocates, on the heap or in the physics
 // library's own allocator (steady: no pedestrian released, no car switched
-// on or off, no log line written; the others are counted as events), or when the map's own cars,
-// those the traffic monitor watches (attached here: no map carries it), went
-// wrong: one lost, stuck or through a red light, or
+// on or off, no log line written; the others are counted as events), or when
+// the map's own cars, those the traffic monitor watches (attached here: no
+// map carries it), went wrong: one lost, stuck or through a red light, or
 // fewer nodes entered than there are of them. The rows run in turn, three
 // times each; the last line compares the cost per car of their best runs,
 // which must not grow with the cars.

@@ -21,12 +21,12 @@ class TraficCarController;
 // map's traffic and pedestrians, after every frame, and keeps counts a script
 // or a test can read: nodes entered (a car's target moved on), stops at red
 // (a car became held), pedestrians released, cars switched off now. It also
-// keeps findings of cars that went wrong, each car reported once per kind:
-// lost (tipped over, fallen through the world, or far off the line from where
-// it took up its target to that target), stuck (not moved a metre in longer
-// than one light cycle, held at a light or not: no light holds a car that
-// long) or through a red light (held with its front behind the line of a
-// light's node, then released while that node was not green: another node
+// keeps findings of cars that went wrong: lost (tipped over, fallen through
+// the world, or far off the line from where it took up its target to that
+// target) and stuck (not moved a metre in longer than one light cycle, held
+// at a light or not: no light holds a car that long), each once per car; and
+// every run through a red light (a car held with its front behind the line of
+// a light's node, then released while that node was not green: another node
 // let it go). The cars and spawners are those of the scene when it starts.
 // Findings go to the log as errors.
 class TrafficMonitor : public Component {
