@@ -4,8 +4,9 @@
 // the lanes between Exit and Approach, heading for the Approach). A row
 // fails when a steady-state frame allocates, on the heap or in the physics
 // library's own allocator (steady: no pedestrian released, no car switched
-// on or off; the others are counted as events), or when the map's own cars,
-// those the traffic monitor watches, went wrong: one lost or stuck, or
+// on or off, no log line written; the others are counted as events), or when
+// the map's own cars, those the traffic monitor watches (attached here: no
+// map carries it), went wrong: one lost, stuck or through a red light, or
 // fewer nodes entered than there are of them. The rows run in turn, three
 // times each; the last line compares the cost per car of their best runs,
 // which must not grow with the cars.
@@ -51,7 +52,7 @@ struct Result {
     std::size_t allocatingSteadyFrames = 0;
     std::size_t steadyHeap = 0;    // operator new
     std::size_t steadyLibrary = 0; // the physics library's own allocator
-    int watched = 0, nodeEntries = 0, carsLost = 0, carsStuck = 0;
+    int watched = 0, nodeEntries = 0, carsLost = 0, carsStuck = 0, redRuns = 0;
 };
 
 class CityRun {
@@ -64,10 +65,14 @@ public:
                                                                .framesPerSecond = 60});
         session->Start();
         Load();
-        AddCars(carFactor - 1);
+        // No map carries the monitor: it joins here, and starts before the
+        // extra cars come, so it watches the map's own.
         Engine& engine = session->CurrentEngine();
+        monitor = engine.CreateGameObject("TrafficMonitor")->AddComponent<TrafficMonitor>();
+        session->RunFrames(1);
+        AddCars(carFactor - 1);
         cars = engine.FindObjectsOfType<TraficCarController>(true);
-        monitor = engine.FindObjectOfType<TrafficMonitor>();
+        engine.log.AddListener([this](const Log::Line&) { ++logLines; });
         wasOn.assign(cars.size(), false);
     }
 
@@ -86,6 +91,7 @@ public:
         long activeSum = 0;
         for (int i = 0; i < kMeasuredFrames; ++i) {
             const int releasesBefore = monitor->pedestrianReleases;
+            const int logLinesBefore = logLines;
             const std::size_t heapBefore = AllocationCount();
             const std::size_t libraryBefore = PhysicsWorld::LibraryAllocationCount();
             const auto start = std::chrono::steady_clock::now();
@@ -96,7 +102,11 @@ public:
             int active = 0;
             const bool switched = Switched(active);
             activeSum += active;
-            if (switched || monitor->pedestrianReleases != releasesBefore) {
+            // A log line (the activation volume writes one for every
+            // collider that enters it) is a diagnostic, kept as text.
+            const bool event =
+                switched || monitor->pedestrianReleases != releasesBefore || logLines != logLinesBefore;
+            if (event) {
                 ++r.eventFrames;
             } else if (heap + library != 0) {
                 ++r.allocatingSteadyFrames;
@@ -110,6 +120,7 @@ public:
         r.nodeEntries = monitor->nodeEntries - entriesBefore;
         r.carsLost = monitor->carsLost;
         r.carsStuck = monitor->carsStuck;
+        r.redRuns = monitor->redRuns;
         return r;
     }
 
@@ -170,6 +181,7 @@ private:
     std::vector<TraficCarController*> cars;
     std::vector<bool> wasOn;
     TrafficMonitor* monitor = nullptr;
+    int logLines = 0;
 };
 
 bool Report(const Result& r) {
@@ -182,6 +194,8 @@ bool Report(const Result& r) {
         faults.push_back(std::to_string(r.allocatingSteadyFrames) + " steady-state frames allocated");
     if (r.carsLost != 0 || r.carsStuck != 0)
         faults.push_back("the map's own traffic lost or stuck a car");
+    if (r.redRuns != 0)
+        faults.push_back("a car ran a red light");
     if (r.nodeEntries < r.watched)
         faults.push_back("the cars hardly drove");
     for (const std::string& fault : faults)

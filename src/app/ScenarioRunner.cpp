@@ -124,7 +124,7 @@ ScenarioRunner::ScenarioRunner(SessionOptions options, std::ostream& out, std::o
 ScenarioRunner::~ScenarioRunner() = default;
 
 const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name) {
-    static const std::array<Command, 29> commands{{
+    static const std::array<Command, 30> commands{{
         {"frames", &ScenarioRunner::Frames, "frames N", 2, 2},
         {"seconds", &ScenarioRunner::Seconds, "seconds S", 2, 2},
         {"call", &ScenarioRunner::Call, "call SEL Operation [ARG]", 3, 4},
@@ -155,6 +155,7 @@ const ScenarioRunner::Command* ScenarioRunner::FindCommand(std::string_view name
         {"say", &ScenarioRunner::Say, "say TEXT ({SEL.field} in it puts in the value)", 2, kMaxWords},
         {"input", &ScenarioRunner::Input, "input NAME=VALUE ...", 2, kMaxWords},
         {"spawn", &ScenarioRunner::Spawn, "spawn TEMPLATE [AT_SEL]", 2, 3},
+        {"attach", &ScenarioRunner::Attach, "attach Type", 2, 2},
     }};
     for (const Command& command : commands)
         if (command.name == name)
@@ -753,6 +754,17 @@ ScenarioRunner::Outcome ScenarioRunner::Spawn(const ScriptLine& line) {
         rotation = spot.transform().rotation();
     }
     CallGame(*original, "spawn", [&] { Vehicles::Spawn(*original, position, rotation, true, true, true); });
+    return Outcome::Next;
+}
+
+// Instrumentation that no scene carries (the traffic monitor) joins the
+// running scene on a script's request, as a new root object of its own.
+ScenarioRunner::Outcome ScenarioRunner::Attach(const ScriptLine& line) {
+    const std::string& type = line.words[1].text;
+    const ComponentType* component = ComponentRegistry::Find(type);
+    if (component == nullptr)
+        throw ScriptError("no component class " + type);
+    CurrentEngine().CreateGameObject(type)->AddComponent(*component);
     return Outcome::Next;
 }
 

@@ -86,6 +86,7 @@ private:
     Outcome Route(const ScriptLine& line);
     Outcome Say(const ScriptLine& line);
     Outcome Spawn(const ScriptLine& line);
+    Outcome Attach(const ScriptLine& line);
     Outcome Ad(const ScriptLine& line);
     Outcome ScreenshotCommand(const ScriptLine& line);
     void ApplyAdSettings(Engine& engine);

@@ -1,14 +1,18 @@
 #include "traffic/TrafficMonitor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include <glm/geometric.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "traffic/IntersectieSemafoareController.h"
 #include "traffic/PathCarController.h"
 #include "traffic/PietonSpawnerController.h"
+#include "traffic/SemaforController.h"
 #include "traffic/TraficCarController.h"
 
 namespace roamer {
@@ -41,7 +45,7 @@ void TrafficMonitor::Reflect(Reflector& r) {
     r("nodeEntries", nodeEntries)("redStops", redStops)("pedestrianReleases", pedestrianReleases);
     r("carsWatched", carsWatched)("carsSwitchedOff", carsSwitchedOff)("carsLost", carsLost);
     r("carsStuck", carsStuck)("lastFinding", lastFinding)("offWayDistance", offWayDistance);
-    r("stuckFrames", stuckFrames);
+    r("stuckFrames", stuckFrames)("redRuns", redRuns);
 }
 
 void TrafficMonitor::Start() {
@@ -58,6 +62,12 @@ void TrafficMonitor::Start() {
     for (PietonSpawnerController* spawner : engine.FindObjectsOfType<PietonSpawnerController>(true))
         spawners.emplace_back(spawner);
     newestPedestrian = engine.NextSerial();
+    for (const SemaforController* light : engine.FindObjectsOfType<SemaforController>(true))
+        for (const Ref<PathCarController>& node : light->carPaths)
+            if (const PathCarController* n = node.Get())
+                lightNodes.push_back(n);
+    std::ranges::sort(lightNodes);
+    touching.reserve(16);
     if (stuckFrames > 0)
         return;
     if (const auto* timer = engine.FindObjectOfType<IntersectieSemafoareController>())
@@ -87,9 +97,7 @@ void TrafficMonitor::Watch(Watched& w) {
         w.from = at;
         w.target = car->pathToGo;
     }
-    if (car->isSemaforInput && !w.held)
-        ++redStops;
-    w.held = car->isSemaforInput;
+    WatchHold(w, *car, at);
     CheckLost(w, *car, at);
     CheckStuck(w, *car, at);
 }
@@ -112,8 +120,49 @@ void TrafficMonitor::CheckLost(Watched& w, const TraficCarController& car, glm::
     Report(car, what, at);
 }
 
+// A car is held by the node that braked it, and only a green stay in a node
+// releases it. A light's node stands where cars stop for it, facing along its
+// lane, its volume behind it: a car held there with its front still behind
+// that line and then released while the node is still red or yellow was let
+// go by some other node, and drives on through its red. (A car whose front
+// was already past the line when the light turned goes on, as it should.)
+void TrafficMonitor::WatchHold(Watched& w, const TraficCarController& car, glm::vec3 at) {
+    if (car.isSemaforInput == w.held)
+        return;
+    w.held = car.isSemaforInput;
+    if (w.held) {
+        ++redStops;
+        w.holder = RedLightNodeUnder(car);
+        return;
+    }
+    const PathCarController* holder = w.holder.Get();
+    w.holder = nullptr;
+    if (holder == nullptr || holder->semafor == SemaforEnum::verde)
+        return;
+    ++redRuns;
+    Report(car, ("ran the red light of " + holder->gameObject().Path()).c_str(), at);
+}
+
+PathCarController* TrafficMonitor::RedLightNodeUnder(const TraficCarController& car) {
+    const GameObject* front = car.RayCasterPosFront.Get();
+    if (front == nullptr)
+        return nullptr;
+    touching.clear();
+    PhysicsWorld::Get().TouchingTriggers(car.gameObject(), touching);
+    for (Collider* trigger : touching) {
+        PathCarController* node = trigger->gameObject().GetComponent<PathCarController>();
+        if (node == nullptr || node->semafor != SemaforEnum::rosu ||
+            !std::ranges::binary_search(lightNodes, static_cast<const PathCarController*>(node)))
+            continue;
+        const Transform& line = node->transform();
+        if (glm::dot(front->transform().position() - line.position(), line.forward()) < 0.0f)
+            return node;
+    }
+    return nullptr;
+}
+
 void TrafficMonitor::CheckStuck(Watched& w, const TraficCarController& car, glm::vec3 at) {
-    if (glm::distance(at, w.anchor) > kMovedDistance || car.isSemaforInput) {
+    if (glm::distance(at, w.anchor) > kMovedDistance) {
         w.anchor = at;
         w.stillFrames = 0;
         return;

@@ -11,18 +11,24 @@
 
 namespace roamer {
 
+class Collider;
 class PathCarController;
 class PietonSpawnerController;
 class TraficCarController;
 
-// Watches a map's traffic and pedestrians, after every frame, and keeps
-// counts a script or a test can read: nodes entered (a car's target moved on),
-// stops at red (a car became held), pedestrians released, cars switched off
-// now. It also keeps findings of cars that went wrong, each car reported
-// once per kind: lost (tipped over, fallen through the world, or far off the
-// line from where it took up its target to that target) or stuck (not moved a
-// metre in longer than one light cycle while no red node held it). The cars
-// and spawners are those of the scene when it starts.
+// Test instrumentation, never part of a map a player loads: a script (the
+// `attach` command) or a benchmark puts it into a running map. It watches the
+// map's traffic and pedestrians, after every frame, and keeps counts a script
+// or a test can read: nodes entered (a car's target moved on), stops at red
+// (a car became held), pedestrians released, cars switched off now. It also
+// keeps findings of cars that went wrong: lost (tipped over, fallen through
+// the world, or far off the line from where it took up its target to that
+// target) and stuck (not moved a metre in longer than one light cycle, held
+// at a light or not: no light holds a car that long), each once per car; and
+// every run through a red light (a car held with its front behind the line of
+// a light's node, then released while that node was not green: another node
+// let it go). The cars and spawners are those of the scene when it starts.
+// Findings go to the log as errors.
 class TrafficMonitor : public Component {
     ROAMER_COMPONENT(TrafficMonitor)
 
@@ -37,6 +43,7 @@ public:
     int carsSwitchedOff = 0;
     int carsLost = 0;
     int carsStuck = 0;
+    int redRuns = 0;
     std::string lastFinding; // what the latest finding saw, with the car's path
     // A car further than this from the line from where it took up its target to the target is lost.
     float offWayDistance = 6.0f;
@@ -53,6 +60,7 @@ private:
         Ref<PathCarController> target;
         glm::vec3 from{0.0f}; // where it stood when it took up its target
         glm::vec3 anchor{0.0f};
+        Ref<PathCarController> holder; // the light's node it was held in, if it was one
         int stillFrames = 0;
         bool held = false;
         bool lost = false;
@@ -62,12 +70,16 @@ private:
     void Watch(Watched& w);
     void CheckLost(Watched& w, const TraficCarController& car, glm::vec3 at);
     void CheckStuck(Watched& w, const TraficCarController& car, glm::vec3 at);
+    void WatchHold(Watched& w, const TraficCarController& car, glm::vec3 at);
+    PathCarController* RedLightNodeUnder(const TraficCarController& car);
     void CountReleases();
     void Report(const TraficCarController& car, const char* what, glm::vec3 at);
 
     std::vector<Watched> cars;
     std::vector<Ref<PietonSpawnerController>> spawners;
-    std::uint64_t newestPedestrian = 0; // creation serial of the newest pedestrian counted
+    std::vector<const PathCarController*> lightNodes; // the nodes lights write into, sorted
+    std::vector<Collider*> touching;                  // scratch, kept so a look allocates nothing
+    std::uint64_t newestPedestrian = 0;               // creation serial of the newest pedestrian counted
 };
 
 } // namespace roamer

@@ -5,6 +5,7 @@
 
 #include "core/GameManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Layers.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 #include "world/HouseHolderController.h"
@@ -50,7 +51,13 @@ VehicleController* SpawnSelectedCar(const Ref<GameObject>& spawn, bool engineRun
         return nullptr;
     }
     const Transform& at = place->transform();
-    return Vehicles::Spawn(*selected, at.position(), at.rotation(), true, true, engineRunning);
+    VehicleController* car =
+        Vehicles::Spawn(*selected, at.position(), at.rotation(), true, true, engineRunning);
+    // To the traffic, the player's car is traffic: their probes see only
+    // that layer, and a car they cannot see they drive into and shove.
+    if (car != nullptr)
+        car->gameObject().layer = Layers::kTrafficCollider;
+    return car;
 }
 
 } // namespace roamer

@@ -52,6 +52,8 @@ TEST_F(CityMapLoadTest, EveryMapLoadsWithoutAnErrorAndCarriesWhatTheGameLooksUp)
         EXPECT_EQ(CountTagged(scene, "TaxiClientDestinationHolder"), 1);
         EXPECT_GE(CountTagged(scene, "HouseHolder"), 5);
         EXPECT_GT(CountTagged(scene, "Lampa"), 50);
+        // Test instrumentation is for scripts and benchmarks to attach, never in a map a player loads.
+        EXPECT_EQ(file.text.find("\"TrafficMonitor\""), std::string::npos);
         // Scenes load over several frames; keep them to a few MB.
         EXPECT_LT(file.text.size(), 3u << 20);
 

@@ -27,8 +27,7 @@ std::vector<GeneratedFile> GeneratePrefabs(const KnownComponent& known);
 
 // The traffic stage (CityTraffic.cpp): path nodes on every lane with the
 // turns at the crossings, traffic lights and their cycle, traffic cars, the
-// activation volume round the player, pedestrian spawners and their timer,
-// and the traffic monitor.
+// activation volume round the player, pedestrian spawners and their timer.
 void AddCityTraffic(const CityPlan& plan, Json& roots);
 // The templates it names: nodes, the light, the traffic cars, the pedestrians.
 std::map<std::string, Json> BuildTrafficPrefabs();

@@ -6,17 +6,26 @@
 //
 // A lane, from the crossing it leaves to the one it meets:
 //
-//   Exit --------- Approach --------- [ Stop ===================] Entry | crossing
+//   Exit --------- Approach --------- [ Stop ============]  gap  Entry | crossing
 //
 // Exit is where cars from the last crossing land, and gives back the engine
 // power Approach took, so a car slows before every crossing and picks up
-// again after it. Stop is the deep node the light writes its colour into: a
+// again after it. It lies well into its lane: a car that turned into the lane
+// has left the node it turned from before it reaches Exit, so it cannot swing
+// back into that node, be sent to Exit again while already inside it, and
+// never meet it. Stop is the deep node the light writes its colour into: a
 // car that meets red there comes to rest inside it, so the green that follows
-// finds it there. Entry, at the stop line, picks the way on: straight, left or
-// right, to the Exit of another lane. A car that drove through the node of
-// another way would be sent that way, so the only nodes inside a crossing are
-// the small ones of the turns, where no car of another way passes, or only
-// cars that go on to the same Exit.
+// finds it there. Entry, at the crossing, picks the way on: straight, left or
+// right, to the Exit of another lane. Entry is always green, and a green node
+// releases any car held in it, so Stop ends short of Entry by more than a
+// braking car slides: a car held by the red comes to rest before Entry, and
+// only its own light lets it go. The gap is shorter than any car, so a car
+// that was already over it when the light turned goes on through Entry. Stop
+// also stays back from the crossing, out of the sweep of cars turning past
+// the lane's end. A car that drove through the node of another way would be
+// sent that way, so the only nodes inside a crossing are the small ones of
+// the turns, where no car of another way passes, or only cars that go on to
+// the same Exit.
 
 #include <algorithm>
 #include <cmath>
@@ -45,11 +54,17 @@ constexpr float kExitFactor = 1.0f / (kApproachFactor * kEntryFactor);
 // swing of a car turning left beside them.
 constexpr float kNodeAcross = 2.0f;
 constexpr float kNodeHeight = 2.0f;
-constexpr float kExitInto = 4.5f; // the Exit node's centre, metres into its lane
+constexpr float kExitInto = 8.5f; // the Exit node's centre, metres into its lane: a van's length past a turn
 constexpr float kExitLength = 4.0f;
 constexpr float kApproachLength = 3.0f;
 // A car that meets red as it enters the Stop node comes to rest well inside it.
 constexpr float kStopDepth = 24.0f;
+// Where Stop ends, metres short of the crossing: the gap to Entry is more
+// than a car held at red slides (under 2 m from the speed Approach leaves
+// it), and less than the shortest car (3.9 m).
+constexpr float kStopShort = 3.0f;
+// From Approach to the start of Stop: more than the longest car (4.9 m).
+constexpr float kApproachClear = 6.0f;
 constexpr float kEntryLength = 1.0f;
 constexpr float kEntryPastLine = 0.5f;
 // Inside a crossing, half way round a left turn, along the turn: small
@@ -129,9 +144,6 @@ public:
         roots.push_back(Cars());
         roots.push_back(ActivationVolume());
         roots.push_back(Pedestrians());
-        Json monitor = Object("TrafficMonitor");
-        AddComponent(monitor, "TrafficMonitor");
-        roots.push_back(std::move(monitor));
     }
 
 private:
@@ -159,20 +171,19 @@ private:
         Json street = Object(StreetName(k));
         for (int j = 0; j < 2; ++j) {
             const Lane& l = LaneOf(k, j);
-            const float length = LaneLength(l);
             const std::string approachNext = HasLight(l) ? NodePath(k, j, "Stop") : NodePath(k, j, "Entry");
             AddChild(street, NodeInstance("CityTrafficExitNode", NodeName(j, "Exit"),
                                           l.start + l.direction * kExitInto, l.direction,
                                           {{"listOfOptions", Json::array({NodePath(k, j, "Approach")})},
                                            {"procentajViteza", kExitFactor}}));
             AddChild(street, NodeInstance("CityTrafficNode", NodeName(j, "Approach"),
-                                          l.start + l.direction * (0.5f * length), l.direction,
+                                          l.start + l.direction * ApproachAlong(l), l.direction,
                                           {{"listOfOptions", Json::array({approachNext})},
                                            {"procentajViteza", kApproachFactor}}));
             if (HasLight(l))
-                AddChild(street,
-                         NodeInstance("CityTrafficStopNode", NodeName(j, "Stop"), l.stopLine, l.direction,
-                                      {{"listOfOptions", Json::array({NodePath(k, j, "Entry")})}}));
+                AddChild(street, NodeInstance("CityTrafficStopNode", NodeName(j, "Stop"),
+                                              l.stopLine - l.direction * kStopShort, l.direction,
+                                              {{"listOfOptions", Json::array({NodePath(k, j, "Entry")})}}));
             const Json ways = WaysOn(k, j);
             AddChild(street,
                      NodeInstance("CityTrafficEntryNode", NodeName(j, "Entry"), l.stopLine, l.direction,
@@ -186,6 +197,17 @@ private:
                 AddChild(street, RightTurnNode(k, j, *exit));
         }
         return street;
+    }
+
+    // Half way along the lane, but where the lane has a light, back from
+    // Stop by more than a van: Approach is green, and a car held as it
+    // entered Stop must not still touch it.
+    float ApproachAlong(const Lane& l) const {
+        const float half = 0.5f * LaneLength(l);
+        if (!HasLight(l))
+            return half;
+        const float stopStart = LaneLength(l) - kStopShort - kStopDepth;
+        return std::min(half, stopStart - kApproachClear - 0.5f * kApproachLength);
     }
 
     // The ways on from the crossing this lane meets, as the Exit nodes they
