@@ -8,8 +8,12 @@
 #include "platform/ads/SimulatedAdService.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/CarViewBlocker.h"
 #include "platform/render/ImGuiLayer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/Button.h"
 
 namespace roamer {
 
@@ -36,12 +40,19 @@ float Presenter::RenderScale(int currentHeight, int nativeHeight) {
     return std::clamp(static_cast<float>(currentHeight) / static_cast<float>(nativeHeight), 0.25f, 1.0f);
 }
 
-void Presenter::Draw(glm::ivec2 size, float realDelta) {
+void Presenter::RememberPoses() {
+    poses.Capture(engine);
+}
+
+void Presenter::Draw(glm::ivec2 size, float realDelta, float alpha) {
     if (!Ok() || size.x <= 0 || size.y <= 0)
         return;
     windowSize = size;
     realTime += realDelta;
+    snapshot.Interpolate(&poses, alpha);
     snapshot.Collect(engine);
+    snapshot.Interpolate(nullptr, 1.0f);
+    PlaceChaseView(realDelta);
 
     const Application& app = engine.application;
     const float scale = RenderScale(app.currentResolution.height, app.nativeResolution.height);
@@ -51,7 +62,7 @@ void Presenter::Draw(glm::ivec2 size, float realDelta) {
         lowResolution.Bind(sceneSize);
     else
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    scene->Draw(snapshot, sceneSize, engine.time.time, engine.time.deltaTime, realDelta);
+    scene->Draw(snapshot, sceneSize, engine.time.time, engine.time.deltaTime);
     if (reduced)
         lowResolution.BlitToWindow(size);
     glViewport(0, 0, size.x, size.y);
@@ -63,7 +74,53 @@ void Presenter::Draw(glm::ivec2 size, float realDelta) {
     painter.Paint(layout, pointer, *imgui, realTime);
     if (VideoCovers())
         video.Paint(imgui->DrawList(), *imgui, size);
+    else if (keyHelp)
+        UiPainter::PaintKeyHelp(imgui->DrawList(), *imgui, size);
     imgui->EndFrame();
+}
+
+void Presenter::PlaceChaseView(float realDelta) {
+    if (snapshot.player == nullptr) {
+        chase.Overview();
+    } else {
+        const glm::mat4& world = snapshot.playerWorld;
+        const glm::quat rotation = glm::normalize(glm::quat_cast(glm::mat3(world)));
+        // A car has a body, so the physics world is there by now.
+        const Rigidbody* body = snapshot.player->GetComponent<Rigidbody>();
+        if (physics == nullptr && body != nullptr)
+            physics = &engine.Service<PhysicsWorld>();
+        if (physics != nullptr) {
+            const CarViewBlocker blocker(*physics, body);
+            chase.Follow(glm::vec3(world[3]), rotation, realDelta, &blocker);
+        } else {
+            chase.Follow(glm::vec3(world[3]), rotation, realDelta, nullptr);
+        }
+    }
+    snapshot.chase = {chase.position, chase.rotation, chase.NearClipPlane()};
+}
+
+void Presenter::Escape() {
+    if (VideoCovers())
+        return;
+    if (pointer.OpenDropdown() != nullptr) {
+        pointer.CloseList();
+        return;
+    }
+    if (keyHelp) {
+        keyHelp = false;
+        return;
+    }
+    RefreshLayout();
+    const auto& elements = layout.Elements();
+    for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+        if (e->button == nullptr || !e->Visible() || e->button->shortcut != "Escape" ||
+            !e->button->IsInteractable())
+            continue;
+        e->button->Press();
+        pointer.MarkStale();
+        Click();
+        return;
+    }
 }
 
 bool Presenter::VideoCovers() {
