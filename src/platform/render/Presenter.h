@@ -84,6 +84,7 @@ public:
 private:
     void RefreshLayout();
     void PlaceChaseView(float realDelta);
+    void PaintPlayerOnMaps(glm::ivec2 size);
     // Whether a video covers the screens now; when one has just come up, the
     // screens let go of every pointer.
     bool VideoCovers();

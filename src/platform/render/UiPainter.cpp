@@ -151,6 +151,20 @@ UiPainter::Side UiPainter::PointsTo(std::string_view sprite) {
     return Side::Up;
 }
 
+void UiPainter::PaintMapArrow(ImDrawList& list, glm::vec2 centre, glm::vec2 direction, float size) {
+    const glm::vec2 across{-direction.y, direction.x};
+    const glm::vec2 tip = centre + direction * size;
+    const glm::vec2 left = centre - direction * (size * 0.7f) + across * (size * 0.7f);
+    const glm::vec2 notch = centre - direction * (size * 0.3f);
+    const glm::vec2 right = centre - direction * (size * 0.7f) - across * (size * 0.7f);
+    const ImU32 fill = Color({1.0f, 1.0f, 1.0f, 1.0f});
+    list.AddTriangleFilled(Vec(tip), Vec(left), Vec(notch), fill);
+    list.AddTriangleFilled(Vec(tip), Vec(notch), Vec(right), fill);
+    const ImVec2 outline[] = {Vec(tip), Vec(left), Vec(notch), Vec(right)};
+    list.AddPolyline(outline, 4, Color({0.05f, 0.05f, 0.08f, 1.0f}), ImDrawFlags_Closed,
+                     std::max(1.5f, size * 0.12f));
+}
+
 void UiPainter::PaintKeyHelp(ImDrawList& list, const ImGuiLayer& imgui, glm::ivec2 windowSize) {
     const float u = static_cast<float>(windowSize.y) / 1080.0f;
     const float row = 40.0f * u;

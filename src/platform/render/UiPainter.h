@@ -38,6 +38,10 @@ public:
     static Shape ShapeOf(std::string_view sprite);
     static Side PointsTo(std::string_view sprite);
 
+    // An arrow at `centre` (window pixels) pointing along the unit
+    // `direction` (y down), `size` pixels from its middle to its tip: the
+    // player's car on a map view.
+    static void PaintMapArrow(ImDrawList& list, glm::vec2 centre, glm::vec2 direction, float size);
     // The keys, over the screens: F1 shows and hides it.
     static void PaintKeyHelp(ImDrawList& list, const ImGuiLayer& imgui, glm::ivec2 windowSize);
 
