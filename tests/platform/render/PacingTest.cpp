@@ -9,6 +9,8 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/GameLoop.h"
 #include "platform/render/KeyboardDriving.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 
@@ -151,6 +153,53 @@ TEST_F(RenderTest, AKeyTappedWithinOneFrameReachesThePlayersCar) {
     EXPECT_TRUE(controller->controls.lowBeam);
     EXPECT_EQ(controller->controls.indicator, IndicatorState::All);
     Vehicles::SetActivePlayerVehicle(nullptr);
+}
+
+// Esc closes what is open first (a list, the keys' help), then presses the
+// button on screen that takes it (the pause); F1 and C work at any time.
+TEST_F(RenderTest, EscClosesAnOpenListFirstThenPressesTheEscapeButton) {
+    GameObject& hud = MakeCanvas("Hud");
+    GameObject& pauseObject = Control(hud, "Pause", {0.5f, 0.5f}, {600, 300}, {200, 90});
+    Paint(pauseObject, {0.3f, 0.3f, 0.3f, 1.0f});
+    GameObject& paused = *engine.CreateGameObject("PausedMark");
+    Button* pause = pauseObject.AddComponent<Button>();
+    pause->shortcut = "Escape";
+    pause->onClick.actions = {Hide(paused)};
+    GameObject& quality = Control(hud, "Quality", {0.5f, 0.5f}, {0, 0}, {600, 90});
+    Dropdown* dropdown = quality.AddComponent<Dropdown>();
+    dropdown->options = {"Low", "High"};
+
+    OffscreenSession& s = Session();
+    s.RunFrames(1);
+    s.InjectClick({320, 180});
+    s.RunFrames(1);
+    ASSERT_NE(s.presenter().Layout().Find(dropdown), -1);
+    const auto esc = [&s] {
+        s.InjectKey(SDL_SCANCODE_ESCAPE, true);
+        s.InjectKey(SDL_SCANCODE_ESCAPE, false);
+        s.RunFrames(1);
+    };
+    esc();
+    EXPECT_TRUE(paused.activeSelf()) << "the first Esc only closed the list";
+    s.InjectKey(SDL_SCANCODE_F1, true);
+    s.RunFrames(1);
+    EXPECT_TRUE(s.presenter().KeyHelpShown());
+    esc();
+    EXPECT_FALSE(s.presenter().KeyHelpShown());
+    EXPECT_TRUE(paused.activeSelf());
+    esc();
+    EXPECT_FALSE(paused.activeSelf()) << "then it pressed the button";
+    EXPECT_EQ(dropdown->value, 0);
+
+    // A button hidden, or without the shortcut, is not pressed.
+    paused.SetActive(true);
+    pause->shortcut.clear();
+    esc();
+    EXPECT_TRUE(paused.activeSelf());
+
+    s.InjectKey(SDL_SCANCODE_C, true);
+    s.RunFrames(1);
+    EXPECT_EQ(s.presenter().CurrentView(), ChaseCamera::View::ChaseFar);
 }
 
 } // namespace
