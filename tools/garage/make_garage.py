@@ -636,7 +636,8 @@ def pointer(name, hint, anchor, pos, next_=None):
     fields = {"previous": f"{CANVAS}/{name}"}
     if next_:
         fields["next"] = f"{CANVAS}/{next_}"
-    return obj(name, [rect(anchor, pos, (380, 80)), comp("Image", sprite="pointer_arrow", color=[1, 0.85, 0.2, 1]),
+    # Both stand just above the button they lead to, so they point down at it.
+    return obj(name, [rect(anchor, pos, (380, 80)), comp("Image", sprite="pointer_arrow_down", color=[1, 0.85, 0.2, 1]),
                       comp("isFirstTime", **fields)], [obj("Hint", [FILL, text(hint, 30, color=[0.1, 0.1, 0.1, 1])])],
                active=False)
 

@@ -70,8 +70,11 @@ void ChaseCamera::Chase(glm::vec3 targetPosition, glm::vec3 flatForward, float d
     else
         reach += (allowed - reach) * (1.0f - std::exp(-kEaseOutRate * dt));
     following = true;
-    position = lookAt + direction * reach;
-    rotation = LookRotation(-direction);
+    // Pulled in close, the view would sit in the car's own roof: it rises
+    // instead, looking down over the car, the more the closer it is.
+    const float pulledIn = full > 1e-4f ? 1.0f - reach / full : 0.0f;
+    position = lookAt + direction * reach + glm::vec3(0.0f, kRise * pulledIn * pulledIn, 0.0f);
+    rotation = LookRotation(lookAt - position);
 }
 
 void ChaseCamera::Overview() {

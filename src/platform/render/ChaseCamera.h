@@ -25,7 +25,8 @@ public:
 // they look along the line from a point above the car to the place they
 // want, and stop short of the first thing on it. They pull in at once and
 // ease back out as the line clears, so a lamp post sweeping past does not
-// make the view jump in and out.
+// make the view jump in and out; pulled in close, they rise to look down
+// over the car rather than from inside its roof.
 class ChaseCamera {
 public:
     enum class View { ChaseNear, ChaseFar, Bonnet, Cockpit };
@@ -39,10 +40,11 @@ public:
     static constexpr float kFollowRate = 4.0f;  // per second; higher follows tighter
     static constexpr float kEaseOutRate = 2.5f; // per second, back out to the wanted distance
     static constexpr float kClearance = 0.35f;  // kept between the camera and what blocks it
+    static constexpr float kRise = 3.0f;        // how far up a view pulled right in goes
     // In the car's own axes (x right, y up, z forward).
     static constexpr glm::vec3 kBonnetEye{0.0f, 1.3f, 1.0f};
-    static constexpr glm::vec3 kCockpitEye{-0.38f, 1.4f, -0.32f};
-    static constexpr float kCockpitPitch = 8.0f; // degrees down, so the dashboard shows
+    static constexpr glm::vec3 kCockpitEye{-0.38f, 1.38f, -0.3f}; // inside the driver's head
+    static constexpr float kCockpitPitch = 6.0f;                  // degrees down, so the dashboard shows
 
     // `blocker` may be null (nothing ever blocks).
     void Follow(glm::vec3 targetPosition, glm::quat targetRotation, float deltaTime,

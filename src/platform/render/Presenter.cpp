@@ -74,8 +74,9 @@ void Presenter::Draw(glm::ivec2 size, float realDelta, float alpha) {
     layoutFrame = engine.time.frameCount;
     pointer.LayoutRefreshed();
     imgui->BeginFrame(size, realDelta);
-    painter.Paint(layout, pointer, *imgui, realTime);
+    // The car's mark belongs to the map, under the screens.
     PaintPlayerOnMaps(size);
+    painter.Paint(layout, pointer, *imgui, realTime);
     if (VideoCovers())
         video.Paint(imgui->DrawList(), *imgui, size);
     else if (keyHelp)
@@ -115,7 +116,7 @@ void Presenter::PaintPlayerOnMaps(glm::ivec2 size) {
             centre.y > min.y + extent.y)
             continue;
         list.PushClipRect(ImVec2(min.x, min.y), ImVec2(min.x + extent.x, min.y + extent.y), true);
-        UiPainter::PaintMapArrow(list, centre, direction, std::max(8.0f, extent.y * 0.045f));
+        UiPainter::PaintMapArrow(list, centre, direction, std::max(8.0f, extent.y * 0.06f));
         list.PopClipRect();
     }
 }
