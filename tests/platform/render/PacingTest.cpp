@@ -9,6 +9,7 @@
 #include "platform/render/FramePacer.h"
 #include "platform/render/GameLoop.h"
 #include "platform/render/KeyboardDriving.h"
+#include "platform/render/PoseHistory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/vehicle/VehicleController.h"
@@ -153,6 +154,28 @@ TEST_F(RenderTest, AKeyTappedWithinOneFrameReachesThePlayersCar) {
     EXPECT_TRUE(controller->controls.lowBeam);
     EXPECT_EQ(controller->controls.indicator, IndicatorState::All);
     Vehicles::SetActivePlayerVehicle(nullptr);
+}
+
+// Drawn between steps: halfway between the remembered pose and the pose now,
+// except for what jumped or is new.
+TEST_F(RenderTest, ObjectsAreDrawnBetweenTheirLastTwoPoses) {
+    GameObject* car = engine.CreateGameObject("Car");
+    GameObject* teleported = engine.CreateGameObject("Teleported");
+    PoseHistory history;
+    history.Capture(engine);
+    car->transform().localPosition = {1.0f, 0.0f, 0.0f};
+    car->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    teleported->transform().localPosition = {100.0f, 0.0f, 0.0f};
+    GameObject* made = engine.CreateGameObject("Made");
+    made->transform().localPosition = {5.0f, 0.0f, 0.0f};
+
+    const glm::mat4 half = history.LocalMatrix(*car, 0.5f);
+    EXPECT_NEAR(half[3].x, 0.5f, 1e-5f);
+    const glm::vec3 forward = glm::normalize(glm::vec3(half[2]));
+    EXPECT_NEAR(glm::degrees(std::atan2(forward.x, forward.z)), 45.0f, 1e-3f);
+    EXPECT_NEAR(history.LocalMatrix(*car, 1.0f)[3].x, 1.0f, 1e-6f);
+    EXPECT_NEAR(history.LocalMatrix(*teleported, 0.5f)[3].x, 100.0f, 1e-6f) << "a jump is not swept";
+    EXPECT_NEAR(history.LocalMatrix(*made, 0.0f)[3].x, 5.0f, 1e-6f) << "nothing remembered: as it is";
 }
 
 // Esc closes what is open first (a list, the keys' help), then presses the
