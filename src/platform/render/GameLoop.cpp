@@ -71,6 +71,9 @@ void GameLoop::Frame(bool waitForGpu, double realSeconds) {
     step = options.simulationStep > 0.0f ? options.simulationStep
            : target > 0                  ? 1.0f / static_cast<float>(target)
                                          : 1.0f / 60.0f;
+    // Paced, the steps are the pacer's, whatever the target frame rate says.
+    if (options.realTime)
+        step = static_cast<float>(pacer.Step());
 
     pump.Pump(engine, *ownWindow, *ownPresenter, driving);
     if (ownPresenter->VideoShowing())
