@@ -137,8 +137,9 @@ void AddCreditsReadout(Json& hud) {
 }
 
 // What the minimap's marks are, top left under the pause button; the colours
-// are the icons' own (the car's arrow is drawn by the game's window).
-void AddMinimapLegend(Json& hud) {
+// are the icons' own (the car's arrow is drawn by the game's window). The
+// fuel station's entry comes last, so a map without one leaves it out.
+void AddMinimapLegend(Json& hud, bool fuelStation) {
     struct Entry {
         const char* name;
         const char* caption;
@@ -154,7 +155,9 @@ void AddMinimapLegend(Json& hud) {
     };
     Json legend =
         Panel("MinimapLegend", {kTopLeft, {30.0f, -200.0f}, {400.0f, 150.0f}}, {0.05f, 0.06f, 0.1f, 0.6f});
-    for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+    // The fuel station is the European map's alone, as is its button.
+    const std::size_t count = std::size(kEntries) - (fuelStation ? 0 : 1);
+    for (std::size_t i = 0; i < count; ++i) {
         const Entry& e = kEntries[i];
         const glm::vec2 at{16.0f + 196.0f * static_cast<float>(i % 2),
                            -12.0f - 44.0f * static_cast<float>(i / 2)};
@@ -234,7 +237,7 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
                                kGold, Actions({Action("CityMap", "EuropeController", "FillCarTank")})));
     }
     AddCreditsReadout(hud);
-    AddMinimapLegend(hud);
+    AddMinimapLegend(hud, style.europe);
 
     Json pause = Hidden(CanvasRoot("PauseCanvas", 40));
     // The scene-loading action the garage's and main menu's buttons use.
