@@ -104,6 +104,10 @@ void AddSteeringByMode(Json& hud) {
 
     Json wheel = Group("SteeringWheel");
     Json rim = Round("Wheel", {kBottomLeft, {60.0f, 40.0f}, {300.0f, 300.0f}}, kGrey);
+    // It turns about its own centre.
+    Json& rect = rim["components"][0]["fields"];
+    rect["pivot"] = Json::array({0.5f, 0.5f});
+    rect["anchoredPosition"] = Json::array({210.0f, 190.0f});
     AddComponent(rim, "SteeringWheelControl");
     AddChild(rim, Round("Hub", {{0.5f, 0.5f}, {0.0f, 0.0f}, {110.0f, 110.0f}}, {0.15f, 0.16f, 0.2f, 0.9f}));
     AddChild(rim, Panel("Spoke", {{0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 26.0f}}, {0.15f, 0.16f, 0.2f, 0.9f}));
