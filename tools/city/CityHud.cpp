@@ -102,24 +102,26 @@ void AddSteeringByMode(Json& hud) {
     AddComponent(tilt, "TiltSteering");
     AddChild(tilt, Label("Hint", {kBottomLeft, {40.0f, 80.0f}, {360.0f, 90.0f}}, "Tilt to steer", 34));
 
+    // The wheel and the stick stay clear of the taxi's fare meter, just right of them.
     Json wheel = Group("SteeringWheel");
-    Json rim = Round("Wheel", {kBottomLeft, {60.0f, 40.0f}, {300.0f, 300.0f}}, kGrey);
+    Json rim = Round("Wheel", {kBottomLeft, {40.0f, 30.0f}, {250.0f, 250.0f}}, kGrey);
     // It turns about its own centre.
     Json& rect = rim["components"][0]["fields"];
     rect["pivot"] = Json::array({0.5f, 0.5f});
-    rect["anchoredPosition"] = Json::array({210.0f, 190.0f});
+    rect["anchoredPosition"] = Json::array({165.0f, 155.0f});
     AddComponent(rim, "SteeringWheelControl");
-    AddChild(rim, Round("Hub", {{0.5f, 0.5f}, {0.0f, 0.0f}, {110.0f, 110.0f}}, {0.15f, 0.16f, 0.2f, 0.9f}));
-    AddChild(rim, Panel("Spoke", {{0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 26.0f}}, {0.15f, 0.16f, 0.2f, 0.9f}));
+    const glm::vec4 dark{0.15f, 0.16f, 0.2f, 0.9f};
+    AddChild(rim, Round("Hub", {{0.5f, 0.5f}, {0.0f, 0.0f}, {90.0f, 90.0f}}, dark));
+    AddChild(rim, Panel("Spoke", {{0.5f, 0.5f}, {0.0f, 0.0f}, {230.0f, 24.0f}}, dark));
     // The top of the wheel, so a turn shows.
-    AddChild(rim, Panel("Mark", {kTop, {0.0f, 0.0f}, {26.0f, 44.0f}}, kGold));
+    AddChild(rim, Panel("Mark", {kTop, {0.0f, 0.0f}, {24.0f, 38.0f}}, kGold));
     AddChild(wheel, std::move(rim));
 
     Json stick = Group("Joystick");
-    Json base = Round("Base", {kBottomLeft, {60.0f, 40.0f}, {300.0f, 300.0f}}, kGrey);
-    AddComponent(base, "JoystickControl", {{"radius", 120.0f}, {"handle", h + "Joystick/Base/Knob"}});
+    Json base = Round("Base", {kBottomLeft, {40.0f, 30.0f}, {250.0f, 250.0f}}, kGrey);
+    AddComponent(base, "JoystickControl", {{"radius", 100.0f}, {"handle", h + "Joystick/Base/Knob"}});
     AddChild(base,
-             Round("Knob", {{0.5f, 0.5f}, {0.0f, 0.0f}, {120.0f, 120.0f}}, {0.85f, 0.87f, 0.9f, 0.95f}));
+             Round("Knob", {{0.5f, 0.5f}, {0.0f, 0.0f}, {100.0f, 100.0f}}, {0.85f, 0.87f, 0.9f, 0.95f}));
     AddChild(stick, std::move(base));
 
     AddComponent(hud, "MobileControlsSwitcher",
