@@ -165,8 +165,10 @@ void AddMinimapLegend(Json& hud, bool fuelStation) {
     const std::size_t count = std::size(kEntries) - (fuelStation ? 0 : 1);
     for (std::size_t i = 0; i < count; ++i) {
         const Entry& e = kEntries[i];
-        const glm::vec2 at{16.0f + 196.0f * static_cast<float>(i % 2),
-                           -12.0f - 44.0f * static_cast<float>(i / 2)};
+        const std::size_t column = i % 2;
+        const std::size_t row = i / 2; // two to a row
+        const glm::vec2 at{16.0f + 196.0f * static_cast<float>(column),
+                           -12.0f - 44.0f * static_cast<float>(row)};
         Json mark = Panel(std::string(e.name) + "Mark",
                           {kTopLeft, at + glm::vec2(0.0f, -6.0f), {26.0f, 26.0f}}, e.colour);
         if (i == 0)
