@@ -152,6 +152,7 @@ int Play(const std::filesystem::path& assets, const PlayFlags& flags) {
     window.width = flags.width;
     window.height = flags.height;
     window.fullScreen = flags.fullScreen;
+    window.realTime = true;
     const int result = RunWindow(engine, window);
     AudioSystem::Get().CloseDevice();
     return result;

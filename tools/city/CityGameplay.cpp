@@ -85,7 +85,7 @@ void AddHouses(const CityPlan& plan, const MapStyle& style, Json& roots) {
                           {0.35f, 0.22f, 0.12f, 1.0f}));
         AddChild(o, Shape("Drive", "Box", {0.0f, 0.003f, 0.0f}, {doorSize.x, 0.006f, doorSize.y},
                           {0.5f, 0.48f, 0.45f, 1.0f}));
-        AddChild(o, MinimapIcon({0.2f, 0.9f, 0.3f, 1.0f}, path));
+        AddChild(o, MinimapIcon(kHouseIconColour, path));
         AddChild(houses, std::move(o));
     }
     roots.push_back(std::move(houses));
@@ -113,6 +113,12 @@ Json TaxiClient(const std::string& name, const Spot& at, const std::string& titl
     Json hail = Shape("Hail", "Box", {0.0f, 2.3f, 0.0f}, {0.5f, 0.3f, 0.5f}, {1.0f, 0.85f, 0.1f, 1.0f});
     hail["components"].back()["fields"]["emission"] = 0.8f;
     AddChild(o, std::move(hail));
+    // Clients show on the minimap where they stand; only marks that lead
+    // somewhere are kept on its edge.
+    Json icon = Shape("MinimapIcon", "Plane", {0.0f, kIconHeight, 0.0f},
+                      {kMinimapIconSize, 1.0f, kMinimapIconSize}, kClientIconColour);
+    icon["components"].back()["fields"]["emission"] = 1.0f;
+    AddChild(o, std::move(icon));
     return o;
 }
 
@@ -218,7 +224,7 @@ void AddQuests(const CityPlan& plan, Json& roots) {
                             {0.25f, 0.5f, 1.0f, 0.6f});
         marker["components"].back()["fields"]["emission"] = 0.6f;
         AddChild(o, std::move(marker));
-        AddChild(o, MinimapIcon({0.25f, 0.5f, 1.0f, 1.0f}));
+        AddChild(o, MinimapIcon(kQuestIconColour));
         const glm::vec2 target = q.target.position - start;
         AddChild(o, Relative(Object("Target"), {target.x, kPavementTop, target.y}));
         Json spot = Object("Spot");
@@ -228,6 +234,8 @@ void AddQuests(const CityPlan& plan, Json& roots) {
             const glm::vec2 local = q.parkingPoints[k].position - q.target.position;
             AddChild(spot, ParkingPoint(static_cast<int>(k) + 1, local, q.parkingPoints[k].yaw));
         }
+        // Shown with the spot while the quest runs: where to drive, kept on the minimap's edge.
+        AddChild(spot, MinimapIcon(kDestinationColour));
         AddChild(o, std::move(spot));
         // The bays' own lot, always there: asphalt with white lines.
         const float half = 0.5f * 3.2f * static_cast<float>(q.parkingPoints.size()) + 1.0f;
@@ -262,7 +270,7 @@ void AddFuelStation(const CityPlan& plan, Json& roots) {
                           {0.85f, 0.2f, 0.15f, 1.0f}, true));
     AddChild(o, Shape("Shop", "Box", {0.0f, 2.0f, 0.5f * s.y - 5.0f}, {16.0f, 4.0f, 8.0f},
                       {0.92f, 0.9f, 0.85f, 1.0f}, true));
-    AddChild(o, MinimapIcon({1.0f, 0.3f, 0.2f, 1.0f}));
+    AddChild(o, MinimapIcon(kFuelIconColour));
     roots.push_back(std::move(o));
 }
 

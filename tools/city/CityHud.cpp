@@ -105,6 +105,127 @@ void AddDriveModeControls(Json& hud) {
     AddChild(hud, std::move(toggle));
 }
 
+// A group that fills its parent, so its controls keep their corners.
+Json Group(const std::string& name) {
+    Json o = Object(name);
+    AddComponent(o, "RectTransform",
+                 {{"anchorMin", Json::array({0, 0})},
+                  {"anchorMax", Json::array({1, 1})},
+                  {"sizeDelta", Json::array({0, 0})}});
+    return o;
+}
+
+Json Round(const std::string& name, const UiBox& box, glm::vec4 colour) {
+    Json o = Panel(name, box, colour);
+    o["components"].back()["fields"]["sprite"] = "circle";
+    return o;
+}
+
+// The steering of each driving mode of the settings, bottom left; the HUD's
+// switcher shows the chosen mode's group only. Buttons: left and right.
+// Tilt: the device steers (here the keys), so only a note. Steering wheel: a
+// wheel to turn with a finger. Joystick: a stick that steers and drives.
+void AddSteeringByMode(Json& hud) {
+    const std::string h = std::string(kHud) + "/";
+    Json buttons = Group("SteerButtons");
+    AddChild(buttons,
+             HoldControl("LeftButton", {kBottomLeft, {40.0f, 40.0f}, {170.0f, 170.0f}}, "<", kGrey, "Left"));
+    AddChild(buttons, HoldControl("RightButton", {kBottomLeft, {230.0f, 40.0f}, {170.0f, 170.0f}}, ">", kGrey,
+                                  "Right"));
+
+    Json tilt = Group("TiltSteering");
+    AddComponent(tilt, "TiltSteering");
+    AddChild(tilt, Label("Hint", {kBottomLeft, {40.0f, 80.0f}, {360.0f, 90.0f}}, "Tilt to steer", 34));
+
+    // The wheel and the stick stay clear of the taxi's fare meter, just right of them.
+    Json wheel = Group("SteeringWheel");
+    Json rim = Round("Wheel", {kBottomLeft, {40.0f, 30.0f}, {250.0f, 250.0f}}, kGrey);
+    // It turns about its own centre.
+    Json& rect = rim["components"][0]["fields"];
+    rect["pivot"] = Json::array({0.5f, 0.5f});
+    rect["anchoredPosition"] = Json::array({165.0f, 155.0f});
+    AddComponent(rim, "SteeringWheelControl");
+    const glm::vec4 dark{0.15f, 0.16f, 0.2f, 0.9f};
+    AddChild(rim, Round("Hub", {{0.5f, 0.5f}, {0.0f, 0.0f}, {90.0f, 90.0f}}, dark));
+    AddChild(rim, Panel("Spoke", {{0.5f, 0.5f}, {0.0f, 0.0f}, {230.0f, 24.0f}}, dark));
+    // The top of the wheel, so a turn shows.
+    AddChild(rim, Panel("Mark", {kTop, {0.0f, 0.0f}, {24.0f, 38.0f}}, kGold));
+    AddChild(wheel, std::move(rim));
+
+    Json stick = Group("Joystick");
+    Json base = Round("Base", {kBottomLeft, {40.0f, 30.0f}, {250.0f, 250.0f}}, kGrey);
+    AddComponent(base, "JoystickControl", {{"radius", 100.0f}, {"handle", h + "Joystick/Base/Knob"}});
+    AddChild(base,
+             Round("Knob", {{0.5f, 0.5f}, {0.0f, 0.0f}, {100.0f, 100.0f}}, {0.85f, 0.87f, 0.9f, 0.95f}));
+    AddChild(stick, std::move(base));
+
+    AddComponent(hud, "MobileControlsSwitcher",
+                 {{"touchScreenControls", h + "SteerButtons"},
+                  {"gyroControls", h + "TiltSteering"},
+                  {"steeringWheelControls", h + "SteeringWheel"},
+                  {"joystickControls", h + "Joystick"}});
+    for (Json* group : {&buttons, &tilt, &wheel, &stick})
+        AddChild(hud, std::move(*group));
+}
+
+// The player's credits, top left beside the clock.
+void AddCreditsReadout(Json& hud) {
+    const std::string path = std::string(kHud) + "/Credits";
+    Json credits = Label("Credits", {kTopLeft, {270.0f, -30.0f}, {320.0f, 60.0f}}, "", 40, kGold);
+    credits["components"].back()["fields"]["alignment"] = "MiddleLeft";
+    AddComponent(credits, "CreditHolderController", {{"credit", path}});
+    AddChild(hud, std::move(credits));
+}
+
+// What the minimap's marks are, top left under the pause button; the colours
+// are the icons' own (the car's arrow is drawn by the game's window). The
+// fuel station's entry comes last, so a map without one leaves it out.
+void AddMinimapLegend(Json& hud, bool fuelStation) {
+    struct Entry {
+        const char* name;
+        const char* caption;
+        glm::vec4 colour;
+    };
+    static const Entry kEntries[] = {
+        {"You", "You", {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"Client", "Client", kClientIconColour},
+        {"Destination", "Destination", kDestinationColour},
+        {"Quest", "Quest", kQuestIconColour},
+        {"House", "House", kHouseIconColour},
+        {"Fuel", "Fuel", kFuelIconColour},
+    };
+    Json legend =
+        Panel("MinimapLegend", {kTopLeft, {30.0f, -200.0f}, {400.0f, 150.0f}}, {0.05f, 0.06f, 0.1f, 0.6f});
+    // The fuel station is the European map's alone, as is its button.
+    const std::size_t count = std::size(kEntries) - (fuelStation ? 0 : 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry& e = kEntries[i];
+        const std::size_t column = i % 2;
+        const std::size_t row = i / 2; // two to a row
+        const glm::vec2 at{16.0f + 196.0f * static_cast<float>(column),
+                           -12.0f - 44.0f * static_cast<float>(row)};
+        Json mark = Panel(std::string(e.name) + "Mark",
+                          {kTopLeft, at + glm::vec2(0.0f, -6.0f), {26.0f, 26.0f}}, e.colour);
+        if (i == 0)
+            mark["components"].back()["fields"]["sprite"] = "triangle";
+        AddChild(legend, std::move(mark));
+        Json label = Label(e.name, {kTopLeft, at + glm::vec2(38.0f, 0.0f), {150.0f, 38.0f}}, e.caption, 26);
+        label["components"].back()["fields"]["alignment"] = "MiddleLeft";
+        AddChild(legend, std::move(label));
+    }
+    AddChild(hud, std::move(legend));
+}
+
+// Esc pauses from the HUD and resumes from the pause screen.
+void SetEscapeShortcuts(Json& hud, Json& pause) {
+    for (auto [canvas, button] : {std::pair{&hud, "PauseButton"}, std::pair{&pause, "ResumeButton"}})
+        for (Json& child : (*canvas)["children"])
+            if (child["name"] == button)
+                for (Json& component : child["components"])
+                    if (component["type"] == "Button")
+                        component["fields"]["shortcut"] = "Escape";
+}
+
 void AddDrivingHud(const MapStyle& style, Json& roots) {
     Json hud = CanvasRoot(kHud, 10);
     hud["tag"] = "CasyCanvas";
@@ -141,10 +262,7 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
                               kRed, "Brake"));
     AddChild(hud, HoldControl("HandbrakeButton", {kBottomRight, {-380.0f, 40.0f}, {130.0f, 110.0f}}, "HAND",
                               kGrey, "Handbrake"));
-    AddChild(hud,
-             HoldControl("LeftButton", {kBottomLeft, {40.0f, 40.0f}, {170.0f, 170.0f}}, "<", kGrey, "Left"));
-    AddChild(hud, HoldControl("RightButton", {kBottomLeft, {230.0f, 40.0f}, {170.0f, 170.0f}}, ">", kGrey,
-                              "Right"));
+    AddSteeringByMode(hud);
 
     // Top right, under the minimap.
     AddChild(hud, UiButton("ZoomButton", {kTopRight, {-30.0f, -440.0f}, {120.0f, 70.0f}}, "Zoom", kBlue,
@@ -162,7 +280,8 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
                                kGold, Actions({Action("CityMap", "EuropeController", "FillCarTank")})));
     }
     AddDriveModeControls(hud);
-    roots.push_back(std::move(hud));
+    AddCreditsReadout(hud);
+    AddMinimapLegend(hud, style.europe);
 
     Json pause = Hidden(CanvasRoot("PauseCanvas", 40));
     // The overlay's way out of the map is a navigation button.
@@ -179,6 +298,8 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
              UiButton("GarageButton", {{0.5f, 0.5f}, {0.0f, -140.0f}, {360.0f, 100.0f}}, "Garage", kBlue,
                       Actions({Action(kHud, kHudController, "SetGamePause", false),
                                IntAction("PauseCanvas", "navigationButtonController", "ChangeScreen", 1)})));
+    SetEscapeShortcuts(hud, pause);
+    roots.push_back(std::move(hud));
     roots.push_back(std::move(pause));
 }
 
@@ -346,8 +467,8 @@ Json TaxiDestination() {
     Json beam = Shape("Beam", "Cylinder", {0.0f, 5.0f, 0.0f}, {0.5f, 10.0f, 0.5f}, {1.0f, 0.85f, 0.1f, 0.5f});
     beam["components"].back()["fields"]["emission"] = 1.0f;
     AddChild(o, std::move(beam));
-    Json icon = Shape("MinimapIcon", "Plane", {0.0f, kIconHeight, 0.0f}, {9.0f, 1.0f, 9.0f},
-                      {1.0f, 0.85f, 0.1f, 1.0f});
+    Json icon =
+        Shape("MinimapIcon", "Plane", {0.0f, kIconHeight, 0.0f}, {12.0f, 1.0f, 12.0f}, kDestinationColour);
     icon["components"].back()["fields"]["emission"] = 1.0f;
     AddComponent(icon, "ClampMinimapController", {{"MinimapSize", 60.0f}, {"isHouse", false}});
     AddChild(o, std::move(icon));

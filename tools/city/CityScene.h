@@ -59,6 +59,12 @@ void AddTraffic(const CityPlan& plan, const MapStyle& style, Json& roots);
 // Heights shared by the stages.
 inline constexpr float kPavementTop = 0.12f;
 inline constexpr float kIconHeight = 40.0f; // minimap icons: under the minimap camera, above the roofs
+// The minimap icons' colours, which the HUD's legend repeats.
+inline constexpr glm::vec4 kClientIconColour{1.0f, 0.55f, 0.1f, 1.0f};
+inline constexpr glm::vec4 kDestinationColour{1.0f, 0.85f, 0.1f, 1.0f};
+inline constexpr glm::vec4 kQuestIconColour{0.25f, 0.5f, 1.0f, 1.0f};
+inline constexpr glm::vec4 kHouseIconColour{0.2f, 0.9f, 0.3f, 1.0f};
+inline constexpr glm::vec4 kFuelIconColour{1.0f, 0.3f, 0.2f, 1.0f};
 
 glm::vec3 Ground(glm::vec2 p, float y = 0.0f);
 

@@ -402,14 +402,14 @@ def tuning_catalogue():
 def shop_entry():
     """One shop entry: the option's figures, its price and buy control, or the installed mark."""
     root = "TuningShopEntry"
-    line = lambda n, y, font=22, color=WHITE: label(n, "", (0, 1), (16, y), (340, 28), font, color=color)
+    line = lambda n, y, font=22, color=WHITE: label(n, "", (0, 1), (16, y), (340, 26), font, color=color)
     return obj(root, [rect((0, 1), (0, 0), (372, 200), pivot=(0, 1)), comp("Image", color=[0.14, 0.18, 0.28, 0.95]),
                       comp("TuningOptionHolderController", garageController=None, titluOptiune=f"{root}/Title",
                            powerGain=f"{root}/PowerGain", weightReduction=f"{root}/WeightReduction",
                            weightGain=f"{root}/WeightGain", engineHeatRate=f"{root}/EngineHeatRate",
                            price=f"{root}/Price", installed=f"{root}/Installed", buttonBuy=f"{root}/Buy")],
-               [line("Title", -8, 26, GOLD), line("PowerGain", -40), line("WeightReduction", -66),
-                line("WeightGain", -92), line("EngineHeatRate", -118),
+               [line("Title", -8, 26, GOLD), line("PowerGain", -36), line("WeightReduction", -60),
+                line("WeightGain", -84), line("EngineHeatRate", -108),
                 label("Price", "", (0, 0), (16, 10), (190, 50), 24, color=GOLD),
                 label("Installed", "Installed", (1, 0), (-16, 10), (150, 50), 26, "MiddleCenter", [0.4, 0.9, 0.45, 1],
                       active=False),
@@ -611,7 +611,13 @@ def shop(option_keys):
     names = [t for t, _, _ in SHOP_TABS]
     for i, (cat, caption, listed) in enumerate(SHOP_TABS):
         show = [action(f"{CANVAS}/Chosen/Shop/{n}", "GameObject", "SetActive", "Bool", n == cat) for n in names]
-        tabs.append(button(f"Tab{cat}", caption, (0, 1), (16 + i * 153, -16), (147, 60), show, (0.25, 0.3, 0.45, 1), 21))
+        # The tab of the list shown is lit: a bar under it that the tabs switch with the lists.
+        show += [action(f"{CANVAS}/Chosen/Shop/Tab{n}/Selected", "GameObject", "SetActive", "Bool", n == cat)
+                 for n in names]
+        tab = button(f"Tab{cat}", caption, (0, 1), (16 + i * 153, -16), (147, 60), show, (0.25, 0.3, 0.45, 1), 21)
+        tab["children"].append(obj("Selected", [rect((0.5, 0), (0, 0), (147, 6), pivot=(0.5, 0)),
+                                                comp("Image", color=GOLD)], active=i == 0))
+        tabs.append(tab)
         entries = []
         in_tab = [(o, k) for o, k in option_keys if listed(o)]
         for j, (o, key) in enumerate(in_tab):
@@ -662,7 +668,8 @@ def pointer(name, hint, anchor, pos, next_=None):
     fields = {"previous": f"{CANVAS}/{name}"}
     if next_:
         fields["next"] = f"{CANVAS}/{next_}"
-    return obj(name, [rect(anchor, pos, (380, 80)), comp("Image", sprite="pointer_arrow", color=[1, 0.85, 0.2, 1]),
+    # Both stand just above the button they lead to, so they point down at it.
+    return obj(name, [rect(anchor, pos, (380, 80)), comp("Image", sprite="pointer_arrow_down", color=[1, 0.85, 0.2, 1]),
                       comp("isFirstTime", **fields)], [obj("Hint", [FILL, text(hint, 30, color=[0.1, 0.1, 0.1, 1])])],
                active=False)
 

@@ -49,7 +49,10 @@ void SteeringWheelControl::OnPointerDown(const PointerEvent& event) {
     grabRadius = 0.1f * std::min(std::fabs(rect.width), std::fabs(rect.height));
     held = true;
     pointerId = event.pointerId;
-    lastPointerAngle = PointerAngle(event.position - centre);
+    // On the hub the finger points nowhere yet; the turn starts from where it leaves it.
+    angleKnown = !NearCentre(event.position);
+    if (angleKnown)
+        lastPointerAngle = PointerAngle(event.position - centre);
 }
 
 void SteeringWheelControl::OnDrag(const PointerEvent& event) {
@@ -59,6 +62,11 @@ void SteeringWheelControl::OnDrag(const PointerEvent& event) {
     if (limit == 0.0f)
         return;
     const float angle = PointerAngle(event.position - centre);
+    if (!angleKnown) {
+        lastPointerAngle = angle;
+        angleKnown = true;
+        return;
+    }
     // Angles grow anticlockwise with y up; the wheel counts clockwise.
     wheelAngle = std::clamp(wheelAngle - TurnBetween(lastPointerAngle, angle), -limit, limit);
     lastPointerAngle = angle;

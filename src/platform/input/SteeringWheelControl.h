@@ -43,6 +43,7 @@ private:
     glm::vec2 centre{};
     float grabRadius = 0.0f;
     float lastPointerAngle = 0.0f;
+    bool angleKnown = false; // the finger has been off the hub since the press
     float wheelAngle = 0.0f;
 };
 

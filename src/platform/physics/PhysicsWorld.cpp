@@ -1343,7 +1343,7 @@ void PhysicsWorld::TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Colli
 // ---- queries ----------------------------------------------------------------------
 
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
-                           int layerMask, QueryTriggerInteraction triggers) {
+                           int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     const float length = glm::length(direction);
     if (!(length > 1e-9f) || !(maxDistance > 0.0f))
         return false;
@@ -1351,7 +1351,8 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     const glm::vec3 end = origin + direction / length * reach;
     const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-    FilteredRay ray(ToBt(origin), ToBt(end), layerMask, hitTriggers, nullptr);
+    FilteredRay ray(ToBt(origin), ToBt(end), layerMask, hitTriggers,
+                    ignore != nullptr ? ignore->native : nullptr);
     return CastFiltered(bullet->Roots(hitTriggers), bullet->rayStack, ray, reach, hit);
 }
 

@@ -56,8 +56,9 @@ public:
 
     void Step(float dt);
 
+    // `ignore`: a body the ray passes through (a camera looking out of the car).
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit, int layerMask,
-                 QueryTriggerInteraction triggers);
+                 QueryTriggerInteraction triggers, const Rigidbody* ignore = nullptr);
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
     bool GetIgnoreLayerCollision(int layer1, int layer2) const;
     void PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat rotation);

@@ -181,7 +181,7 @@ void AdVideoOverlay::PaintPicture(ImDrawList& list, glm::vec2 size, float u, flo
                        Rgba(0.95f, 0.95f, 0.9f), 4.0f * u);
 }
 
-// The placement, what it is for, and the countdown to the reward.
+// A title, what the video is for, and the countdown to the reward.
 void AdVideoOverlay::PaintCaptions(ImDrawList& list, const ImGuiLayer& imgui, glm::vec2 size, float u) const {
     list.AddRectFilledMultiColor({0.0f, 0.0f}, {size.x, 170.0f * u}, Rgba(0, 0, 0, 0.6f), Rgba(0, 0, 0, 0.6f),
                                  Rgba(0, 0, 0, 0.0f), Rgba(0, 0, 0, 0.0f));
@@ -189,8 +189,8 @@ void AdVideoOverlay::PaintCaptions(ImDrawList& list, const ImGuiLayer& imgui, gl
     list.AddRectFilled(Vec(badge), Vec(badge + glm::vec2(86.0f, 52.0f) * u), Rgba(1.0f, 0.8f, 0.1f),
                        8.0f * u);
     TextAround(list, imgui, "AD", 36.0f * u, badge + glm::vec2(43.0f, 26.0f) * u, Rgba(0.1f, 0.1f, 0.1f));
-    TextAt(list, imgui, ads.ShowingPlacement().c_str(), 42.0f * u, badge + glm::vec2(110.0f, -2.0f) * u,
-           Rgba(1, 1, 1));
+    // The placement is the service's id for it, not a title for the player.
+    TextAt(list, imgui, "Sponsored video", 42.0f * u, badge + glm::vec2(110.0f, -2.0f) * u, Rgba(1, 1, 1));
     TextAt(list, imgui, "Watch to the end for your reward", 28.0f * u, badge + glm::vec2(110.0f, 44.0f) * u,
            Rgba(0.85f, 0.85f, 0.85f));
 

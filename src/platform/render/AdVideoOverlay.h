@@ -15,7 +15,7 @@ class SimulatedAdService;
 
 // The rewarded video as the player sees it. While the simulated advertising
 // service shows one, this is drawn over everything, full-screen: a short
-// looping picture (a car on an open road), the placement's name, the seconds
+// looping picture (a car on an open road), a title, the seconds
 // left and a skip control. It moves with the video's own game time, so a
 // paused game holds it as it holds the video. A press and lift on the skip
 // control skips the video (Skipped arrives with the next frame update); the

@@ -12,58 +12,60 @@
 namespace roamer {
 namespace {
 
+using Key = KeyboardDriving::Key;
+
 // The flag of DrivingKeys a key holds, or null for keys that do not drive.
-bool* DrivingFlag(DrivingKeys& keys, SDL_Scancode code) {
+Key DrivingFlag(SDL_Scancode code) {
     switch (code) {
     case SDL_SCANCODE_W:
     case SDL_SCANCODE_UP:
-        return &keys.throttle;
+        return &DrivingKeys::throttle;
     case SDL_SCANCODE_S:
     case SDL_SCANCODE_DOWN:
-        return &keys.brake;
+        return &DrivingKeys::brake;
     case SDL_SCANCODE_A:
     case SDL_SCANCODE_LEFT:
-        return &keys.left;
+        return &DrivingKeys::left;
     case SDL_SCANCODE_D:
     case SDL_SCANCODE_RIGHT:
-        return &keys.right;
+        return &DrivingKeys::right;
     case SDL_SCANCODE_SPACE:
-        return &keys.handbrake;
+        return &DrivingKeys::handbrake;
     case SDL_SCANCODE_L:
-        return &keys.lowBeam;
+        return &DrivingKeys::lowBeam;
     case SDL_SCANCODE_H:
-        return &keys.highBeam;
+        return &DrivingKeys::highBeam;
     case SDL_SCANCODE_Q:
-        return &keys.indicatorLeft;
+        return &DrivingKeys::indicatorLeft;
     case SDL_SCANCODE_E:
-        return &keys.indicatorRight;
+        return &DrivingKeys::indicatorRight;
     case SDL_SCANCODE_X:
-        return &keys.hazard;
+        return &DrivingKeys::hazard;
     case SDL_SCANCODE_R:
-        return &keys.shiftUp;
+        return &DrivingKeys::shiftUp;
     case SDL_SCANCODE_F:
-        return &keys.shiftDown;
+        return &DrivingKeys::shiftDown;
     default:
         return nullptr;
     }
 }
 
-bool* ControllerFlag(DrivingKeys& keys, Uint8 button) {
+Key ControllerFlag(Uint8 button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A:
-        return &keys.handbrake;
+        return &DrivingKeys::handbrake;
     case SDL_CONTROLLER_BUTTON_X:
-        return &keys.lowBeam;
+        return &DrivingKeys::lowBeam;
     case SDL_CONTROLLER_BUTTON_Y:
-        return &keys.hazard;
+        return &DrivingKeys::hazard;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return &keys.indicatorLeft;
+        return &DrivingKeys::indicatorLeft;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return &keys.indicatorRight;
+        return &DrivingKeys::indicatorRight;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-        return &keys.shiftUp;
+        return &DrivingKeys::shiftUp;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-        return &keys.shiftDown;
+        return &DrivingKeys::shiftDown;
     default:
         return nullptr;
     }
@@ -188,13 +190,34 @@ void EventPump::Key(const SDL_Event& event, Engine& engine, Window& window, Pres
         engine.application.fullScreen = window.FullScreen();
         return;
     }
-    if (bool* flag = DrivingFlag(driving.keys, code))
-        *flag = down;
+    if (down && event.key.repeat == 0 && Command(code, presenter))
+        return;
+    // Auto-repeat adds nothing to a key already held.
+    if (event.key.repeat != 0)
+        return;
+    if (const KeyboardDriving::Key key = DrivingFlag(code))
+        driving.Queue(key, down);
+}
+
+bool EventPump::Command(int scancode, Presenter& presenter) {
+    switch (scancode) {
+    case SDL_SCANCODE_ESCAPE:
+        presenter.Escape();
+        return true;
+    case SDL_SCANCODE_F1:
+        presenter.ToggleKeyHelp();
+        return true;
+    case SDL_SCANCODE_C:
+        presenter.CycleView();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void EventPump::ControllerButton(const SDL_Event& event, KeyboardDriving& driving) {
-    if (bool* flag = ControllerFlag(driving.keys, event.cbutton.button))
-        *flag = event.type == SDL_CONTROLLERBUTTONDOWN;
+    if (const KeyboardDriving::Key key = ControllerFlag(event.cbutton.button))
+        driving.Queue(key, event.type == SDL_CONTROLLERBUTTONDOWN);
 }
 
 void EventPump::ControllerAxis(const SDL_Event& event, KeyboardDriving& driving) {

@@ -20,9 +20,13 @@ class Window;
 // package's PlayerInput documents them: W / Up throttle, S / Down brake,
 // A / Left and D / Right steer, Space handbrake, L low beam, H high beam,
 // Q left and E right indicator, X hazard lights, R / F shift up / down; and
-// F11 full screen on and off. A game controller: left stick steers, right
-// trigger throttle, left trigger brake, A handbrake, shoulders shift, the
-// pad's left and right the indicators, Y hazard lights, X low beam.
+// F11 full screen on and off; Esc closes an open list, else pauses or
+// resumes (the screens' Escape shortcut); F1 shows or hides the keys; C
+// changes the view (chase near, chase far, bonnet, cockpit). Driving keys
+// go through KeyboardDriving's queue, so a tap shorter than a frame still
+// counts. A game controller: left stick steers, right trigger throttle,
+// left trigger brake, A handbrake, shoulders shift, the pad's left and
+// right the indicators, Y hazard lights, X low beam.
 class EventPump {
 public:
     EventPump();
@@ -37,6 +41,8 @@ private:
                 KeyboardDriving& driving);
     void Key(const SDL_Event& event, Engine& engine, Window& window, Presenter& presenter,
              KeyboardDriving& driving);
+    // Esc, F1 and C: true when the key was one of them.
+    bool Command(int scancode, Presenter& presenter);
     void ControllerButton(const SDL_Event& event, KeyboardDriving& driving);
     void ControllerAxis(const SDL_Event& event, KeyboardDriving& driving);
     // The pointer id (1..) of a finger, given one when it first touches; 0 when all are taken.

@@ -38,6 +38,7 @@ std::unique_ptr<GameLoop> GameLoop::Start(Engine& engine, const WindowOptions& o
     engine.application.nativeResolution.height = engine.application.currentResolution.height = size.y;
     engine.application.fullScreen = loop->ownWindow->FullScreen();
     loop->lastFrame = Clock::now();
+    loop->pacer = FramePacer(loop->options.simulationStep > 0.0f ? loop->options.simulationStep : 1.0 / 60.0);
     return loop;
 }
 
@@ -58,25 +59,40 @@ void GameLoop::FollowWindowSize() {
 
 void GameLoop::Frame(bool waitForGpu) {
     const Clock::time_point start = Clock::now();
-    const float realDelta =
-        std::clamp(static_cast<float>(MillisecondsBetween(lastFrame, start) / 1000.0), 0.0f, 0.25f);
+    const double realSeconds = MillisecondsBetween(lastFrame, start) / 1000.0;
     lastFrame = start;
+    Frame(waitForGpu, realSeconds);
+}
+
+void GameLoop::Frame(bool waitForGpu, double realSeconds) {
+    const Clock::time_point start = Clock::now();
+    const float realDelta = std::clamp(static_cast<float>(realSeconds), 0.0f, 0.25f);
     const int target = engine.time.targetFrameRate;
     step = options.simulationStep > 0.0f ? options.simulationStep
            : target > 0                  ? 1.0f / static_cast<float>(target)
                                          : 1.0f / 60.0f;
+    // Paced, the steps are the pacer's, whatever the target frame rate says.
+    if (options.realTime)
+        step = static_cast<float>(pacer.Step());
 
     pump.Pump(engine, *ownWindow, *ownPresenter, driving);
     if (ownPresenter->VideoShowing())
         driving.ReleaseAll();
-    VehicleController* car = Vehicles::ActivePlayerVehicle();
-    driving.Apply(car != nullptr ? &car->controls : nullptr, step);
-    engine.Frame(step);
+    const int steps = options.realTime ? pacer.Advance(realSeconds) : 1;
+    for (int i = 0; i < steps; ++i) {
+        if (options.realTime && i == steps - 1)
+            ownPresenter->RememberPoses();
+        driving.BeginStep();
+        VehicleController* car = Vehicles::ActivePlayerVehicle();
+        driving.Apply(car != nullptr ? &car->controls : nullptr, step);
+        engine.Frame(step);
+    }
+    times.steps += steps;
     ownWindow->SetFullScreen(engine.application.fullScreen);
     FollowWindowSize();
     const Clock::time_point simulated = Clock::now();
 
-    ownPresenter->Draw(ownWindow->DrawableSize(), realDelta);
+    ownPresenter->Draw(ownWindow->DrawableSize(), realDelta, options.realTime ? pacer.Alpha() : 1.0f);
     if (waitForGpu)
         glFinish();
     const Clock::time_point presented = Clock::now();

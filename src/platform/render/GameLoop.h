@@ -1,10 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/render/EventPump.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/KeyboardDriving.h"
 #include "platform/render/Presenter.h"
 #include "platform/render/Window.h"
@@ -16,6 +18,7 @@ class Engine;
 // Where a run's frames spent their time, in total since the start.
 struct FrameTimes {
     int frames = 0;
+    std::int64_t steps = 0;    // simulation steps run
     double simulationMs = 0.0; // input and the engine's frame
     double presentMs = 0.0;    // drawing, including the GL work it queued
 
@@ -23,10 +26,13 @@ struct FrameTimes {
     double MeanPresentMs() const { return frames > 0 ? presentMs / frames : 0.0; }
 };
 
-// One frame of the windowed game, shared by the window and the offscreen run:
-// input (events, then the keyboard into the player car), the engine's frame of
-// one simulation step, then the presenter's drawing. The window's size is
-// read every frame, so resizing just works.
+// One drawn frame of the windowed game, shared by the window and the
+// offscreen run: input (events into the screens and the key queue), the
+// simulation steps (each: the queued keys, the keyboard into the player car,
+// one engine frame), then the presenter's drawing. With options.realTime the
+// steps are as many as the real time since the last frame calls for
+// (FramePacer), and the drawing falls between the last two; without it,
+// exactly one. The window's size is read every frame, so resizing just works.
 class GameLoop {
 public:
     // Null, with the reason in `error`, when the window or the presenter
@@ -37,6 +43,8 @@ public:
     // `waitForGpu` finishes the frame's GL work inside the timing, for a
     // figure that means something on a renderer that works lazily.
     void Frame(bool waitForGpu);
+    // The same, with the real time since the last frame given (a test's clock).
+    void Frame(bool waitForGpu, double realSeconds);
     float SimulationStep() const { return step; }
     Window& window() { return *ownWindow; }
     Presenter& presenter() { return *ownPresenter; }
@@ -52,6 +60,7 @@ private:
     std::unique_ptr<Presenter> ownPresenter;
     EventPump pump;
     KeyboardDriving driving;
+    FramePacer pacer;
     float step = 1.0f / 60.0f;
     glm::ivec2 nativeSize{0, 0};
     std::chrono::steady_clock::time_point lastFrame;

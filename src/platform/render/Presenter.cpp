@@ -2,14 +2,21 @@
 
 #include <epoxy/gl.h>
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "platform/ads/SimulatedAdService.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/CarViewBlocker.h"
 #include "platform/render/ImGuiLayer.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/ui/Button.h"
 
 namespace roamer {
 
@@ -36,12 +43,19 @@ float Presenter::RenderScale(int currentHeight, int nativeHeight) {
     return std::clamp(static_cast<float>(currentHeight) / static_cast<float>(nativeHeight), 0.25f, 1.0f);
 }
 
-void Presenter::Draw(glm::ivec2 size, float realDelta) {
+void Presenter::RememberPoses() {
+    poses.Capture(engine);
+}
+
+void Presenter::Draw(glm::ivec2 size, float realDelta, float alpha) {
     if (!Ok() || size.x <= 0 || size.y <= 0)
         return;
     windowSize = size;
     realTime += realDelta;
+    snapshot.Interpolate(&poses, alpha);
     snapshot.Collect(engine);
+    snapshot.Interpolate(nullptr, 1.0f);
+    PlaceChaseView(realDelta);
 
     const Application& app = engine.application;
     const float scale = RenderScale(app.currentResolution.height, app.nativeResolution.height);
@@ -51,7 +65,7 @@ void Presenter::Draw(glm::ivec2 size, float realDelta) {
         lowResolution.Bind(sceneSize);
     else
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    scene->Draw(snapshot, sceneSize, engine.time.time, engine.time.deltaTime, realDelta);
+    scene->Draw(snapshot, sceneSize, engine.time.time, engine.time.deltaTime);
     if (reduced)
         lowResolution.BlitToWindow(size);
     glViewport(0, 0, size.x, size.y);
@@ -60,10 +74,95 @@ void Presenter::Draw(glm::ivec2 size, float realDelta) {
     layoutFrame = engine.time.frameCount;
     pointer.LayoutRefreshed();
     imgui->BeginFrame(size, realDelta);
+    // The car's mark belongs to the map, under the screens.
+    PaintPlayerOnMaps(size);
     painter.Paint(layout, pointer, *imgui, realTime);
     if (VideoCovers())
         video.Paint(imgui->DrawList(), *imgui, size);
+    else if (keyHelp)
+        UiPainter::PaintKeyHelp(imgui->DrawList(), *imgui, size);
     imgui->EndFrame();
+}
+
+// A camera in a corner looking straight down is a map: the player's car is
+// marked on it with an arrow along its heading, far clearer than the car's
+// own few pixels from that height.
+void Presenter::PaintPlayerOnMaps(glm::ivec2 size) {
+    if (snapshot.player == nullptr)
+        return;
+    const glm::vec3 car(snapshot.playerWorld[3]);
+    const glm::vec3 heading(snapshot.playerWorld[2]);
+    ImDrawList& list = imgui->DrawList();
+    for (const SceneSnapshot::CameraItem& c : snapshot.cameras) {
+        const Camera& camera = *c.camera;
+        const glm::vec4 r = glm::clamp(camera.rect, glm::vec4(0.0f), glm::vec4(1.0f));
+        const bool corner = r.x > 0.0f || r.y > 0.0f || r.x + r.z < 1.0f || r.y + r.w < 1.0f;
+        if (!camera.orthographic || !corner || r.z <= 0.0f || r.w <= 0.0f)
+            continue;
+        const glm::vec2 min{r.x * static_cast<float>(size.x),
+                            (1.0f - r.y - r.w) * static_cast<float>(size.y)};
+        const glm::vec2 extent{r.z * static_cast<float>(size.x), r.w * static_cast<float>(size.y)};
+        const float half = std::max(camera.orthographicSize, 0.001f);
+        const float pixelsPerUnit = extent.y / (2.0f * half);
+        const glm::quat toCamera = glm::inverse(c.rotation);
+        const glm::vec3 local = toCamera * (car - c.position);
+        const glm::vec3 facing = toCamera * heading;
+        glm::vec2 direction{facing.x, -facing.y};
+        if (glm::dot(direction, direction) < 1e-6f)
+            continue; // the car stands on its nose: no heading on the map
+        direction = glm::normalize(direction);
+        const glm::vec2 centre = min + extent * 0.5f + glm::vec2(local.x, -local.y) * pixelsPerUnit;
+        if (centre.x < min.x || centre.y < min.y || centre.x > min.x + extent.x ||
+            centre.y > min.y + extent.y)
+            continue;
+        list.PushClipRect(ImVec2(min.x, min.y), ImVec2(min.x + extent.x, min.y + extent.y), true);
+        UiPainter::PaintMapArrow(list, centre, direction, std::max(8.0f, extent.y * 0.06f));
+        list.PopClipRect();
+    }
+}
+
+void Presenter::PlaceChaseView(float realDelta) {
+    if (snapshot.player == nullptr) {
+        chase.Overview();
+    } else {
+        const glm::mat4& world = snapshot.playerWorld;
+        const glm::quat rotation = glm::normalize(glm::quat_cast(glm::mat3(world)));
+        // A car has a body, so the physics world is there by now.
+        const Rigidbody* body = snapshot.player->GetComponent<Rigidbody>();
+        if (physics == nullptr && body != nullptr)
+            physics = &engine.Service<PhysicsWorld>();
+        if (physics != nullptr) {
+            const CarViewBlocker blocker(*physics, body);
+            chase.Follow(glm::vec3(world[3]), rotation, realDelta, &blocker);
+        } else {
+            chase.Follow(glm::vec3(world[3]), rotation, realDelta, nullptr);
+        }
+    }
+    snapshot.chase = {chase.position, chase.rotation, chase.NearClipPlane()};
+}
+
+void Presenter::Escape() {
+    if (VideoCovers())
+        return;
+    if (pointer.OpenDropdown() != nullptr) {
+        pointer.CloseList();
+        return;
+    }
+    if (keyHelp) {
+        keyHelp = false;
+        return;
+    }
+    RefreshLayout();
+    const auto& elements = layout.Elements();
+    for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+        if (e->button == nullptr || !e->Visible() || e->button->shortcut != "Escape" ||
+            !e->button->IsInteractable())
+            continue;
+        e->button->Press();
+        pointer.MarkStale();
+        Click();
+        return;
+    }
 }
 
 bool Presenter::VideoCovers() {

@@ -8,6 +8,8 @@
 #include <glm/vec2.hpp>
 
 #include "platform/render/AdVideoOverlay.h"
+#include "platform/render/ChaseCamera.h"
+#include "platform/render/PoseHistory.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/UiLayout.h"
@@ -19,6 +21,7 @@ namespace roamer {
 class AudioSystem;
 class Engine;
 class ImGuiLayer;
+class PhysicsWorld;
 class SceneRenderer;
 struct AudioClip;
 
@@ -40,7 +43,22 @@ public:
 
     // Draws into the window's framebuffer of `size` pixels. `realDelta` is
     // the real time since the last frame (the chase camera, the caret).
-    void Draw(glm::ivec2 size, float realDelta);
+    // `alpha` below 1 draws the objects that far from the poses last
+    // remembered to their poses now.
+    void Draw(glm::ivec2 size, float realDelta, float alpha = 1.0f);
+    // Keeps every object's pose as it stands, before the last simulation
+    // step of a frame drawn between steps.
+    void RememberPoses();
+
+    // Esc: closes an open list or the keys' help; else presses the topmost
+    // button on screen whose shortcut is "Escape" (pause, resume, close).
+    void Escape();
+    // F1: the keys, over everything but a video.
+    void ToggleKeyHelp() { keyHelp = !keyHelp; }
+    bool KeyHelpShown() const { return keyHelp; }
+    // C: the next view of the chase camera.
+    void CycleView() { chase.NextView(); }
+    ChaseCamera::View CurrentView() const { return chase.CurrentView(); }
 
     // Pointers in window pixels, y down: 0 is the mouse, fingers count from 1.
     void PointerDown(int pointerId, glm::vec2 pixel);
@@ -65,6 +83,8 @@ public:
 
 private:
     void RefreshLayout();
+    void PlaceChaseView(float realDelta);
+    void PaintPlayerOnMaps(glm::ivec2 size);
     // Whether a video covers the screens now; when one has just come up, the
     // screens let go of every pointer.
     bool VideoCovers();
@@ -81,6 +101,10 @@ private:
     UiPointer pointer;
     AdVideoOverlay video;
     bool videoCovered = false;
+    PoseHistory poses;
+    ChaseCamera chase;
+    PhysicsWorld* physics = nullptr; // found once there is a car to look out of
+    bool keyHelp = false;
     // Services outlive the presenter.
     AudioSystem* audio = nullptr;
     const AudioClip* clickClip = nullptr;

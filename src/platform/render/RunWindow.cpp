@@ -42,6 +42,7 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         engine.log.Error("window: " + error);
         return 1;
     }
+    const Clock::time_point started = Clock::now();
     while (!engine.application.QuitRequested()) {
         const Clock::time_point frameStart = Clock::now();
         loop->Frame(false);
@@ -51,8 +52,11 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
         HoldFrameRate(frameStart, engine.time.targetFrameRate);
     }
     const FrameTimes& times = loop->Times();
-    engine.log.Info(fmt::format("window: {} frames, {:.2f} ms a frame of work ({:.2f} ms drawing)",
-                                times.frames, times.MeanFrameMs(), times.MeanPresentMs()));
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    engine.log.Info(fmt::format("window: {} frames and {} simulation steps in {:.1f} s, {:.2f} ms a frame of "
+                                "work ({:.2f} ms drawing)",
+                                times.frames, times.steps, seconds, times.MeanFrameMs(),
+                                times.MeanPresentMs()));
     return 0;
 }
 

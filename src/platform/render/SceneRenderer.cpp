@@ -185,8 +185,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &particleArray);
 }
 
-void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta,
-                         float realDelta) {
+void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta) {
     if (!Ok() || size.x <= 0 || size.y <= 0)
         return;
     particles.Step(scene.emitters, gameTime, gameDelta);
@@ -198,7 +197,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     // The chase view is the main picture unless a scene camera fills the
     // screen; a camera in a corner (the minimap) draws over it.
     if (!AnyCameraFillsScreen(scene))
-        DrawView(scene, ChaseView(scene, size, realDelta), size);
+        DrawView(scene, ChaseView(scene, size), size);
     for (const SceneSnapshot::CameraItem& c : scene.cameras)
         DrawView(scene, ViewOf(LensOf(*c.camera), c.position, c.rotation, size), size);
     glDisable(GL_SCISSOR_TEST);
@@ -242,19 +241,19 @@ SceneRenderer::View SceneRenderer::ViewOf(const Lens& lens, glm::vec3 position, 
     return v;
 }
 
-SceneRenderer::View SceneRenderer::ChaseView(const SceneSnapshot& scene, glm::ivec2 size, float realDelta) {
-    if (scene.player != nullptr) {
-        const Transform& t = scene.player->transform();
-        chase.Follow(t.position(), t.forward(), realDelta);
-    } else {
-        chase.Overview();
-    }
+SceneRenderer::View SceneRenderer::ChaseView(const SceneSnapshot& scene, glm::ivec2 size) {
     // A camera's own defaults, full screen, under a sky as bright as the
     // scene's ambient light: a map at night gets a night sky.
-    Lens lens{60.0f, 0.3f, 1000.0f, false, 5.0f, {0.0f, 0.0f, 1.0f, 1.0f}, {0.45f, 0.6f, 0.8f, 1.0f}};
+    Lens lens{60.0f,
+              scene.chase.nearClipPlane,
+              1000.0f,
+              false,
+              5.0f,
+              {0.0f, 0.0f, 1.0f, 1.0f},
+              {0.45f, 0.6f, 0.8f, 1.0f}};
     lens.backgroundColor =
         glm::vec4(glm::vec3(lens.backgroundColor) * SkyBrightness(scene.ambientIntensity), 1.0f);
-    return ViewOf(lens, chase.position, chase.rotation, size);
+    return ViewOf(lens, scene.chase.position, scene.chase.rotation, size);
 }
 
 bool SceneRenderer::AnyCameraFillsScreen(const SceneSnapshot& scene) {

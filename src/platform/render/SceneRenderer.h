@@ -10,7 +10,6 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/render/ChaseCamera.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ParticlePool.h"
 #include "platform/render/SceneSnapshot.h"
@@ -41,9 +40,9 @@ public:
     bool Ok() const { return error.empty(); }
     const std::string& Error() const { return error; }
 
-    // Draws into the bound framebuffer of `size` pixels. `gameDelta` moves the
-    // particles (game time), `realDelta` the chase camera.
-    void Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta, float realDelta);
+    // Draws into the bound framebuffer of `size` pixels, the chase view from
+    // where the snapshot places it. `gameDelta` moves the particles (game time).
+    void Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta);
 
 private:
     struct View {
@@ -75,7 +74,7 @@ private:
     };
     static Lens LensOf(const Camera& camera);
     static View ViewOf(const Lens& lens, glm::vec3 position, glm::quat rotation, glm::ivec2 size);
-    View ChaseView(const SceneSnapshot& scene, glm::ivec2 size, float realDelta);
+    View ChaseView(const SceneSnapshot& scene, glm::ivec2 size);
     static bool AnyCameraFillsScreen(const SceneSnapshot& scene);
 
 public:
@@ -88,7 +87,6 @@ private:
     ShaderProgram meshShader;
     ShaderProgram particleShader;
     ParticlePool particles;
-    ChaseCamera chase;
     unsigned particleArray = 0;
     unsigned particleQuad = 0;
     unsigned particleInstances = 0;

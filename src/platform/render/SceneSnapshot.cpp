@@ -5,6 +5,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/render/PoseHistory.h"
 #include "platform/ui/Canvas.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
@@ -60,9 +61,13 @@ void SceneSnapshot::Collect(Engine& engine) {
 void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases) {
     if (!object.activeInHierarchy() || object.IsBeingDestroyed())
         return;
-    const glm::mat4 world = parentWorld * LocalMatrix(object.transform());
-    if (player == nullptr && object.CompareTag("Player"))
+    const bool between = poses != nullptr && poseAlpha < 1.0f;
+    const glm::mat4 world =
+        parentWorld * (between ? poses->LocalMatrix(object, poseAlpha) : LocalMatrix(object.transform()));
+    if (player == nullptr && object.CompareTag("Player")) {
         player = &object;
+        playerWorld = world;
+    }
     static const ComponentType& meshType = ComponentTypeOf<MeshRenderer>();
     static const ComponentType& lightType = ComponentTypeOf<Light>();
     static const ComponentType& cameraType = ComponentTypeOf<Camera>();
@@ -84,8 +89,10 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
             lights.push_back({l.type, glm::vec3(world[3]), Forward(world), glm::vec3(l.color) * l.intensity,
                               l.range, l.spotAngle});
         } else if (type == &cameraType) {
-            cameras.push_back({static_cast<const Camera*>(component.get()), object.transform().position(),
-                               object.transform().rotation()});
+            const glm::quat rotation =
+                between ? glm::normalize(glm::quat_cast(glm::mat3(world))) : object.transform().rotation();
+            cameras.push_back({static_cast<const Camera*>(component.get()),
+                               between ? glm::vec3(world[3]) : object.transform().position(), rotation});
         } else if (type == &particleType) {
             emitters.push_back({static_cast<const ParticleSystem*>(component.get()), glm::vec3(world[3]),
                                 Forward(world), component->Handle().index * 2654435761u});

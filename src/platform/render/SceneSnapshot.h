@@ -17,6 +17,7 @@ class VehicleController;
 
 class Camera;
 class Canvas;
+class PoseHistory;
 class Engine;
 class GameObject;
 class ParticleSystem;
@@ -56,7 +57,21 @@ public:
         GameObject* object;
     };
 
+    // The chase view, when no scene camera fills the screen: placed by the
+    // presenter after collecting, since only it knows the view chosen.
+    struct ChaseItem {
+        glm::vec3 position{0.0f, 12.0f, -18.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float nearClipPlane = 0.3f;
+    };
+
     void Collect(Engine& engine);
+    // Objects are collected `alpha` (0..1) of the way from the poses in
+    // `history` to their poses now; null (the default) collects them as they are.
+    void Interpolate(const PoseHistory* history, float alpha) {
+        poses = history;
+        poseAlpha = alpha;
+    }
 
     std::vector<MeshItem> meshes;
     std::vector<LightItem> lights;
@@ -64,7 +79,9 @@ public:
     std::vector<EmitterItem> emitters;
     std::vector<CanvasItem> canvases; // by sortingOrder, lowest first; scene order among equals
     GameObject* player = nullptr;     // the first object tagged "Player"
-    float ambientIntensity = 0.0f;    // the active scene's
+    glm::mat4 playerWorld{1.0f};      // its pose as collected
+    ChaseItem chase;
+    float ambientIntensity = 0.0f; // the active scene's
 
 private:
     // skipCanvases: under a canvas already taken (its controls are its own),
@@ -73,6 +90,8 @@ private:
     void Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases);
 
     const VehicleController* drivenCar = nullptr;
+    const PoseHistory* poses = nullptr;
+    float poseAlpha = 1.0f;
 };
 
 } // namespace roamer

@@ -97,7 +97,92 @@ glm::vec4 ButtonTint(const Button& button, bool pressed, bool hovered) {
     return glm::vec4(1.0f);
 }
 
+// A rounded panel with a notch outside it on `side`, pointing away from it.
+void PaintCallout(ImDrawList& list, glm::vec2 min, glm::vec2 max, UiPainter::Side side, ImU32 c) {
+    const glm::vec2 size = max - min;
+    const float notch = std::min(size.x, size.y) * 0.3f;
+    list.AddRectFilled(Vec(min), Vec(max), c, notch * 0.5f);
+    const glm::vec2 centre = (min + max) * 0.5f;
+    // Overlapping the panel by half a pixel leaves no seam.
+    switch (side) {
+    case UiPainter::Side::Up:
+        list.AddTriangleFilled(Vec({centre.x - notch, min.y + 0.5f}), Vec({centre.x, min.y - notch}),
+                               Vec({centre.x + notch, min.y + 0.5f}), c);
+        break;
+    case UiPainter::Side::Down:
+        list.AddTriangleFilled(Vec({centre.x + notch, max.y - 0.5f}), Vec({centre.x, max.y + notch}),
+                               Vec({centre.x - notch, max.y - 0.5f}), c);
+        break;
+    case UiPainter::Side::Left:
+        list.AddTriangleFilled(Vec({min.x + 0.5f, centre.y + notch}), Vec({min.x - notch, centre.y}),
+                               Vec({min.x + 0.5f, centre.y - notch}), c);
+        break;
+    case UiPainter::Side::Right:
+        list.AddTriangleFilled(Vec({max.x - 0.5f, centre.y - notch}), Vec({max.x + notch, centre.y}),
+                               Vec({max.x - 0.5f, centre.y + notch}), c);
+        break;
+    }
+}
+
+constexpr const char* kKeyHelp[][2] = {
+    {"W / Up", "throttle"},
+    {"S / Down", "brake, reverse"},
+    {"A D / Left Right", "steer"},
+    {"Space", "handbrake"},
+    {"R / F", "gear up / down (manual)"},
+    {"L / H", "low / high beam"},
+    {"Q / E", "left / right indicator"},
+    {"X", "hazard lights"},
+    {"C", "camera: chase near, far, bonnet, cockpit"},
+    {"Esc", "pause, resume; close a list"},
+    {"F11", "full screen"},
+    {"F1", "this help"},
+};
+
 } // namespace
+
+UiPainter::Side UiPainter::PointsTo(std::string_view sprite) {
+    if (Has(sprite, "left"))
+        return Side::Left;
+    if (Has(sprite, "right"))
+        return Side::Right;
+    if (Has(sprite, "down"))
+        return Side::Down;
+    return Side::Up;
+}
+
+void UiPainter::PaintMapArrow(ImDrawList& list, glm::vec2 centre, glm::vec2 direction, float size) {
+    const glm::vec2 across{-direction.y, direction.x};
+    const glm::vec2 tip = centre + direction * size;
+    const glm::vec2 left = centre - direction * (size * 0.7f) + across * (size * 0.7f);
+    const glm::vec2 notch = centre - direction * (size * 0.3f);
+    const glm::vec2 right = centre - direction * (size * 0.7f) - across * (size * 0.7f);
+    const ImU32 fill = Color({1.0f, 1.0f, 1.0f, 1.0f});
+    list.AddTriangleFilled(Vec(tip), Vec(left), Vec(notch), fill);
+    list.AddTriangleFilled(Vec(tip), Vec(notch), Vec(right), fill);
+    const ImVec2 outline[] = {Vec(tip), Vec(left), Vec(notch), Vec(right)};
+    list.AddPolyline(outline, 4, Color({0.05f, 0.05f, 0.08f, 1.0f}), ImDrawFlags_Closed,
+                     std::max(1.5f, size * 0.12f));
+}
+
+void UiPainter::PaintKeyHelp(ImDrawList& list, const ImGuiLayer& imgui, glm::ivec2 windowSize) {
+    const float u = static_cast<float>(windowSize.y) / 1080.0f;
+    const float row = 40.0f * u;
+    const float pixels = 28.0f * u;
+    const glm::vec2 size{860.0f * u, row * (std::size(kKeyHelp) + 2.0f)};
+    const glm::vec2 min = (glm::vec2(windowSize) - size) * 0.5f;
+    list.AddRectFilled(Vec(min), Vec(min + size), Color({0.06f, 0.07f, 0.1f, 0.9f}), 12.0f * u);
+    ImFont* font = imgui.FontFor(pixels * 1.2f);
+    const glm::vec2 title = min + glm::vec2(30.0f * u, row * 0.4f);
+    list.AddText(font, pixels * 1.2f, Vec(glm::floor(title)), Color({1.0f, 0.8f, 0.3f, 1.0f}), "Keys");
+    font = imgui.FontFor(pixels);
+    for (std::size_t i = 0; i < std::size(kKeyHelp); ++i) {
+        const glm::vec2 at = min + glm::vec2(30.0f * u, row * (static_cast<float>(i) + 1.6f));
+        list.AddText(font, pixels, Vec(glm::floor(at)), Color(glm::vec4(1.0f)), kKeyHelp[i][0]);
+        list.AddText(font, pixels, Vec(glm::floor(at + glm::vec2(300.0f * u, 0.0f))),
+                     Color({0.8f, 0.82f, 0.88f, 1.0f}), kKeyHelp[i][1]);
+    }
+}
 
 UiPainter::Shape UiPainter::ShapeOf(std::string_view sprite) {
     if (Has(sprite, "arrow") || Has(sprite, "pointer"))
@@ -162,15 +247,9 @@ void UiPainter::PaintImage(ImDrawList& list, const UiElement& e, bool hovered) {
     case Shape::Triangle:
         list.AddTriangleFilled(Vec({e.min.x, max.y}), Vec({(e.min.x + max.x) * 0.5f, e.min.y}), Vec(max), c);
         break;
-    case Shape::Callout: {
-        // A panel with a notch on top pointing up at what it is about.
-        const float notch = std::min(size.y * 0.3f, size.x * 0.25f);
-        const float centre = (e.min.x + max.x) * 0.5f;
-        list.AddRectFilled(Vec({e.min.x, e.min.y + notch}), Vec(max), c, notch * 0.5f);
-        list.AddTriangleFilled(Vec({centre - notch, e.min.y + notch + 0.5f}), Vec({centre, e.min.y}),
-                               Vec({centre + notch, e.min.y + notch + 0.5f}), c);
+    case Shape::Callout:
+        PaintCallout(list, e.min, max, PointsTo(e.image->sprite), c);
         break;
-    }
     case Shape::Panel:
         list.AddRectFilled(Vec(e.min), Vec(max), c);
         break;

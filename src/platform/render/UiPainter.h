@@ -29,8 +29,21 @@ public:
     void Paint(const UiLayout& layout, const UiPointer& pointer, const ImGuiLayer& imgui, double realTime);
 
     // Sprite names the painter draws as shapes; anything else is a panel.
+    // A callout (a bubble with a notch pointing at what it is about) points
+    // up unless the name says left, right or down; the notch stands outside
+    // the control's rectangle, so a text filling the control sits centred on
+    // the bubble's body.
     enum class Shape { Panel, Callout, Circle, Triangle };
+    enum class Side { Up, Down, Left, Right };
     static Shape ShapeOf(std::string_view sprite);
+    static Side PointsTo(std::string_view sprite);
+
+    // An arrow at `centre` (window pixels) pointing along the unit
+    // `direction` (y down), `size` pixels from its middle to its tip: the
+    // player's car on a map view.
+    static void PaintMapArrow(ImDrawList& list, glm::vec2 centre, glm::vec2 direction, float size);
+    // The keys, over the screens: F1 shows and hides it.
+    static void PaintKeyHelp(ImDrawList& list, const ImGuiLayer& imgui, glm::ivec2 windowSize);
 
 private:
     void PaintElement(ImDrawList& list, const UiElement& e, bool hovered);

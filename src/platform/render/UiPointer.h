@@ -53,7 +53,14 @@ public:
     void ConfirmEdit(); // Enter: the field takes the text and ends its edit
     void CancelEdit();  // Escape: the text is left as it was
 
+    // Esc on an open list: it closes, choosing nothing.
+    void CloseList() {
+        openDropdown.Reset();
+        stale = true;
+    }
     bool LayoutStale() const { return stale; }
+    // Something pressed a control other than through a pointer.
+    void MarkStale() { stale = true; }
     void LayoutRefreshed() { stale = false; }
 
     // For drawing.

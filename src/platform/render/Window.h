@@ -25,6 +25,12 @@ struct WindowOptions {
     // plays in slow motion instead of in coarser steps. 0 follows the target
     // frame rate instead (1 / targetFrameRate, 1/60 when there is none).
     float simulationStep = 1.0f / 60.0f;
+    // Game time at real speed: each drawn frame runs as many steps of
+    // simulationStep as the real time since the last one calls for (a few at
+    // most), and draws between the last two. Off, every frame is exactly one
+    // step, however long it took: for screenshots and tests, which must come
+    // out the same on any machine.
+    bool realTime = false;
     // Stops the loop after this many frames; 0 runs until the game quits.
     int maxFrames = 0;
     // A TrueType font for the screens; empty picks a sans font of the system,

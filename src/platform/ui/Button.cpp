@@ -5,6 +5,7 @@ namespace roamer {
 void Button::Reflect(Reflector& r) {
     r("interactable", interactable);
     r("onClick", onClick);
+    r("shortcut", shortcut);
 }
 
 void Button::Press() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/ui/UiEvent.h"
 
@@ -12,6 +14,8 @@ class Button : public Component {
 public:
     bool interactable = true;
     UiEvent onClick;
+    // A key that presses the button while it is on screen ("Escape"), or empty.
+    std::string shortcut;
 
     void Reflect(Reflector& r) override;
 

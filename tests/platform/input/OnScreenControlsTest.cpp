@@ -199,6 +199,17 @@ TEST_F(OnScreenControlsTest, TheSteeringWheelTurnsWithTheFingerRoundItsCentre) {
     }
 }
 
+// A press on the hub has no direction: the turn counts from where the finger
+// first reaches the rim, not from wherever the press happened to be.
+TEST_F(OnScreenControlsTest, TheSteeringWheelGrabbedAtItsHubTurnsFromWhereTheFingerLeavesIt) {
+    SteeringWheelControl& wheel = Control<SteeringWheelControl>("Wheel", {300, 300}, 200);
+    wheel.OnPointerDown(At({300, 295})); // just below the centre
+    wheel.OnDrag(At({371, 371}));        // out to the upper right: no turn yet
+    EXPECT_NEAR(wheel.WheelAngle(), 0.0f, 1e-3f);
+    wheel.OnDrag(At({371, 229})); // round to the lower right: a quarter turn clockwise
+    EXPECT_NEAR(wheel.WheelAngle(), 90.0f, 1e-3f);
+}
+
 TEST_F(OnScreenControlsTest, TheSteeringWheelReturnsToTheCentreOnlyOnceLetGo) {
     SteeringWheelControl& wheel = Control<SteeringWheelControl>("Wheel", {300, 300}, 200);
     wheel.returnSpeed = 450.0f; // degrees a second: 7.5 a frame
