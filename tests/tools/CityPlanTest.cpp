@@ -126,8 +126,65 @@ TEST_P(CityRules, EveryCrossingAndHouseCanBeReachedFromHome) {
             }
     }
     EXPECT_TRUE(std::ranges::all_of(seen, [](bool s) { return s; }));
-    for (const House& h : plan.houses)
-        EXPECT_TRUE(OnAsphalt(h.spawn.position)) << "house " << h.id << " starts its car off the road";
+}
+
+// Where a car waits (at home, at a quest's start, at the map's start) it
+// stands in a lay-by that opens onto a street, wholly off every lane: a car
+// parked in a lane was pushed down the street by the traffic.
+TEST_P(CityRules, CarsWaitInLayBysOffTheLanes) {
+    const auto inLayBy = [&](const Rect& car) {
+        return std::ranges::any_of(plan.blocks, [&](const Block& b) {
+            return std::ranges::any_of(b.bays, [&](const Rect& bay) {
+                const bool opensOntoStreet = bay.min.x == b.cell.min.x || bay.max.x == b.cell.max.x ||
+                                             bay.min.y == b.cell.min.y || bay.max.y == b.cell.max.y;
+                return opensOntoStreet && bay.Contains(car.min) && bay.Contains(car.max);
+            });
+        });
+    };
+    const auto offLanes = [&](const Rect& car) {
+        return std::ranges::none_of(plan.streets,
+                                    [&](const StreetSegment& s) { return s.asphalt.Overlaps(car); }) &&
+               std::ranges::none_of(plan.intersections,
+                                    [&](const Intersection& i) { return i.area.Overlaps(car); });
+    };
+    for (const House& h : plan.houses) {
+        SCOPED_TRACE("house " + std::to_string(h.id));
+        EXPECT_TRUE(inLayBy(CarAt(h.spawn)));
+        EXPECT_TRUE(offLanes(CarAt(h.spawn)));
+        EXPECT_FALSE(h.bay.Overlaps(h.door));
+    }
+    EXPECT_TRUE(inLayBy(CarAt(plan.standardSpawn)) && offLanes(CarAt(plan.standardSpawn)));
+    for (const ParkingQuest& q : plan.quests) {
+        SCOPED_TRACE("quest " + std::to_string(q.number));
+        EXPECT_TRUE(inLayBy(q.bay));
+        EXPECT_TRUE(offLanes(q.bay));
+        // The start volume is the lay-by and the kerb's edge, so a car that
+        // pulls in is inside it and one driving past in the lane is not.
+        EXPECT_TRUE(q.start.Contains(q.bay.min) && q.start.Contains(q.bay.max));
+        EXPECT_TRUE(std::ranges::any_of(plan.streets, [&](const StreetSegment& s) {
+            return s.asphalt.Overlaps(q.start);
+        })) << "the start volume reaches the road";
+    }
+    // Two lay-bys never share a kerb.
+    std::vector<Rect> all;
+    for (const Block& b : plan.blocks)
+        all.insert(all.end(), b.bays.begin(), b.bays.end());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            EXPECT_FALSE(all[i].Overlaps(all[j])) << "lay-bys " << i << " and " << j;
+}
+
+// Pedestrians glide and do not collide: their walks must keep out of the
+// lay-bys, where cars stand.
+TEST_P(CityRules, PavementWalksPassBehindLayBys) {
+    for (const PavementPath& walk : plan.pavementPaths)
+        for (std::size_t k = 0; k + 1 < walk.points.size(); ++k)
+            for (int t = 0; t <= 20; ++t) {
+                const glm::vec2 p = walk.points[k] + (walk.points[k + 1] - walk.points[k]) * (t / 20.0f);
+                for (const Block& b : plan.blocks)
+                    for (const Rect& bay : b.bays)
+                        ASSERT_FALSE(bay.Contains(p)) << "a walk through a lay-by at " << p.x << ", " << p.y;
+            }
 }
 
 TEST_P(CityRules, HousesAreNumberedFromOneAndTheirCarsStartOutsideTheirDoors) {
@@ -173,7 +230,6 @@ TEST_P(CityRules, ParkingBaysAreFreeGroundInsideALot) {
     const std::vector<Rect> buildings = AllFootprints(plan);
     for (const ParkingQuest& q : plan.quests) {
         EXPECT_GE(q.parkingPoints.size(), 2u);
-        EXPECT_TRUE(OnAsphalt(q.start.Center())) << "quest " << q.number << " starts off the road";
         for (const Spot& p : q.parkingPoints) {
             const Rect bay = CarAt(p);
             EXPECT_TRUE(
@@ -190,6 +246,9 @@ TEST_P(CityRules, LampsStandOnPavementsClearOfDoors) {
         EXPECT_TRUE(OnPavement(lamp.spot.position));
         for (const House& h : plan.houses)
             EXPECT_FALSE(h.door.Contains(lamp.spot.position)) << "a lamp in front of house " << h.id;
+        for (const Block& b : plan.blocks)
+            for (const Rect& bay : b.bays)
+                EXPECT_FALSE(bay.Contains(lamp.spot.position)) << "a lamp in a lay-by";
     }
     EXPECT_EQ(plan.fuelStation.has_value(), plan.params.fuelStation);
 }

@@ -97,7 +97,7 @@ Json TaxiClient(const std::string& name, const Spot& at, const std::string& titl
                 const std::string& subtitle, float time) {
     Json o = Object(name);
     Place(o, Ground(at.position, kPavementTop), at.yaw);
-    AddTrigger(o, {5.0f, 3.0f, 6.0f}, {0.0f, 1.5f, 3.0f});
+    AddTrigger(o, {10.0f, 3.0f, 6.0f}, {0.0f, 1.5f, 3.0f});
     AddComponent(o, "TaxiClientController",
                  {{"modalStart", "prefab:CityTaxiStartModal"},
                   {"modalFinish", "prefab:CityTaxiFinishModal"},
