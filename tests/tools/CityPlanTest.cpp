@@ -270,6 +270,38 @@ TEST(CityPlanTest, TheEuropeanMapIsAtLeastEightByEightWithAFuelStation) {
     EXPECT_TRUE(maps[1].style.night);
 }
 
+// A car turning right at a crossing cuts over the corner of the kerb, so
+// poles (street lamps, which are solid, and traffic lights) stand well back
+// from every corner; a light at the corner ended four right turns of five.
+TEST(CityPlanTest, PolesStandClearOfTheKerbCornersWhereCarsTurn) {
+    constexpr float kClearOfCorner = 3.0f;
+    for (const CityMap& map : StandardMaps()) {
+        SCOPED_TRACE(map.style.sceneName);
+        const CityPlan plan = PlanCity(map.params);
+        const Json roots = BuildScene(plan, map.style);
+        std::vector<std::pair<std::string, glm::vec2>> poles;
+        for (const Json& root : roots) {
+            const std::string name = root.value("name", std::string());
+            for (const Json& child : root.value("children", Json::array())) {
+                const bool lamp = child.value("tag", std::string()) == "Lampa";
+                const bool light = name == "TrafficLights";
+                if ((lamp || light) && child.contains("position"))
+                    poles.emplace_back(
+                        child.value("name", std::string()),
+                        glm::vec2(child["position"][0].get<float>(), child["position"][2].get<float>()));
+            }
+        }
+        ASSERT_GT(poles.size(), 100u);
+        for (const Block& b : plan.blocks) {
+            const glm::vec2 corners[] = {
+                b.cell.min, b.cell.max, {b.cell.min.x, b.cell.max.y}, {b.cell.max.x, b.cell.min.y}};
+            for (const auto& [name, at] : poles)
+                for (const glm::vec2 corner : corners)
+                    EXPECT_GE(glm::length(at - corner), kClearOfCorner) << name << " at a kerb's corner";
+        }
+    }
+}
+
 TEST(CityPlanTest, TheSameSeedGivesTheSameCityAndAnotherSeedAnother) {
     CityParams p;
     const CityPlan a = PlanCity(p);
