@@ -333,6 +333,7 @@ TEST(CityPlanTest, ParametersThatCannotMakeACityAreRefused) {
              p.houses = 5;
          }},
         {"blocks too small for a house", [](CityParams& p) { p.blockSize = 20.0f; }},
+        {"pavements too narrow for a lay-by", [](CityParams& p) { p.pavementWidth = 2.5f; }},
         {"more taxi spots than kerbs",
          [](CityParams& p) {
              p.blocksX = p.blocksZ = 2;

@@ -18,8 +18,8 @@ constexpr float kHouseWidth = 12.0f; // along the street
 constexpr float kHouseDepth = 10.0f;
 constexpr float kHouseYard = 4.0f; // front garden between pavement and house
 // Along the street: a car that pulls up at 20 km/h and brakes as a driver
-// does (about a second to react, then some 3 m) still has its middle in
-// the volume when it stops, so the offer stays open.
+// does (a second to react, then gently, over some 5 m) still has its middle
+// in the volume when it stops, so the offer stays open.
 constexpr float kDoorWidth = 10.0f;
 constexpr float kDoorIntoRoad = 0.5f; // so a car hugging the kerb reaches it
 constexpr float kBayWidth = 3.2f;
