@@ -256,7 +256,8 @@ private:
     }
 
     // Whether a lay-by would crowd a door, another lay-by or a taxi client's
-    // kerb (the middle of every block's west and east sides).
+    // kerb (the middle of every block's west and east sides, where a
+    // client's volume reaches 5 m either way).
     bool KerbTaken(const Rect& layBy) const {
         const Rect room = Grown(layBy, 1.0f);
         for (const House& h : plan.houses)
@@ -268,7 +269,7 @@ private:
                     return true;
             const float z = b.cell.Center().y;
             for (float x : {b.cell.min.x, b.cell.max.x})
-                if (room.Overlaps(Rect{{x - 3.0f, z - 4.0f}, {x + 3.0f, z + 4.0f}}))
+                if (room.Overlaps(Rect{{x - 3.0f, z - 6.0f}, {x + 3.0f, z + 6.0f}}))
                     return true;
         }
         return false;
@@ -285,7 +286,7 @@ private:
             // Facing the spot when it pulls out, the car need not turn round in the street.
             const int first =
                 glm::dot(s.lanes[0].direction, q.target.position - s.asphalt.Center()) >= 0.0f ? 0 : 1;
-            for (const float along : {0.5f, 0.3f, 0.7f})
+            for (const float along : {0.5f, 0.25f, 0.75f})
                 for (const int lane : {first, 1 - first}) {
                     const Spot at = LaneSpot(s, lane, along);
                     const glm::vec2 direction = s.lanes[lane].direction;
