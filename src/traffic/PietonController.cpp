@@ -1,12 +1,19 @@
 #include "traffic/PietonController.h"
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+
 #include "platform/engine/Engine.h"
 
 namespace roamer {
 
 namespace {
 constexpr float kSamePointSquared = 9.9999994e-11f;
-}
+constexpr float kSameWaySquared = 1e-10f; // a hundredth of a millimetre, squared
+} // namespace
 
 void PietonController::Reflect(Reflector& r) {
     r("path", path)("movementSpeed", movementSpeed)("index", index)("nextPos", nextPos);
@@ -53,7 +60,19 @@ void PietonController::WalkTowardsNextPos(glm::vec3 position) {
     } else {
         t.SetPosition(position + toward * (step / distance));
     }
-    t.LookAt(nextPos, glm::vec3(0.0f, 1.0f, 0.0f));
+    FaceAlong(toward);
+}
+
+// Facing where it goes, a person stays upright: only the way over the
+// ground counts. Looking at the point itself leaned a pedestrian over
+// towards a point above or below its feet, and on landing, with the point
+// read back through its parents a hair away, tipped it whichever way that
+// hair pointed. The way of the step just taken is never that small.
+void PietonController::FaceAlong(glm::vec3 way) {
+    const glm::vec2 ground{way.x, way.z};
+    if (glm::dot(ground, ground) < kSameWaySquared)
+        return;
+    transform().SetRotation(glm::angleAxis(std::atan2(ground.x, ground.y), glm::vec3(0.0f, 1.0f, 0.0f)));
 }
 
 void PietonController::TakeNextPoint() {

@@ -8,7 +8,8 @@
 namespace roamer {
 
 // A pedestrian: glides from point to point of its path at movementSpeed,
-// facing where it goes, and removes itself at the last point. A step that
+// facing where it goes (turned about the vertical only: it stands upright
+// whatever the heights of its points), and removes itself at the last point. A step that
 // would carry it past a point stops exactly on it; the next frame only takes
 // the following point as the target, and it walks on from the frame after.
 // A pedestrian with an empty path stands still.
@@ -28,6 +29,7 @@ public:
 private:
     bool AtNextPos(glm::vec3 position) const;
     void WalkTowardsNextPos(glm::vec3 position);
+    void FaceAlong(glm::vec3 way);
     void TakeNextPoint();
 
     // Set when a step landed on nextPos. Far from the origin, or under a

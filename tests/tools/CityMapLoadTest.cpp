@@ -61,6 +61,9 @@ TEST_F(CityMapLoadTest, EveryMapLoadsWithoutAnErrorAndCarriesWhatTheGameLooksUp)
         EXPECT_GT(report.frames, 1) << "the load is spread over frames";
         for (const std::string& error : report.errors)
             ADD_FAILURE() << error;
+        // Traffic shoved a player who waited at home in a lane.
+        for (const std::string& conflict : check->PlacesInTrafficLanes())
+            ADD_FAILURE() << conflict;
     }
 }
 

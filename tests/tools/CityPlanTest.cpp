@@ -126,8 +126,65 @@ TEST_P(CityRules, EveryCrossingAndHouseCanBeReachedFromHome) {
             }
     }
     EXPECT_TRUE(std::ranges::all_of(seen, [](bool s) { return s; }));
-    for (const House& h : plan.houses)
-        EXPECT_TRUE(OnAsphalt(h.spawn.position)) << "house " << h.id << " starts its car off the road";
+}
+
+// Where a car waits (at home, at a quest's start, at the map's start) it
+// stands in a lay-by that opens onto a street, wholly off every lane: a car
+// parked in a lane was pushed down the street by the traffic.
+TEST_P(CityRules, CarsWaitInLayBysOffTheLanes) {
+    const auto inLayBy = [&](const Rect& car) {
+        return std::ranges::any_of(plan.blocks, [&](const Block& b) {
+            return std::ranges::any_of(b.bays, [&](const Rect& bay) {
+                const bool opensOntoStreet = bay.min.x == b.cell.min.x || bay.max.x == b.cell.max.x ||
+                                             bay.min.y == b.cell.min.y || bay.max.y == b.cell.max.y;
+                return opensOntoStreet && bay.Contains(car.min) && bay.Contains(car.max);
+            });
+        });
+    };
+    const auto offLanes = [&](const Rect& car) {
+        return std::ranges::none_of(plan.streets,
+                                    [&](const StreetSegment& s) { return s.asphalt.Overlaps(car); }) &&
+               std::ranges::none_of(plan.intersections,
+                                    [&](const Intersection& i) { return i.area.Overlaps(car); });
+    };
+    for (const House& h : plan.houses) {
+        SCOPED_TRACE("house " + std::to_string(h.id));
+        EXPECT_TRUE(inLayBy(CarAt(h.spawn)));
+        EXPECT_TRUE(offLanes(CarAt(h.spawn)));
+        EXPECT_FALSE(h.bay.Overlaps(h.door));
+    }
+    EXPECT_TRUE(inLayBy(CarAt(plan.standardSpawn)) && offLanes(CarAt(plan.standardSpawn)));
+    for (const ParkingQuest& q : plan.quests) {
+        SCOPED_TRACE("quest " + std::to_string(q.number));
+        EXPECT_TRUE(inLayBy(q.bay));
+        EXPECT_TRUE(offLanes(q.bay));
+        // The start volume is the lay-by and the kerb's edge, so a car that
+        // pulls in is inside it and one driving past in the lane is not.
+        EXPECT_TRUE(q.start.Contains(q.bay.min) && q.start.Contains(q.bay.max));
+        EXPECT_TRUE(std::ranges::any_of(plan.streets, [&](const StreetSegment& s) {
+            return s.asphalt.Overlaps(q.start);
+        })) << "the start volume reaches the road";
+    }
+    // Two lay-bys never share a kerb.
+    std::vector<Rect> all;
+    for (const Block& b : plan.blocks)
+        all.insert(all.end(), b.bays.begin(), b.bays.end());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        for (std::size_t j = i + 1; j < all.size(); ++j)
+            EXPECT_FALSE(all[i].Overlaps(all[j])) << "lay-bys " << i << " and " << j;
+}
+
+// Pedestrians glide and do not collide: their walks must keep out of the
+// lay-bys, where cars stand.
+TEST_P(CityRules, PavementWalksPassBehindLayBys) {
+    for (const PavementPath& walk : plan.pavementPaths)
+        for (std::size_t k = 0; k + 1 < walk.points.size(); ++k)
+            for (int t = 0; t <= 20; ++t) {
+                const glm::vec2 p = walk.points[k] + (walk.points[k + 1] - walk.points[k]) * (t / 20.0f);
+                for (const Block& b : plan.blocks)
+                    for (const Rect& bay : b.bays)
+                        ASSERT_FALSE(bay.Contains(p)) << "a walk through a lay-by at " << p.x << ", " << p.y;
+            }
 }
 
 TEST_P(CityRules, HousesAreNumberedFromOneAndTheirCarsStartOutsideTheirDoors) {
@@ -173,7 +230,6 @@ TEST_P(CityRules, ParkingBaysAreFreeGroundInsideALot) {
     const std::vector<Rect> buildings = AllFootprints(plan);
     for (const ParkingQuest& q : plan.quests) {
         EXPECT_GE(q.parkingPoints.size(), 2u);
-        EXPECT_TRUE(OnAsphalt(q.start.Center())) << "quest " << q.number << " starts off the road";
         for (const Spot& p : q.parkingPoints) {
             const Rect bay = CarAt(p);
             EXPECT_TRUE(
@@ -190,6 +246,9 @@ TEST_P(CityRules, LampsStandOnPavementsClearOfDoors) {
         EXPECT_TRUE(OnPavement(lamp.spot.position));
         for (const House& h : plan.houses)
             EXPECT_FALSE(h.door.Contains(lamp.spot.position)) << "a lamp in front of house " << h.id;
+        for (const Block& b : plan.blocks)
+            for (const Rect& bay : b.bays)
+                EXPECT_FALSE(bay.Contains(lamp.spot.position)) << "a lamp in a lay-by";
     }
     EXPECT_EQ(plan.fuelStation.has_value(), plan.params.fuelStation);
 }
@@ -209,6 +268,38 @@ TEST(CityPlanTest, TheEuropeanMapIsAtLeastEightByEightWithAFuelStation) {
     // Scene 3 is scene 2 by night: the same city.
     EXPECT_EQ(maps[0].params.seed, maps[1].params.seed);
     EXPECT_TRUE(maps[1].style.night);
+}
+
+// A car turning right at a crossing cuts over the corner of the kerb, so
+// poles (street lamps, which are solid, and traffic lights) stand well back
+// from every corner; a light at the corner ended four right turns of five.
+TEST(CityPlanTest, PolesStandClearOfTheKerbCornersWhereCarsTurn) {
+    constexpr float kClearOfCorner = 3.0f;
+    for (const CityMap& map : StandardMaps()) {
+        SCOPED_TRACE(map.style.sceneName);
+        const CityPlan plan = PlanCity(map.params);
+        const Json roots = BuildScene(plan, map.style);
+        std::vector<std::pair<std::string, glm::vec2>> poles;
+        for (const Json& root : roots) {
+            const std::string name = root.value("name", std::string());
+            for (const Json& child : root.value("children", Json::array())) {
+                const bool lamp = child.value("tag", std::string()) == "Lampa";
+                const bool light = name == "TrafficLights";
+                if ((lamp || light) && child.contains("position"))
+                    poles.emplace_back(
+                        child.value("name", std::string()),
+                        glm::vec2(child["position"][0].get<float>(), child["position"][2].get<float>()));
+            }
+        }
+        ASSERT_GT(poles.size(), 100u);
+        for (const Block& b : plan.blocks) {
+            const glm::vec2 corners[] = {
+                b.cell.min, b.cell.max, {b.cell.min.x, b.cell.max.y}, {b.cell.max.x, b.cell.min.y}};
+            for (const auto& [name, at] : poles)
+                for (const glm::vec2 corner : corners)
+                    EXPECT_GE(glm::length(at - corner), kClearOfCorner) << name << " at a kerb's corner";
+        }
+    }
 }
 
 TEST(CityPlanTest, TheSameSeedGivesTheSameCityAndAnotherSeedAnother) {
@@ -242,6 +333,7 @@ TEST(CityPlanTest, ParametersThatCannotMakeACityAreRefused) {
              p.houses = 5;
          }},
         {"blocks too small for a house", [](CityParams& p) { p.blockSize = 20.0f; }},
+        {"pavements too narrow for a lay-by", [](CityParams& p) { p.pavementWidth = 2.5f; }},
         {"more taxi spots than kerbs",
          [](CityParams& p) {
              p.blocksX = p.blocksZ = 2;

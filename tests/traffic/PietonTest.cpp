@@ -1,7 +1,9 @@
 // Pedestrians: the spawner's draws and copies, the walk from point to point,
 // and the release timer counted in frames.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "TrafficFixture.h"
@@ -175,6 +177,37 @@ TEST_F(PedestrianTest, WalkerFarFromTheOriginUnderATurnedParentFinishesItsPath) 
     const ObjectHandle handle = walker->gameObject().Handle();
     Frames(400);
     EXPECT_EQ(engine->registry.Find(handle), nullptr);
+}
+
+// A pedestrian stands upright wherever its points are: one lower than its
+// feet, one higher, under a turned parent far from the origin (where the
+// point read back after landing is a hair off). It faces its way over the
+// ground. Looking at the points themselves, it leaned some 30 degrees.
+TEST_F(PedestrianTest, WalkerStandsUprightFacingItsWayOverTheGround) {
+    GameObject* pose = Object("Pose", {3000.0f, 0.12f, -2500.0f});
+    pose->transform().localRotation = traffic_scene::Yaw(37.0f);
+    PietonController* walker =
+        Walker({}, {{3001.0f, 0.0f, -2500.0f}, {3001.0f, 0.6f, -2499.0f}, {3003.0f, 0.6f, -2499.0f}}, 0.7f);
+    walker->transform().SetParent(&pose->transform(), false);
+    const ObjectHandle handle = walker->gameObject().Handle();
+    float worstLean = 0.0f;
+    for (int frame = 0; frame < 400 && engine->registry.Find(handle) != nullptr; ++frame) {
+        const glm::vec3 from = walker->transform().position();
+        Frames(1);
+        if (engine->registry.Find(handle) == nullptr)
+            break;
+        const glm::vec3 up = walker->transform().rotation() * glm::vec3(0, 1, 0);
+        worstLean = std::max(worstLean, glm::degrees(std::acos(std::min(1.0f, up.y))));
+        const glm::vec3 way = walker->transform().position() - from;
+        if (glm::length(glm::vec2(way.x, way.z)) > 1e-3f) {
+            const glm::vec3 forward = walker->transform().forward();
+            EXPECT_NEAR(glm::dot(glm::normalize(glm::vec2(way.x, way.z)), glm::vec2(forward.x, forward.z)),
+                        1.0f, 1e-4f)
+                << "frame " << frame;
+        }
+    }
+    EXPECT_LT(worstLean, 0.01f);
+    EXPECT_EQ(engine->registry.Find(handle), nullptr) << "walked its whole path";
 }
 
 // A pedestrian without a path stands still; one whose first point is gone

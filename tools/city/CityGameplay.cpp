@@ -92,12 +92,14 @@ void AddHouses(const CityPlan& plan, const MapStyle& style, Json& roots) {
 }
 
 // A client standing at the kerb, facing the road; its volume reaches over
-// the near lane, so a car that pulls up beside it enters.
+// the near lane, so a car that pulls up beside it enters, and 5 m either
+// way along the street, so a car arriving at 20 km/h that brakes gently a
+// second after the offer shows stops with the offer still open.
 Json TaxiClient(const std::string& name, const Spot& at, const std::string& title,
                 const std::string& subtitle, float time) {
     Json o = Object(name);
     Place(o, Ground(at.position, kPavementTop), at.yaw);
-    AddTrigger(o, {5.0f, 3.0f, 6.0f}, {0.0f, 1.5f, 3.0f});
+    AddTrigger(o, {10.0f, 3.0f, 6.0f}, {0.0f, 1.5f, 3.0f});
     AddComponent(o, "TaxiClientController",
                  {{"modalStart", "prefab:CityTaxiStartModal"},
                   {"modalFinish", "prefab:CityTaxiFinishModal"},

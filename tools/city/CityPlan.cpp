@@ -17,12 +17,23 @@ constexpr float kAlley = 4.0f;       // between the buildings of one block
 constexpr float kHouseWidth = 12.0f; // along the street
 constexpr float kHouseDepth = 10.0f;
 constexpr float kHouseYard = 4.0f; // front garden between pavement and house
-constexpr float kDoorWidth = 6.0f;
+// Along the street: a car that pulls up at 20 km/h and brakes as a driver
+// does (a second to react, then gently, over some 5 m) still has its middle
+// in the volume when it stops, so the offer stays open.
+constexpr float kDoorWidth = 10.0f;
 constexpr float kDoorIntoRoad = 0.5f; // so a car hugging the kerb reaches it
 constexpr float kBayWidth = 3.2f;
 constexpr float kBayDepth = 5.5f;
 constexpr float kKerbInset = 0.7f; // a lamp or a client stands this far from the kerb
-constexpr float kQuestStartLength = 6.0f;
+// Lay-bys: a house's holds its car with room to pull in and out; a parking
+// quest's start is one too, as long as the house door is wide.
+constexpr float kHouseLayByLength = 7.0f;
+constexpr float kQuestLayByLength = 10.0f;
+constexpr float kLayByGap = 0.5f;          // between a house's door and its lay-by
+constexpr float kLayByMaxDepth = 2.4f;     // a car's width with room either side
+constexpr float kLayByBackPavement = 0.6f; // pavement left behind a lay-by
+constexpr float kMinLayByDepth = 2.2f;
+constexpr float kWalkPastLayBy = 0.3f; // pedestrians pass behind a lay-by this far from its edge
 
 // Sub-lots of a block, 2 x 2 around its alleys.
 enum SubLot { kSouthWest, kSouthEast, kNorthWest, kNorthEast };
@@ -58,11 +69,27 @@ Rect Square(glm::vec2 centre, float half) {
     return {centre - glm::vec2(half), centre + glm::vec2(half)};
 }
 
+Rect Grown(const Rect& r, float by) {
+    return {r.min - glm::vec2(by), r.max + glm::vec2(by)};
+}
+
+float LayByDepth(const CityParams& p) {
+    return std::min(kLayByMaxDepth, p.pavementWidth - kLayByBackPavement);
+}
+
+// The rectangle from a kerb point, `length` along the kerb and `depth` away
+// from the road (`away` a unit axis).
+Rect FromKerb(glm::vec2 kerbMiddle, glm::vec2 along, glm::vec2 away, float length, float depth) {
+    const glm::vec2 a = kerbMiddle - along * (0.5f * length);
+    const glm::vec2 b = kerbMiddle + along * (0.5f * length) + away * depth;
+    return {glm::min(a, b), glm::max(a, b)};
+}
+
 void Validate(const CityParams& p) {
     if (p.blocksX < 2 || p.blocksZ < 2)
         throw std::invalid_argument("a city needs at least 2 x 2 blocks");
     if (p.blockSize < 2.0f * (kHouseDepth + kHouseYard) + kAlley || p.laneWidth < 2.5f ||
-        p.pavementWidth < 1.5f)
+        LayByDepth(p) < kMinLayByDepth)
         throw std::invalid_argument("blocks, lanes or pavements too small");
     if (p.taxiPlaces < p.taxiClients + 1)
         throw std::invalid_argument("a city needs more taxi places than clients");
@@ -211,14 +238,75 @@ private:
             h.building.palette = 100 + i; // houses have their own colours
             h.door = {{cx - 0.5f * kDoorWidth, b.cell.min.y - kDoorIntoRoad},
                       {cx + 0.5f * kDoorWidth, b.lot.min.y + kHouseYard}};
-            // The westbound lane of the street south of the block has the kerb on its right.
-            const float laneZ = b.cell.min.y - HalfRoad() + 0.5f * P().laneWidth;
-            h.spawn = {{cx, laneZ}, YawOf({-1.0f, 0.0f})};
+            // The lay-by lies beside the door on the side of the block's
+            // middle, away from the corner where cars turn. Traffic on the
+            // street south of the block passes it on the westbound lane.
+            const float towardMiddle = side == kSouthWest ? 1.0f : -1.0f;
+            const float layByMiddle =
+                cx + towardMiddle * (0.5f * kDoorWidth + kLayByGap + 0.5f * kHouseLayByLength);
+            h.bay = FromKerb({layByMiddle, b.cell.min.y}, {1.0f, 0.0f}, {0.0f, 1.0f}, kHouseLayByLength,
+                             LayByDepth(P()));
+            h.spawn = {h.bay.Center(), YawOf({-1.0f, 0.0f})};
+            plan.blocks[static_cast<std::size_t>(blockIndex)].bays.push_back(h.bay);
             plan.houses.push_back(h);
             used[blockIndex].push_back(side);
         }
+        // Without a home the car starts where the first house's would.
         plan.standardSpawn = plan.houses.empty() ? Spot{} : plan.houses.front().spawn;
-        plan.standardSpawn.position.x -= 12.0f; // just up the street from home
+    }
+
+    // Whether a lay-by would crowd a door, another lay-by or a taxi client's
+    // kerb (the middle of every block's west and east sides, where a
+    // client's volume reaches 5 m either way).
+    bool KerbTaken(const Rect& layBy) const {
+        const Rect room = Grown(layBy, 1.0f);
+        for (const House& h : plan.houses)
+            if (room.Overlaps(h.door))
+                return true;
+        for (const Block& b : plan.blocks) {
+            for (const Rect& other : b.bays)
+                if (room.Overlaps(other))
+                    return true;
+            const float z = b.cell.Center().y;
+            for (float x : {b.cell.min.x, b.cell.max.x})
+                if (room.Overlaps(Rect{{x - 3.0f, z - 6.0f}, {x + 3.0f, z + 6.0f}}))
+                    return true;
+        }
+        return false;
+    }
+
+    // A quest's start: a lay-by on the kerb to the right of one of the
+    // street's lanes (the one heading towards the quest's spot where it
+    // can), where a block is (not beyond the ring road), near the middle of
+    // the street; the next street when this one has no room.
+    void QuestStart(std::size_t street, ParkingQuest& q) {
+        const float depth = LayByDepth(P());
+        for (std::size_t tried = 0; tried < plan.streets.size(); ++tried) {
+            const StreetSegment& s = plan.streets[(street + tried) % plan.streets.size()];
+            // Facing the spot when it pulls out, the car need not turn round in the street.
+            const int first =
+                glm::dot(s.lanes[0].direction, q.target.position - s.asphalt.Center()) >= 0.0f ? 0 : 1;
+            for (const float along : {0.5f, 0.25f, 0.75f})
+                for (const int lane : {first, 1 - first}) {
+                    const Spot at = LaneSpot(s, lane, along);
+                    const glm::vec2 direction = s.lanes[lane].direction;
+                    const glm::vec2 away = RightOf(direction);
+                    const glm::vec2 kerb = at.position + away * (0.5f * P().laneWidth);
+                    const auto block = std::ranges::find_if(
+                        plan.blocks, [&](const Block& b) { return b.cell.Contains(kerb + away * 0.5f); });
+                    if (block == plan.blocks.end())
+                        continue;
+                    const Rect layBy = FromKerb(kerb, direction, away, kQuestLayByLength, depth);
+                    if (KerbTaken(layBy))
+                        continue;
+                    q.bay = layBy;
+                    q.start = FromKerb(kerb - away * kDoorIntoRoad, direction, away, kQuestLayByLength,
+                                       depth + kDoorIntoRoad);
+                    block->bays.push_back(layBy);
+                    return;
+                }
+        }
+        throw std::invalid_argument("no kerb left for a parking quest's start");
     }
 
     // A lane point of a street segment, some way along it.
@@ -244,12 +332,9 @@ private:
                 q.parkingPoints.push_back({{x0 + kBayWidth * static_cast<float>(k), z}, 180.0f});
             q.target = {{sub.Center().x, z}, 180.0f};
             // The start point lies on a street some blocks away, so the quest is a drive.
-            const StreetSegment& s = plan.streets[static_cast<std::size_t>(
-                (blockIndex * 7 + 3 * i + 5) % static_cast<int>(plan.streets.size()))];
-            const Spot start = LaneSpot(s, 0, 0.5f);
-            const glm::vec2 half = s.alongX ? glm::vec2(0.5f * kQuestStartLength, 1.5f)
-                                            : glm::vec2(1.5f, 0.5f * kQuestStartLength);
-            q.start = {start.position - half, start.position + half};
+            QuestStart(static_cast<std::size_t>((blockIndex * 7 + 3 * i + 5) %
+                                                static_cast<int>(plan.streets.size())),
+                       q);
             plan.quests.push_back(q);
             used[blockIndex].push_back(side);
         }
@@ -286,8 +371,12 @@ private:
 
     bool BlocksLamp(glm::vec2 p) const {
         for (const House& h : plan.houses)
-            if (Rect{h.door.min - glm::vec2(1.5f), h.door.max + glm::vec2(1.5f)}.Contains(p))
+            if (Grown(h.door, 1.5f).Contains(p))
                 return true;
+        for (const Block& b : plan.blocks)
+            for (const Rect& layBy : b.bays)
+                if (Grown(layBy, 1.5f).Contains(p))
+                    return true;
         return false;
     }
 
@@ -360,12 +449,50 @@ private:
             plan.taxiDestinations.push_back(kept[next++].lane);
     }
 
+    // Round each block on the middle of its pavement, stepping in behind
+    // every lay-by so no one walks through a parked car.
     void PavementPaths() {
         const float inset = 0.5f * P().pavementWidth;
         for (const Block& b : plan.blocks) {
             const Rect r{b.cell.min + glm::vec2(inset), b.cell.max - glm::vec2(inset)};
-            plan.pavementPaths.push_back({{r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}, r.min}});
+            const glm::vec2 corners[] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+            PavementPath walk;
+            for (int k = 0; k < 4; ++k) {
+                const glm::vec2 from = corners[k];
+                const glm::vec2 to = corners[(k + 1) % 4];
+                walk.points.push_back(from);
+                WalkBehindLayBys(b, from, to, walk.points);
+            }
+            walk.points.push_back(corners[0]);
+            plan.pavementPaths.push_back(std::move(walk));
         }
+    }
+
+    void WalkBehindLayBys(const Block& b, glm::vec2 from, glm::vec2 to,
+                          std::vector<glm::vec2>& points) const {
+        const glm::vec2 along = glm::normalize(to - from);
+        const glm::vec2 inward = -RightOf(along); // walked anticlockwise: the lot is on the left
+        struct Step {
+            float start, end, depth;
+        };
+        std::vector<Step> steps;
+        for (const Rect& layBy : b.bays) {
+            // Lay-bys on this side reach in from its kerb past the walk.
+            const glm::vec2 centre = layBy.Center() - from;
+            if (std::abs(glm::dot(centre, inward)) > 0.5f * P().pavementWidth)
+                continue;
+            const float half = 0.5f * std::abs(glm::dot(layBy.Size(), along));
+            const float reach = 0.5f * std::abs(glm::dot(layBy.Size(), inward)) + glm::dot(centre, inward);
+            const float middle = glm::dot(centre, along);
+            steps.push_back(
+                {middle - half - kWalkPastLayBy, middle + half + kWalkPastLayBy, reach + kWalkPastLayBy});
+        }
+        std::ranges::sort(steps, {}, &Step::start);
+        for (const Step& step : steps)
+            for (const glm::vec2 p :
+                 {from + along * step.start, from + along * step.start + inward * step.depth,
+                  from + along * step.end + inward * step.depth, from + along * step.end})
+                points.push_back(p);
     }
 
     CityPlan plan;

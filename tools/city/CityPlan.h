@@ -99,6 +99,9 @@ struct Block {
     Rect cell; // kerb to kerb: pavement and lot
     Rect lot;
     std::vector<Building> buildings;
+    // Lay-bys cut into the pavement down to the road, each the size of a
+    // parked car with room round it: where a car waits, out of the lanes.
+    std::vector<Rect> bays;
     bool fuelStation = false;
 };
 
@@ -107,7 +110,8 @@ struct House {
     int price = 0;
     Building building;
     Rect door;  // the trigger volume in front of the house, over the pavement
-    Spot spawn; // on the lane beside the door, along the street
+    Rect bay;   // the house's lay-by beside the door
+    Spot spawn; // in the lay-by, facing along the street
     int block = -1;
 };
 
@@ -119,7 +123,8 @@ struct ParkingQuest {
     int number = 0;
     float time = 60.0f;
     int offer = 50;
-    Rect start;                      // the start point's trigger volume, on a lane
+    Rect bay;                        // a lay-by beside a street, off its lanes
+    Rect start;                      // the start point's trigger volume: the lay-by and the kerb's edge
     Spot target;                     // the pointer's target, the middle of the spot
     std::vector<Spot> parkingPoints; // side by side, one car each
 };

@@ -89,8 +89,11 @@ constexpr float kActivationHeight = 30.0f;
 constexpr float kPedestrianSpeed = 1.1f; // a stroll, in m/s
 constexpr int kSpawnsPerSpawner = 3;
 
-// Traffic lights stand on the pavement at the stop line, to the right of the lane.
+// Traffic lights stand on the pavement to the right of the lane, back from
+// the stop line: a car turning right cuts over the kerb's corner, and a
+// pole there stopped it.
 constexpr float kLightFromKerb = 0.6f;
+constexpr float kLightBehindLine = 3.0f;
 // Lanes per traffic car at the start: room to drive, and queues at the lights.
 constexpr int kLanesPerCar = 6;
 
@@ -311,7 +314,8 @@ private:
                 if (!HasLight(l))
                     continue;
                 const glm::vec2 kerb = l.stopLine + RightOf(l.direction) * (0.5f * plan.params.laneWidth);
-                const glm::vec2 at = kerb + RightOf(l.direction) * kLightFromKerb;
+                const glm::vec2 at =
+                    kerb + RightOf(l.direction) * kLightFromKerb - l.direction * kLightBehindLine;
                 const bool green = !plan.streets[k].alongX;
                 Json light{{"prefab", "CityTrafficLight"},
                            {"name", "Light_" + std::to_string(k) + "_" + std::to_string(j)}};

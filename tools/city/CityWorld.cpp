@@ -1,6 +1,9 @@
 // The streets, blocks, buildings, lamps, sun and weather of a map.
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "city/CityScene.h"
 
@@ -122,13 +125,59 @@ Json LampObject(const Lamp& lamp, const std::string& path, bool lit) {
     return o;
 }
 
+// The pavement of a block as boxes round its lay-bys: the block's cell cut
+// along every lay-by's edges into a grid, each row's runs of cells outside
+// every lay-by merged into one box.
+std::vector<Rect> PavementAround(const Rect& cell, const std::vector<Rect>& bays) {
+    std::vector<float> xs{cell.min.x, cell.max.x};
+    std::vector<float> zs{cell.min.y, cell.max.y};
+    for (const Rect& bay : bays) {
+        xs.insert(xs.end(), {bay.min.x, bay.max.x});
+        zs.insert(zs.end(), {bay.min.y, bay.max.y});
+    }
+    for (std::vector<float>* cuts : {&xs, &zs}) {
+        std::ranges::sort(*cuts);
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    std::vector<Rect> pieces;
+    for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+        std::optional<Rect> run;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const Rect piece{{xs[i], zs[j]}, {xs[i + 1], zs[j + 1]}};
+            const bool inBay =
+                std::ranges::any_of(bays, [&](const Rect& bay) { return bay.Contains(piece.Center()); });
+            if (!inBay && run)
+                run->max.x = piece.max.x;
+            else if (!inBay)
+                run = piece;
+            if (inBay && run) {
+                pieces.push_back(*run);
+                run.reset();
+            }
+        }
+        if (run)
+            pieces.push_back(*run);
+    }
+    return pieces;
+}
+
 // Each block is one root: its pavement and lot, its buildings and the
 // lamps on its kerbs, so a scene loads in even batches.
 void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
     std::vector<Json> blocks;
     for (const Block& b : plan.blocks) {
         Json o = Object(BlockName(b));
-        AddChild(o, Slab("Pavement", b.cell, kPavementTop, kPavementTop, style.pavement, true));
+        if (b.bays.empty()) {
+            AddChild(o, Slab("Pavement", b.cell, kPavementTop, kPavementTop, style.pavement, true));
+        } else {
+            int piece = 0;
+            for (const Rect& r : PavementAround(b.cell, b.bays))
+                AddChild(o, Slab("Pavement_" + std::to_string(++piece), r, kPavementTop, kPavementTop,
+                                 style.pavement, true));
+            int bay = 0;
+            for (const Rect& r : b.bays)
+                AddChild(o, Slab("LayBy_" + std::to_string(++bay), r, kAsphaltTop, 0.01f, style.asphalt));
+        }
         if (!b.fuelStation)
             AddChild(o, Slab("Lot", b.lot, kPavementTop + 0.004f, 0.004f, style.lotGround));
         int n = 0;

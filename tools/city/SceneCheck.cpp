@@ -1,13 +1,26 @@
 #include "city/SceneCheck.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <random>
+
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
 
 #include "app/GameSession.h"
 #include "core/GameManager.h"
+#include "missions/parking/QuestController.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/vehicle/VehicleController.h"
+#include "traffic/PathCarController.h"
+#include "world/EuropeController.h"
+#include "world/HouseHolderController.h"
+#include "world/UsCityController.h"
 
 namespace roamer::city {
 namespace {
@@ -20,6 +33,67 @@ std::filesystem::path FreshDirectory() {
     auto path = std::filesystem::temp_directory_path() / ("roamer-citygen-" + std::to_string(seed()));
     std::filesystem::create_directories(path);
     return path;
+}
+
+// A player's car, a little larger than any the game has, and the half width
+// of the widest traffic car (the van's is 0.975 m).
+constexpr glm::vec2 kCarHalfSize{1.0f, 2.4f}; // across, along
+constexpr float kTrafficHalfWidth = 1.0f;
+constexpr float kPathSampleStep = 0.2f;
+
+// A rectangle on the ground, turned about the vertical: where a car stands.
+struct Footprint {
+    std::string what;
+    glm::vec2 centre{0.0f};
+    glm::vec2 across{1.0f, 0.0f}; // unit
+    glm::vec2 along{0.0f, 1.0f};  // unit
+    glm::vec2 half{0.0f};
+
+    float DistanceTo(glm::vec2 p) const {
+        const glm::vec2 d = p - centre;
+        const glm::vec2 local{std::abs(glm::dot(d, across)), std::abs(glm::dot(d, along))};
+        return glm::length(glm::max(local - half, glm::vec2(0.0f)));
+    }
+};
+
+glm::vec2 Flat(glm::vec3 v) {
+    return {v.x, v.z};
+}
+
+// A car standing on an object, facing its forward.
+Footprint CarOn(const GameObject& place, const std::string& what) {
+    const glm::vec2 forward = Flat(place.transform().forward());
+    const glm::vec2 along = glm::length(forward) > 1e-4f ? glm::normalize(forward) : glm::vec2(0.0f, 1.0f);
+    return {what, Flat(place.transform().position()), {along.y, -along.x}, along, kCarHalfSize};
+}
+
+// The ground a volume covers: anywhere in it a car may stop and wait.
+Footprint VolumeOf(const Collider& volume, const std::string& what) {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    volume.GetWorldBounds(min, max);
+    return {what, 0.5f * (Flat(min) + Flat(max)), {1.0f, 0.0f}, {0.0f, 1.0f}, 0.5f * (Flat(max) - Flat(min))};
+}
+
+std::vector<Footprint> PlacesACarWaits(const Engine& engine) {
+    std::vector<Footprint> places;
+    const auto add = [&](const Ref<GameObject>& place, const std::string& what) {
+        if (const GameObject* object = place.Get())
+            places.push_back(CarOn(*object, what + " " + object->Path()));
+    };
+    for (const EuropeController* map : engine.FindObjectsOfType<EuropeController>(true))
+        add(map->standardSpanPos, "the map's start");
+    for (const UsCityController* map : engine.FindObjectsOfType<UsCityController>(true))
+        add(map->standardSpanPos, "the map's start");
+    for (const HouseHolderController* house : engine.FindObjectsOfType<HouseHolderController>(true))
+        add(house->spawnPosition, "a house's spawn");
+    for (const QuestController* quest : engine.FindObjectsOfType<QuestController>(true)) {
+        if (const BoxCollider* volume = quest->gameObject().GetComponent<BoxCollider>())
+            places.push_back(VolumeOf(*volume, "a parking quest's start " + quest->gameObject().Path()));
+        for (const Ref<GameObject>& point : quest->parkingPoints)
+            add(point, "a parking bay");
+    }
+    return places;
 }
 
 } // namespace
@@ -84,6 +158,44 @@ LoadReport SceneCheck::LoadTemplate(const std::string& name) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     engine.log.RemoveListener(listener);
     return report;
+}
+
+std::vector<std::string> SceneCheck::PlacesInTrafficLanes() const {
+    const Engine& engine = session->CurrentEngine();
+    const std::vector<Footprint> places = PlacesACarWaits(engine);
+    std::vector<float> nearest(places.size(), std::numeric_limits<float>::max());
+    std::vector<std::string> nearestPath(places.size());
+    // Traffic drives from each node to one of its options: the line between
+    // them is where a traffic car's middle passes.
+    for (const PathCarController* node : engine.FindObjectsOfType<PathCarController>(true))
+        for (const Ref<PathCarController>& option : node->listOfOptions) {
+            const PathCarController* next = option.Get();
+            if (next == nullptr)
+                continue;
+            const glm::vec2 from = Flat(node->transform().position());
+            const glm::vec2 to = Flat(next->transform().position());
+            const int steps =
+                std::max(1, static_cast<int>(std::ceil(glm::length(to - from) / kPathSampleStep)));
+            for (std::size_t i = 0; i < places.size(); ++i)
+                for (int k = 0; k <= steps; ++k) {
+                    const float d =
+                        places[i].DistanceTo(from + (to - from) * (static_cast<float>(k) / steps));
+                    if (d < nearest[i]) {
+                        nearest[i] = d;
+                        nearestPath[i] = node->gameObject().Path() + " -> " + next->gameObject().Path();
+                    }
+                }
+        }
+    std::vector<std::string> conflicts;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (nearest[i] >= kTrafficHalfWidth)
+            continue;
+        char distance[32];
+        std::snprintf(distance, sizeof distance, "%.2f", static_cast<double>(nearest[i]));
+        conflicts.push_back(places[i].what + " is " + distance + " m from the traffic path " +
+                            nearestPath[i] + ": a traffic car would hit a car waiting there");
+    }
+    return conflicts;
 }
 
 } // namespace roamer::city

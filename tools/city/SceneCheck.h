@@ -32,6 +32,12 @@ public:
     LoadReport Load(int buildIndex);
     // Builds one prefab asset by name, as the game does on its first use.
     LoadReport LoadTemplate(const std::string& name);
+    // Where a player's car is put or waits (the map's start, every house's
+    // spawn, every parking quest's start volume and bays) must lie clear of
+    // the traffic: a traffic car driving its path from node to node must
+    // pass by without touching a car standing there. One line per place of
+    // the loaded scene that does not.
+    std::vector<std::string> PlacesInTrafficLanes() const;
 
 private:
     std::filesystem::path dataDirectory;

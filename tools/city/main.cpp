@@ -1,6 +1,7 @@
 // roamer_citygen: writes the city maps (scenes 2, 3 and 6) and their
 // templates into the assets folder, then loads each map in the game,
-// headless, and reports its size, load time and any errors.
+// headless, and reports its size, load time and any errors, and any place
+// a player's car waits that lies in the path of traffic.
 //
 //   roamer_citygen [--assets DIR] [--all-components] [--no-check]
 
@@ -76,7 +77,10 @@ int main(int argc, char** argv) {
                     report.milliseconds, report.errors.size());
         for (const std::string& error : report.errors)
             std::printf("    %s\n", error.c_str());
-        failures += report.errors.empty() ? 0 : 1;
+        const std::vector<std::string> inLanes = check.PlacesInTrafficLanes();
+        for (const std::string& conflict : inLanes)
+            std::printf("    %s\n", conflict.c_str());
+        failures += report.errors.empty() && inLanes.empty() ? 0 : 1;
     }
     return failures == 0 ? 0 : 2;
 }

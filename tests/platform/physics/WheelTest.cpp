@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
@@ -88,6 +89,51 @@ TEST_F(WheelRig, EachWheelFindsItsOwnGround) {
         const bool left = w->transform().localPosition.x < 0.0f;
         EXPECT_EQ(hit.collider->gameObject().name, left ? "Kerb" : "Ground");
         EXPECT_NEAR(hit.point.y, left ? 0.2f : 0.0f, 1e-3f);
+    }
+}
+
+// A kerb of ordinary height does not stop a car dead: square on at walking
+// pace, and at an angle at town speed, the wheels climb it and the car
+// drives on along the pavement.
+TEST_F(WheelRig, WheelsClimbAKerbOfOrdinaryHeight) {
+    struct Case {
+        const char* what;
+        float kerb;  // m
+        float motor; // N m per driven wheel
+        float steer; // degrees, for the first second
+    };
+    const Case cases[] = {
+        {"square on, walking pace", 0.12f, 250.0f, 0.0f},
+        {"square on, a high kerb", 0.15f, 250.0f, 0.0f},
+        {"at a slant, town speed", 0.12f, 500.0f, 12.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxCollider* kerb = Box("Kerb", {0, 0.5f * c.kerb, 20.0f}, {60, c.kerb, 20}, false);
+        Steps(60);
+        Drive(c.motor, 0.0f, c.steer);
+        Steps(60);
+        Drive(c.motor, 0.0f, 0.0f);
+        float slowest = 1e9f;
+        for (int step = 0; step < 600 && chassis->transform().position().z < 16.0f; ++step) {
+            Steps(1);
+            if (chassis->transform().position().z > 8.0f)
+                slowest = std::min(slowest, glm::length(body->velocity));
+        }
+        EXPECT_GT(chassis->transform().position().z, 16.0f) << "on the pavement, 6 m past the kerb's edge";
+        EXPECT_GT(slowest, 0.5f) << "never stopped at the kerb";
+        for (WheelCollider* w : wheels) {
+            WheelHit hit;
+            ASSERT_TRUE(w->GetGroundHit(hit));
+            EXPECT_EQ(hit.collider, kerb);
+        }
+        engine->DestroyImmediately(kerb->gameObject());
+        chassis->transform().SetPosition({0, 0.6f, 0});
+        chassis->transform().SetRotation(glm::quat(1, 0, 0, 0));
+        body->velocity = glm::vec3(0.0f);
+        body->angularVelocity = glm::vec3(0.0f);
+        for (WheelCollider* w : wheels)
+            w->ResetSpin();
     }
 }
 
