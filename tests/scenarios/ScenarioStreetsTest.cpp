@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "ScriptRun.h"
-#include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
 #include "platform/engine/DateTime.h"
 #include "support/TempDirectory.h"
@@ -53,7 +52,7 @@ using Output = testing::ScriptRun;
 class ScenarioStreetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::filesystem::path game = BuiltInAssetsDirectory();
+        const std::filesystem::path game = ROAMER_TEST_ASSETS;
         std::filesystem::create_directories(assets.Path() / "scenes");
         std::filesystem::create_directories(assets.Path() / "prefabs");
         std::filesystem::create_directories(assets.Path() / "vehicle");
