@@ -1,6 +1,10 @@
 #include "app/AssetsFolder.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string_view>
+
+#include <unistd.h>
 
 #ifndef ROAMER_INSTALLED_ASSETS
 #define ROAMER_INSTALLED_ASSETS "../share/open-lane-roamer/assets"
@@ -40,7 +44,7 @@ AssetsFolder FindAssetsFolder(const AssetsSearch& search) {
     for (const std::filesystem::path& candidate : candidates)
         looked += (looked.empty() ? "" : ", ") + candidate.string();
     if (looked.empty())
-        looked = "nowhere: the program's own folder is unknown";
+        looked = "no folder: where this program is could not be found out";
     return {std::nullopt, "cannot find the game's assets folder (looked in " + looked +
                               "); name it with --assets DIR or ROAMER_ASSETS"};
 }
@@ -50,10 +54,32 @@ std::filesystem::path ProgramDirectory(const char* argv0) {
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error && executable.is_absolute())
         return executable.parent_path();
-    if (argv0 == nullptr || std::string_view(argv0).find('/') == std::string_view::npos)
+    const char* path = std::getenv("PATH");
+    return ProgramDirectoryFromName(argv0 != nullptr ? argv0 : "", path != nullptr ? path : "");
+}
+
+std::filesystem::path ProgramDirectoryFromName(std::string_view argv0, std::string_view searchPath) {
+    if (argv0.empty())
         return {};
-    const std::filesystem::path fromArgument = std::filesystem::weakly_canonical(argv0, error);
-    return error ? std::filesystem::path{} : fromArgument.parent_path();
+    std::error_code error;
+    std::filesystem::path program = argv0;
+    // A bare name was found on PATH by the shell; look it up the same way.
+    if (argv0.find('/') == std::string_view::npos) {
+        program.clear();
+        while (program.empty() && !searchPath.empty()) {
+            const std::size_t colon = std::min(searchPath.find(':'), searchPath.size());
+            const std::filesystem::path candidate =
+                std::filesystem::path(searchPath.substr(0, colon)) / argv0;
+            if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate, error))
+                program = candidate;
+            searchPath.remove_prefix(std::min(colon + 1, searchPath.size()));
+        }
+        if (program.empty())
+            return {};
+    }
+    const std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(program), error);
+    return error ? std::filesystem::path{} : resolved.parent_path();
 }
 
 } // namespace roamer

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace roamer {
@@ -35,8 +36,11 @@ std::vector<std::filesystem::path> AssetsCandidates(const std::filesystem::path&
 AssetsFolder FindAssetsFolder(const AssetsSearch& search);
 
 // The running program's folder: from the kernel's link to the executable (so a
-// start through a symlink or from PATH still finds the real file), else from
-// argv[0]; empty when neither says.
+// start through a symlink still finds the real file), else from argv[0], a
+// bare name looked up on PATH as the shell did (where /proc is not mounted,
+// as in a fresh chroot); empty when neither says.
 std::filesystem::path ProgramDirectory(const char* argv0);
+// The argv[0] part of it, with PATH's folders given.
+std::filesystem::path ProgramDirectoryFromName(std::string_view argv0, std::string_view searchPath);
 
 } // namespace roamer

@@ -3,6 +3,7 @@
 // program, else the build tree's; a miss names every place looked in.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,33 @@ TEST(ProgramDirectory, IsTheRunningProgramsFolder) {
     const std::filesystem::path folder = ProgramDirectory(nullptr);
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(std::filesystem::exists(folder / "app_tests"));
+}
+
+// Where /proc is not mounted (a fresh chroot), argv[0] is all there is: a
+// path, or a bare name the shell found on PATH.
+TEST_F(AssetsFolderTest, WithoutProcTheProgramIsFoundFromItsName) {
+    std::filesystem::create_directories(Bin());
+    std::filesystem::create_directories(root.Path() / "empty");
+    const std::filesystem::path program = Bin() / "open-lane-roamer";
+    std::ofstream(program) << "#!/bin/sh\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::string emptyThenBin = (root.Path() / "empty").string() + ":" + Bin().string();
+
+    struct Case {
+        std::string argv0, searchPath;
+        std::filesystem::path folder;
+    };
+    const std::vector<Case> cases{
+        {program.string(), "", Bin()},
+        {(Bin() / ".." / "bin" / "open-lane-roamer").string(), "", Bin()},
+        {"open-lane-roamer", emptyThenBin, Bin()},
+        {"open-lane-roamer", (root.Path() / "empty").string(), {}},
+        {"bin", root.Path().string(), {}}, // a folder of that name is no program
+        {"", emptyThenBin, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgramDirectoryFromName(c.argv0, c.searchPath), c.folder)
+            << c.argv0 << " on " << c.searchPath;
 }
 
 } // namespace
