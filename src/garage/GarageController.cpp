@@ -613,7 +613,7 @@ void GarageController::AcquireDisplayedCar(CarDetailController& d, int charge) {
     if (PointsManager* wallet = PointsManager::instance.Get())
         wallet->DecrementCredits(charge);
     if (d.Price == 0) {
-        manager->LoadScene(1);
+        manager->LoadScene(kGarageScene);
         return;
     }
     if (GameObject* modal = CongratulationsModal.Get())
