@@ -12,8 +12,11 @@ file(RELATIVE_PATH roamer_installed_assets ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${ROAMER_INSTALL_ASSETS})
 set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/app/AssetsFolder.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              ROAMER_INSTALLED_ASSETS="${roamer_installed_assets}")
-# ... and, for developers, in the build tree's assets next to the program.
-file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets SYMBOLIC)
+# ... and, for developers, in the build tree's assets next to the program
+# (in a build inside the checkout, the program already sits beside them).
+if(NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/assets SYMBOLIC)
+endif()
 
 # The icon is drawn by a small program at build time, so no picture is
 # committed and every build makes the same one.

@@ -77,8 +77,9 @@ std::filesystem::path ProgramDirectoryFromName(std::string_view argv0, std::stri
         if (program.empty())
             return {};
     }
+    const std::filesystem::path absolute = std::filesystem::absolute(program, error);
     const std::filesystem::path resolved =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(program), error);
+        error ? absolute : std::filesystem::weakly_canonical(absolute, error);
     return error ? std::filesystem::path{} : resolved.parent_path();
 }
 
