@@ -17,6 +17,7 @@ ROAMER_PACKAGES=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth libgl1 libegl1 libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgbm1
     clang libclang-rt-14-dev clang-format python3
+    file # CPack's Debian generator finds the programs to read dependencies from with it
 )
 
 # Prints the packages from the list (plus ROAMER_EXTRA_PACKAGES) that are not installed, one a line.

@@ -11,8 +11,8 @@
 #include "core/PointsManager.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/PersistentInstance.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/PersistentInstance.h"
 
 namespace roamer {
 namespace {

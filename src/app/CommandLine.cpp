@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/AssetsFolder.h"
 #include "app/GameSession.h"
 #include "app/ScenarioRunner.h"
 #include "platform/ads/SimulatedAdService.h"
@@ -17,10 +18,6 @@
 #include "platform/render/OffscreenSession.h"
 #include "platform/render/RunWindow.h"
 #include "platform/render/Window.h"
-
-#ifndef ROAMER_ASSETS_DIR
-#define ROAMER_ASSETS_DIR "assets"
-#endif
 
 namespace roamer {
 namespace {
@@ -160,18 +157,14 @@ int Play(const std::filesystem::path& assets, const PlayFlags& flags) {
 
 } // namespace
 
-std::filesystem::path BuiltInAssetsDirectory() {
-    return ROAMER_ASSETS_DIR;
-}
-
 int RunCommandLine(int argc, char** argv) {
     CLI::App app{"Open Lane Roamer"};
     app.require_subcommand(0, 1);
     app.fallthrough();
-    std::string assets = BuiltInAssetsDirectory().string();
-    app.add_option("--assets", assets, "the game's assets folder")
-        ->envname("ROAMER_ASSETS")
-        ->capture_default_str();
+    AssetsSearch search;
+    app.add_option("--assets", search.named,
+                   "the game's assets folder (default: $ROAMER_ASSETS, else the installed one beside "
+                   "the program, else the build tree's)");
 
     RunFlags scriptFlags;
     std::string scriptFile;
@@ -208,10 +201,21 @@ int RunCommandLine(int argc, char** argv) {
         return code == 0 ? 0 : ScenarioRunner::kCannotRun;
     }
 
+    search.namedBy = "--assets";
+    if (const char* variable = std::getenv("ROAMER_ASSETS"); search.named.empty() && variable != nullptr) {
+        search.named = variable;
+        search.namedBy = "ROAMER_ASSETS";
+    }
+    search.programDirectory = ProgramDirectory(argc > 0 ? argv[0] : nullptr);
+    const AssetsFolder found = FindAssetsFolder(search);
+    if (!found.path)
+        return CannotRun(found.error);
+    const std::filesystem::path& assets = *found.path;
+
     try {
         if (script->parsed())
             return RunScript(assets, scriptFlags, scriptFile);
-        const std::string demoScript = (std::filesystem::path(assets) / "demo.script").string();
+        const std::string demoScript = (assets / "demo.script").string();
         if (demo->parsed())
             return RunScript(assets, demoFlags, demoScript);
         if (!play.screenshot.empty() || Window::DisplayAvailable())

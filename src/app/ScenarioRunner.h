@@ -18,7 +18,7 @@ class Component;
 class Engine;
 class SceneQuery;
 
-// Runs a scenario script against a headless game session (SCENARIOS.md): one
+// Runs a scenario script against a headless game session (docs/scenarios.md): one
 // command per line, JSON lines out, every log line and scene load streamed as
 // it happens, tagged with the script line that caused it (0 for start-up).
 class ScenarioRunner {

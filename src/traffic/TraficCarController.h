@@ -12,13 +12,14 @@ class PhysicsWorld;
 class WheelCollider;
 struct RaycastHit;
 
-// The driver of an AI traffic car. Every frame it aims the front wheels at
-// the aiming points of the node it heads for, steers the physics wheels by
-// the angle the previous frame's aiming left, applies motor torque to the
-// driven wheels and brake torque to all of them, then probes straight ahead:
+// The driver of an AI traffic car. Every frame it steers the physics wheels
+// by the angle the previous frame's aiming left and aims the front wheels at
+// the aiming points of the node it heads for; then it probes straight ahead:
 // another traffic car close in front (or any traffic car, while a red node
-// holds this one) makes it half-brake. Nodes (PathCarController) pick its next
-// target, scale its engine power and hold or release it at their lights.
+// holds this one) makes it half-brake; last it applies motor torque to the
+// driven wheels and brake torque to all of them, from the inputs as the probe
+// left them. Nodes (PathCarController) pick its next target, scale its engine
+// power and hold or release it at their lights.
 //
 // Contact reactions (the nodes') run in the physics steps, before this frame
 // step, so the probe has the last word on the inputs within a frame; the

@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "ScriptRun.h"
-#include "app/CommandLine.h"
 #include "app/ScenarioRunner.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/DateTime.h"
@@ -66,7 +65,7 @@ protected:
     static void SetUpTestSuite() { ComponentRegistry::Add<EntryCounter>(); }
 
     void SetUp() override {
-        const std::filesystem::path game = BuiltInAssetsDirectory();
+        const std::filesystem::path game = ROAMER_TEST_ASSETS;
         std::filesystem::create_directories(assets.Path() / "scenes");
         std::filesystem::create_directories(assets.Path() / "prefabs");
         std::filesystem::create_directories(assets.Path() / "vehicle");

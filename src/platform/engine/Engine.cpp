@@ -1,6 +1,8 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -11,6 +13,10 @@ namespace roamer {
 namespace {
 constexpr double kStepTolerance = 1e-7;
 constexpr int kMaxFixedStepsPerFrame = 8; // a long hitch must not snowball into ever longer frames
+// Destruction that queues more destruction settles in a few passes (a parent's
+// OnDestroy destroying a helper object, and so on). Still queueing after this
+// many is evidence of an endless loop: an OnDestroy that destroys anew each time.
+constexpr int kMaxDestroyPasses = 64;
 } // namespace
 
 Engine::Engine(const EngineOptions& options)
@@ -90,6 +96,7 @@ void Engine::RunStarts() {
 void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName) {
     // Thousands of components (every traffic car, every pedestrian) are
     // called a frame.
+    walking = hookName;
     for (std::size_t i = 0; i < list.size(); ++i) {
         PrefetchAhead(list, i, 4, 2 * sizeof(Component),
                       [](const Component& next) { Prefetch(next.owner, GameObject::kHotBytes); });
@@ -98,6 +105,7 @@ void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std:
             continue;
         Guard(*c, hookName, [&] { (c->*hook)(); });
     }
+    walking = {};
 }
 
 void Engine::MergeNewComponents() {
@@ -268,8 +276,18 @@ bool Engine::IsDestroyQueued(const GameObject& object) const {
 }
 
 void Engine::DestroyImmediately(GameObject& object) {
+    // Freeing now, from inside an update walk, would take the object's
+    // components out of the list being walked under the walk's feet, and the
+    // component after them would miss its call this frame.
+    if (!walking.empty() && OnTheLists(object)) {
+        ReportHazard("DestroyImmediately(\"" + object.name + "\") called during the " + std::string(walking) +
+                     " walk would change the list being walked; call Destroy instead, which waits for the "
+                     "end of the frame (the object is destroyed then)");
+        Destroy(&object);
+        return;
+    }
     // Only this object: what others queued with Destroy waits for the end of
-    // the frame, even when this is called from inside an update.
+    // the frame.
     CollectForDestruction(object);
     FreeDestroyed();
 }
@@ -312,9 +330,39 @@ void Engine::CollectForDestruction(GameObject& object) {
     }
 }
 
+bool Engine::OnTheLists(const GameObject& object) const {
+    // Only a woken component can be on an update list; a scene still being
+    // built (a load restarted mid-frame) holds none, and may go at once.
+    for (const auto& c : object.Components())
+        if (c->awoken)
+            return true;
+    for (const Transform* child : object.transform().Children())
+        if (OnTheLists(child->gameObject()))
+            return true;
+    return false;
+}
+
+void Engine::ReportHazard(const std::string& message) {
+    log.Error(message);
+#ifndef NDEBUG
+    // A debug build stops here, where the caller is still on the stack; a
+    // release build goes on with the safe fallback the caller chose.
+    std::fprintf(stderr, "roamer: %s\n", message.c_str());
+    std::abort();
+#endif
+}
+
 void Engine::ProcessDestroyQueue() {
-    // OnDestroy may destroy more; keep going until the queues are empty.
-    while (!destroyQueue.empty() || !componentDestroyQueue.empty()) {
+    // OnDestroy may destroy more; keep going until the queues are empty, but
+    // not for ever, or the frame would never end.
+    for (int pass = 0; !destroyQueue.empty() || !componentDestroyQueue.empty(); ++pass) {
+        if (pass == kMaxDestroyPasses) {
+            log.Error(
+                "OnDestroy kept destroying more objects for " + std::to_string(kMaxDestroyPasses) +
+                " passes at the end of a frame, evidence of an endless loop (an OnDestroy that destroys "
+                "anew each time); the rest waits for the next frame");
+            break;
+        }
         std::vector<ObjectHandle> objects, comps;
         objects.swap(destroyQueue);
         comps.swap(componentDestroyQueue);

@@ -123,7 +123,10 @@ public:
     void ComponentBecameActive(Component& component);
     void ComponentBecameInactive(Component& component);
     // Destroys one object now (a scene being replaced, shutdown); objects
-    // queued with Destroy still wait for the end of the frame.
+    // queued with Destroy still wait for the end of the frame. Not from inside
+    // an update walk (it would change the list being walked): there a debug
+    // build stops with a message, a release build logs it and waits for the
+    // end of the frame as Destroy does.
     void DestroyImmediately(GameObject& object);
     std::uint64_t NextSerial() { return ++serialCounter; }
     // Runs a hook, turning an exception into an error line.
@@ -139,6 +142,10 @@ private:
     void RunStarts();
     void Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName);
     void ProcessDestroyQueue();
+    // A misuse of the engine that would corrupt a frame: logged, and fatal in
+    // debug builds so that it is found where it is made.
+    void ReportHazard(const std::string& message);
+    bool OnTheLists(const GameObject& object) const;
     void FreeDestroyed();
     void CollectForDestruction(GameObject& object);
     void MergeNewComponents();
@@ -153,6 +160,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;
     std::vector<std::unique_ptr<EngineService>> services;
+    // The hook whose list is being walked now, if any.
+    std::string_view walking;
     double fixedAccumulator = 0.0;
     std::uint64_t serialCounter = 0;
     Engine* previous = nullptr;

@@ -9,8 +9,7 @@ namespace roamer {
 // first live one becomes `instance` and survives every scene load; a later
 // copy (the main menu loaded again) destroys its own object. Call from Awake;
 // false for a copy on its way out.
-template <class T>
-bool ClaimPersistentInstance(InstanceRef<T>& instance, T& candidate) {
+template <class T> bool ClaimPersistentInstance(InstanceRef<T>& instance, T& candidate) {
     Engine& engine = Engine::Current();
     if (T* live = instance.Get(); live != nullptr && live != &candidate) {
         engine.Destroy(&candidate.gameObject());

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -74,6 +76,53 @@ TEST_F(EngineTest, HooksFollowTheLifecycleInFrameOrder) {
     Frame();
     EXPECT_EQ(TakeCalls(), (Calls{"A.FixedUpdate", "C.FixedUpdate", "B.FixedUpdate", "A.Update", "C.Update",
                                   "B.Update", "A.LateUpdate", "C.LateUpdate", "B.LateUpdate"}));
+}
+
+// An OnDestroy that destroys anew each time would keep the end of the frame
+// going for ever: it stops after a bounded number of passes, says so, and the
+// rest waits for the next frame (nothing queued is dropped).
+TEST_F(EngineTest, DestructionThatNeverSettlesIsCutShortEachFrame) {
+    int made = 0;
+    std::function<void(Recorder&, std::string_view)> again = [&](Recorder&, std::string_view hook) {
+        if (hook != "OnDestroy" || ++made > 1000)
+            return;
+        Recorder* next = Make("Again");
+        next->react = again;
+        engine->Destroy(&next->gameObject());
+    };
+    Make("First")->react = again;
+    engine->Destroy(engine->Find("First"));
+    Frame();
+    EXPECT_TRUE(HasError({"endless loop"})) << ErrorsText(Errors());
+    const int firstFrame = made;
+    EXPECT_LT(firstFrame, 1000);
+    Frame();
+    EXPECT_GT(made, firstFrame);
+}
+
+// Freeing an object from inside an update walk would compact the list being
+// walked, and the next component would miss its call: a debug build stops
+// there and says what to call instead; a release build defers it as Destroy does.
+TEST_F(EngineTest, DestroyImmediatelyDuringAnUpdateWalkIsRefused) {
+    Recorder* a = Make("A");
+    Recorder* b = Make("B");
+    Make("C");
+    Frame();
+    a->react = [&](Recorder&, std::string_view hook) {
+        if (hook == "Update")
+            engine->DestroyImmediately(b->gameObject());
+    };
+#ifndef NDEBUG
+    EXPECT_DEATH(Frame(),
+                 "DestroyImmediately\\(\"B\"\\) called during the Update walk.*call Destroy instead");
+#else
+    TakeCalls();
+    Frame();
+    const Calls frame = TakeCalls();
+    EXPECT_NE(std::find(frame.begin(), frame.end(), "C.Update"), frame.end());
+    EXPECT_EQ(frame.back(), "B.OnDestroy");
+    EXPECT_TRUE(HasError({"DestroyImmediately(\"B\")", "call Destroy instead"})) << ErrorsText(Errors());
+#endif
 }
 
 class UpdateOnly : public Component {
