@@ -43,5 +43,22 @@ TEST(ScreenshotTest, AFailedWriteIsAFailureAndKeepsTheOldPicture) {
         EXPECT_EQ(entry.path().filename(), "shot.png") << "left behind";
 }
 
+// A script's screenshot goes where it says; a link planted at that name is
+// replaced by the picture, never written through.
+TEST(ScreenshotTest, ALinkAtThePicturesNameIsReplacedNotFollowed) {
+    TempDirectory folder;
+    const std::filesystem::path victim = folder.Path() / "victim";
+    std::ofstream(victim) << "precious";
+    const std::filesystem::path file = folder.Path() / "shot.png";
+    std::filesystem::create_symlink(victim, file);
+    Screenshot shot;
+    shot.size = {2, 2};
+    shot.rgba.assign(16, 200);
+    ASSERT_TRUE(shot.WritePng(file.string()));
+    EXPECT_EQ(Read(victim), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(Read(file).substr(1, 3), "PNG");
+}
+
 } // namespace
 } // namespace roamer::testing
