@@ -7,16 +7,24 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "app/ScriptError.h"
 #include "app/ScriptLine.h"
 #include "app/ScriptValue.h"
 #include "app/SelectorPath.h"
 
+namespace {
+// Errors are thrown, and thrown errors are slow under the sanitizers: a few
+// lines an input keep the fuzzer's pace up; lines are independent anyway.
+constexpr int kMaxLines = 16;
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::size_t start = 0;
     int number = 0;
-    while (start <= text.size()) {
+    while (start <= text.size() && number < kMaxLines) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
         const std::string_view line = text.substr(start, end - start);
         start = end + 1;
