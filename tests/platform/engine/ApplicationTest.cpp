@@ -69,8 +69,13 @@ TEST_F(EngineTest, OneGamePerDataDirectory) {
     options.assetsDirectory = assets;
     options.dataDirectory = data;
     EXPECT_THROW(Engine second(options), std::runtime_error);
+    // What a save killed mid-way left behind goes when the next game takes the directory.
+    std::ofstream(data / "openLaneRoamerPD2.txt.tmp-4242-0123456789abcdef") << "half a save";
+    std::ofstream(data / "notes.tmp") << "the player's own";
     engine.reset();
     EXPECT_NO_THROW(StartEngine());
+    EXPECT_FALSE(std::filesystem::exists(data / "openLaneRoamerPD2.txt.tmp-4242-0123456789abcdef"));
+    EXPECT_TRUE(std::filesystem::exists(data / "notes.tmp"));
 }
 
 // Sets an environment variable for one scope, or removes it (none).
