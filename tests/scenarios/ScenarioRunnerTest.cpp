@@ -171,6 +171,7 @@ TEST_F(ScenarioRunnerTest, ExitCodesAndTheLineThatStoppedTheRun) {
         {"expect PointsManager.credits == " + std::string(100000, '[') + std::string(100000, ']') + "\n", 2,
          1, "error", "nested deeper than 64 levels"},
         {"set Slider.value 1e39\n", 2, 1, "error", "expected a finite number, got 1e+39"},
+        {"say " + std::string(2 << 20, 'x') + "\n", 2, 1, "error", "a line of more than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
