@@ -41,26 +41,36 @@ std::string DateStamp() {
     return text;
 }
 
+// base, or base-2, base-3...: the first name nothing has yet; empty when all are taken.
+std::string FreeName(const std::string& base) {
+    std::string name = base;
+    for (int copy = 2; copy <= kMaxKeptCopies + 1; ++copy) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(name, error).type() == std::filesystem::file_type::not_found)
+            return name;
+        name = base;
+        name += "-";
+        name += std::to_string(copy);
+    }
+    return {};
+}
+
 void MoveDamagedAside(const std::string& path) {
     Engine& engine = Engine::Current();
     auto& damaged = engine.Service<DamagedSaves>().paths;
-    if (damaged.erase(path) == 0)
+    std::error_code error;
+    if (damaged.erase(path) == 0 || !std::filesystem::exists(path, error))
         return;
-    const std::string base = path + ".damaged-" + DateStamp();
-    for (int copy = 1; copy <= kMaxKeptCopies; ++copy) {
-        const std::string aside = copy == 1 ? base : base + "-" + std::to_string(copy);
-        std::error_code error;
-        if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found)
-            continue;
-        std::filesystem::rename(path, aside, error);
-        if (error)
-            engine.log.Error("cannot keep the damaged save " + path + " as " + aside + ": " +
-                             error.message());
-        else
-            engine.log.Info("kept the damaged save " + path + " as " + aside);
+    const std::string aside = FreeName(path + ".damaged-" + DateStamp());
+    if (aside.empty()) {
+        engine.log.Error("cannot keep the damaged save " + path + ": too many kept copies beside it");
         return;
     }
-    engine.log.Error("cannot keep the damaged save " + path + ": too many kept copies beside it");
+    std::filesystem::rename(path, aside, error);
+    if (error)
+        engine.log.Error("cannot keep the damaged save " + path + " as " + aside + ": " + error.message());
+    else
+        engine.log.Info("kept the damaged save " + path + " as " + aside);
 }
 
 template <class Record> std::string Encode(Record& record) {

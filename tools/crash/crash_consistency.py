@@ -34,8 +34,9 @@ def read_output(process, seen):
             record = json.loads(line)
         except ValueError:
             continue
-        if "call" in record:
+        if record.get("get") == "profile.Credits":
             seen["calls"] += 1
+            seen["confirmed"] = record["value"]
         if "Has error maybe no file" in line:
             seen["damaged"].append(line.strip())
 
@@ -55,7 +56,8 @@ def main():
     data = os.path.join(work, "data")
     script = os.path.join(work, "save-loop.script")
     with open(script, "w") as out:
-        out.write("call PointsManager IncrementCredits 1\n" * SAVES_PER_SCRIPT)
+        # Each answer to the get comes after the save before it is done.
+        out.write("call PointsManager IncrementCredits 1\nget profile.Credits\n" * SAVES_PER_SCRIPT)
 
     failures = []
     credits = None  # on disk after the previous run; None before the first save
@@ -67,7 +69,7 @@ def main():
         for run in range(1, args.runs + 1):
             process = subprocess.Popen([args.roamer, "script", script, "--data-dir", data],
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-            seen = {"lines": 0, "calls": 0, "damaged": []}
+            seen = {"lines": 0, "calls": 0, "confirmed": None, "damaged": []}
             reader = threading.Thread(target=read_output, args=(process, seen))
             reader.start()
             time.sleep(rng.uniform(0.0, args.max_delay))
@@ -81,18 +83,20 @@ def main():
             report = json.loads(check.stdout) if check.stdout else {}
             problem = None
             profile = report.get("profile")
-            base = credits if credits is not None else 0
-            low, high = base + CREDITS_PER_CALL * seen["calls"], base + CREDITS_PER_CALL * (seen["calls"] + 1)
+            # The last save reported done, or the one after it that the kill cut short of its answer.
+            low = seen["confirmed"] if seen["confirmed"] is not None else credits
             if check.returncode != 0:
                 problem = "a save file does not read back: " + check.stdout.strip()
             elif seen["damaged"]:
                 problem = "the game found a damaged file at start: " + seen["damaged"][0]
             elif profile is None:
-                if credits is not None or seen["calls"] > 0:
+                if low is not None:
                     problem = "the profile is gone"
-            elif not (low <= profile["Credits"] <= high):
-                problem = "profile holds %d credits, expected %d to %d (%d saves reported)" % (
-                    profile["Credits"], low, high, seen["calls"])
+            elif low is not None and not (low <= profile["Credits"] <= low + CREDITS_PER_CALL):
+                problem = "profile holds %d credits, expected %d or %d" % (profile["Credits"], low,
+                                                                          low + CREDITS_PER_CALL)
+            elif low is None and profile["Credits"] not in (0, CREDITS_PER_CALL):
+                problem = "profile holds %d credits before any save was reported" % profile["Credits"]
             if report.get("leftovers", 0) > 1:
                 problem = problem or "%d temporary files left behind" % report["leftovers"]
             most_leftovers = max(most_leftovers, report.get("leftovers", 0))

@@ -118,7 +118,7 @@ std::filesystem::path Application::DefaultDataDirectory() {
         return std::filesystem::path(home) / ".local/share/open-lane-roamer";
     std::error_code error;
     const std::filesystem::path shared = std::filesystem::temp_directory_path(error);
-    const std::filesystem::path fallback =
+    std::filesystem::path fallback =
         (error ? std::filesystem::path("/tmp") : shared) / ("open-lane-roamer-" + std::to_string(::getuid()));
     if (::mkdir(fallback.c_str(), 0700) != 0 && errno != EEXIST)
         throw std::runtime_error("cannot create the data directory " + fallback.string() + ": " +
