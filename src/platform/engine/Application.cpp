@@ -40,6 +40,8 @@ Application::Application(std::filesystem::path dataDirectory, Log& log)
     const std::filesystem::path lockPath = this->dataDirectory / "roamer.lock";
     // Close-on-exec, so a browser started from the game never holds the lock after it.
     lockFile = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFile < 0) // a read-only folder may still hold the lock file of an earlier run
+        lockFile = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (lockFile < 0) {
         log.Error("cannot lock the data directory " + this->dataDirectory.string() + ": " +
                   std::strerror(errno));
@@ -57,9 +59,11 @@ Application::Application(std::filesystem::path dataDirectory, Log& log)
         return;
     }
     // Only the holder of the lock may clear what a killed save left behind.
-    for (const auto& entry : std::filesystem::directory_iterator(this->dataDirectory, error))
-        if (IsLeftoverTemporary(entry.path().filename().string()) && entry.is_regular_file(error))
-            std::filesystem::remove(entry.path(), error);
+    for (std::filesystem::directory_iterator entry(this->dataDirectory, error), end; !error && entry != end;
+         entry.increment(error))
+        if (std::error_code ignored;
+            IsLeftoverTemporary(entry->path().filename().string()) && entry->is_regular_file(ignored))
+            std::filesystem::remove(entry->path(), ignored);
 }
 
 Application::~Application() {
