@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset and fuzzes the save reader.
+# Builds the fuzz preset and fuzzes the readers of outside data.
 #
-#   bash scripts/fuzz.sh [SECONDS] [libFuzzer flags...]      SECONDS defaults to 180
+#   bash scripts/fuzz.sh [SECONDS] [TARGET] [libFuzzer flags...]
 #
-# New inputs go to build/fuzz/corpus; the checked-in seeds in fuzz/corpus are read, never written.
-# Crashing inputs land in build/fuzz/artifacts/.
+# TARGET is save (the save files), prefs (the preferences file), scene (scene and prefab files,
+# with references and overrides), script (the scenario-script parser) or all, the default: each
+# in turn, SECONDS each (default 180). Flags go to every fuzzer; -fork=N runs N workers at once.
+#
+# New inputs go to build/fuzz/corpus/TARGET; the checked-in seeds in fuzz/corpus/TARGET are read,
+# never written. Crashing inputs land in build/fuzz/artifacts/TARGET/, each run's log in
+# build/fuzz/TARGET.log. Exits non-zero when any fuzzer found a fault.
 set -euo pipefail
 # shellcheck source-path=SCRIPTDIR source=setup.sh
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
@@ -17,21 +22,50 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 shift $(($# > 0 ? 1 : 0))
 
+declare -A binaries=([save]=save_reader_fuzz [prefs]=prefs_reader_fuzz [scene]=scene_loader_fuzz
+    [script]=script_parser_fuzz)
+order=(save prefs scene script)
+which=all
+if [[ $# -gt 0 && "$1" != -* ]]; then
+    which="$1"
+    shift
+fi
+if [[ "$which" == all ]]; then
+    chosen=("${order[@]}")
+elif [[ -n "${binaries[$which]:-}" ]]; then
+    chosen=("$which")
+else
+    echo "fuzz: TARGET must be one of ${order[*]} or all, got '$which'" >&2
+    exit 2
+fi
+
+targets=()
+for name in "${chosen[@]}"; do
+    targets+=("${binaries[$name]}")
+done
 roamer_ensure_packages
-roamer_build_preset fuzz
+roamer_build_preset fuzz --target "${targets[@]}"
 
-fuzzer=build/fuzz/fuzz/save_reader_fuzz
-if [[ ! -x "$fuzzer" ]]; then
-    echo "fuzz: $fuzzer was not built; fuzz/CMakeLists.txt must define the save_reader_fuzz target" >&2
-    exit 1
-fi
-
-corpus=build/fuzz/corpus
-artifacts=build/fuzz/artifacts
-mkdir -p "$corpus" "$artifacts"
-dirs=("$corpus")
-if [[ -d fuzz/corpus ]]; then
-    dirs+=(fuzz/corpus)
-fi
-
-exec "$fuzzer" -max_total_time="$seconds" -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" "${dirs[@]}"
+status=0
+for name in "${chosen[@]}"; do
+    fuzzer="build/fuzz/fuzz/${binaries[$name]}"
+    corpus="build/fuzz/corpus/$name"
+    artifacts="build/fuzz/artifacts/$name"
+    log="build/fuzz/$name.log"
+    mkdir -p "$corpus" "$artifacts"
+    dirs=("$corpus")
+    if [[ -d "fuzz/corpus/$name" ]]; then
+        dirs+=("fuzz/corpus/$name")
+    fi
+    echo "fuzz: $name for ${seconds}s ($fuzzer)"
+    if ! "$fuzzer" -max_total_time="$seconds" -timeout=20 -artifact_prefix="$artifacts/" \
+        -print_final_stats=1 "$@" "${dirs[@]}" >"$log" 2>&1; then
+        status=1
+        echo "fuzz: $name FOUND A FAULT; see $log and $artifacts/" >&2
+        grep -E "^(==[0-9]+==ERROR|SUMMARY|.*runtime error)" "$log" | head -5 >&2 || true
+    fi
+    # The last progress line (inputs run, coverage, corpus) and the final counts.
+    grep -E "^#[0-9]+" "$log" | tail -1 || true
+    grep -E "^stat::(number_of_executed_units|peak_rss_mb)" "$log" || true
+done
+exit "$status"

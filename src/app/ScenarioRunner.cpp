@@ -38,6 +38,8 @@ namespace {
 
 constexpr std::size_t kMaxWords = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kKeptLogLines = Log::kMaxLines;
+// No command needs more; a longer line is a damaged or foreign file.
+constexpr std::size_t kMaxLineBytes = std::size_t{1} << 20;
 
 Json ParseOrError(const std::string& text, const std::string& what) {
     Json parsed = Json::parse(text, nullptr, false);
@@ -189,6 +191,8 @@ int ScenarioRunner::Run(std::istream& script, const std::string& name) {
         currentLine = number;
         std::string error;
         try {
+            if (text.size() > kMaxLineBytes)
+                throw ScriptError("a line of more than " + std::to_string(kMaxLineBytes) + " bytes");
             if (RunLine(ScriptLine::Parse(number, text)) == Outcome::ExpectFailed)
                 result = kExpectFailed;
         } catch (const ScriptError& e) {

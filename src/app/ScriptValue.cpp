@@ -78,11 +78,18 @@ bool Contains(const Json& actual, const Json& expected) {
 
 } // namespace
 
+// A value in a script nests a few levels at most; a deeper one would only
+// take the stack of whatever compares or prints it.
+constexpr int kMaxValueNesting = 64;
+
 Json ParseValueText(std::string_view text) {
-    Json parsed = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (parsed.is_discarded())
-        return Json(std::string(text));
-    return parsed;
+    Json parsed;
+    std::string error;
+    if (ParseJsonBounded(text, kMaxValueNesting, parsed, error))
+        return parsed;
+    if (error.rfind("nested deeper", 0) == 0)
+        throw ScriptError("the value " + std::string(text.substr(0, 40)) + "... is " + error);
+    return Json(std::string(text));
 }
 
 Json ParseValue(const ScriptWord& word) {

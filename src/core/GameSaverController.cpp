@@ -1,6 +1,8 @@
 #include "core/GameSaverController.h"
 
+#include <ctime>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,59 @@ const JsonOptions& SaveOptions() {
     return options;
 }
 
+// A profile is a few hundred bytes; a file of megabytes is damage.
+constexpr std::size_t kMaxSaveBytes = std::size_t{4} << 20;
+constexpr int kMaxKeptCopies = 100;
+
+// The save files of this engine's run that could not be read. The first save
+// over one moves it aside, so whatever of it can still be recovered is kept.
+struct DamagedSaves : EngineService {
+    explicit DamagedSaves(Engine&) {}
+    std::set<std::string> paths;
+};
+
+// "20261226-071502", the real time, so copies from different runs sort by date.
+std::string DateStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// base, or base-2, base-3...: the first name nothing has yet; empty when all are taken.
+std::string FreeName(const std::string& base) {
+    std::string name = base;
+    for (int copy = 2; copy <= kMaxKeptCopies + 1; ++copy) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(name, error).type() == std::filesystem::file_type::not_found)
+            return name;
+        name = base;
+        name += "-";
+        name += std::to_string(copy);
+    }
+    return {};
+}
+
+void MoveDamagedAside(const std::string& path) {
+    Engine& engine = Engine::Current();
+    auto& damaged = engine.Service<DamagedSaves>().paths;
+    std::error_code error;
+    if (damaged.erase(path) == 0 || !std::filesystem::exists(path, error))
+        return;
+    const std::string aside = FreeName(path + ".damaged-" + DateStamp());
+    if (aside.empty()) {
+        engine.log.Error("cannot keep the damaged save " + path + ": too many kept copies beside it");
+        return;
+    }
+    std::filesystem::rename(path, aside, error);
+    if (error)
+        engine.log.Error("cannot keep the damaged save " + path + " as " + aside + ": " + error.message());
+    else
+        engine.log.Info("kept the damaged save " + path + " as " + aside);
+}
+
 template <class Record> std::string Encode(Record& record) {
     const Json json = ToJson(FieldRef{&record, &TypeOpsOf<Record>()}, SaveOptions());
     const std::vector<std::uint8_t> bytes = Json::to_cbor(json);
@@ -27,11 +82,8 @@ template <class Record> std::string Encode(Record& record) {
 template <class Record> std::string Decode(std::string_view bytes, Record& into, bool& isNull) {
     isNull = false;
     Json json;
-    try {
-        json = Json::from_cbor(bytes.begin(), bytes.end());
-    } catch (const std::exception& e) {
-        return e.what();
-    }
+    if (std::string error; !ParseCborBounded(bytes, kMaxSaveNesting, json, error))
+        return error;
     if (json.is_null()) {
         isNull = true;
         return {};
@@ -52,24 +104,36 @@ template <class Record> std::shared_ptr<Record> Load(const std::string& path) {
         return nullptr;
     }
     auto fresh = std::make_shared<Record>();
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    std::string why;
+    const std::optional<std::string> bytes = ReadWholeFile(path, kMaxSaveBytes, &why);
+    auto& damaged = Engine::Current().Service<DamagedSaves>().paths;
     if (!bytes) {
-        log.Error("Has error maybe no file cannot open " + path);
+        log.Error("Has error maybe no file " + why);
+        // A file too big to be a save is damage; one that merely cannot be
+        // opened now is left alone.
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        if (!error && size > kMaxSaveBytes)
+            damaged.insert(path);
         return fresh;
     }
     auto read = std::make_shared<Record>();
     bool isNull = false;
     if (const std::string error = Decode(*bytes, *read, isNull); !error.empty()) {
         log.Error("Has error maybe no file " + error);
+        damaged.insert(path);
         return fresh;
     }
+    damaged.erase(path);
     return isNull ? nullptr : read;
 }
 
 template <class Record> void Save(const std::string& path, Record* record) {
     if (record == nullptr)
         throw std::runtime_error("no record to save to " + path);
-    WriteFileAtomically(path, Encode(*record));
+    const std::string bytes = Encode(*record);
+    MoveDamagedAside(path);
+    WriteFileAtomically(path, bytes);
 }
 
 } // namespace
@@ -119,9 +183,10 @@ std::string GameSaverController::FileAsJson(const std::string& path, bool isProf
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored))
         return "null";
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    std::string why;
+    const std::optional<std::string> bytes = ReadWholeFile(path, kMaxSaveBytes, &why);
     if (!bytes)
-        return Json{{"error", "cannot open " + path}}.dump();
+        return Json{{"error", why}}.dump();
     bool isNull = false;
     auto render = [&](auto& record) -> std::string {
         const std::string error = Decode(*bytes, record, isNull);

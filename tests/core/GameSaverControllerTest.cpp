@@ -1,3 +1,5 @@
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -5,6 +7,7 @@
 #include "platform/engine/JsonValue.h"
 
 #include "CoreFixture.h"
+#include "support/FileSizeLimit.h"
 
 namespace roamer::testing {
 namespace {
@@ -100,12 +103,37 @@ TEST_F(CoreTest, DamagedOrForeignProfileGivesOneErrorAndTheCompletedZeroProfile)
         const auto bytes = Json::to_cbor(wrong);
         cases.emplace_back(field + " = " + value.dump(), std::string(bytes.begin(), bytes.end()));
     }
+    // A float that is not a number, or is endless (a tank that never empties),
+    // is no more a fuel amount than a text would be.
+    const double notFinite[] = {std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(), std::nan(""), 1e39};
+    for (const double fuel : notFinite) {
+        Json wrong = shape;
+        wrong["OwnedCars"][1]["FuelAmount"] = fuel;
+        const auto bytes = Json::to_cbor(wrong);
+        cases.emplace_back("FuelAmount = " + std::to_string(fuel), std::string(bytes.begin(), bytes.end()));
+    }
     {
         Json wrong = shape;
         wrong["OwnedCars"][1]["IdOwned"] = 2.5;
         const auto bytes = Json::to_cbor(wrong);
         cases.emplace_back("nested field", std::string(bytes.begin(), bytes.end()));
     }
+    // Nesting that would take the stack of a recursive reader: one-entry
+    // arrays, and strings made of strings (which the CBOR library reads one
+    // call deeper per byte); and a file too big to be a save.
+    cases.emplace_back("nested arrays", std::string(300000, '\x81') + '\x00');
+    cases.emplace_back("nested strings", std::string(300000, '\x7f'));
+    {
+        Json wrong = shape;
+        Json deep = Json::array();
+        for (int i = 0; i < 40; ++i)
+            deep = Json::array({deep});
+        wrong["OwnedLevels"] = deep;
+        const auto bytes = Json::to_cbor(wrong);
+        cases.emplace_back("nested list", std::string(bytes.begin(), bytes.end()));
+    }
+    cases.emplace_back("too big", valid + std::string(std::size_t{5} << 20, '\0'));
 
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -146,7 +174,37 @@ TEST_F(CoreTest, SavingTwiceLeavesOnlyTheSecondRecordAndNoTemporaryFile) {
     GameSaverController::SavePlayer();
     ASSERT_TRUE(SavedProfile());
     EXPECT_EQ(SavedProfile()->Credits, 20);
-    EXPECT_FALSE(std::filesystem::exists(ProfileFile().string() + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// A profile that could not be read is moved aside once, before the first
+// save over it, so whatever is left of the player's progress can still be
+// recovered; the game goes on as with any damaged file.
+TEST_F(CoreTest, ADamagedProfileIsKeptAsideBeforeTheFirstSaveOverIt) {
+    const std::string damaged = "\xa3not quite a profile";
+    WriteFile(ProfileFile(), damaged);
+    GameManager& manager = StartGame();
+    auto kept = [&] {
+        std::vector<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+            if (entry.path().filename().string().rfind("openLaneRoamerPD2.txt.damaged-", 0) == 0)
+                found.push_back(entry.path());
+        return found;
+    };
+    EXPECT_TRUE(kept().empty()) << "reading alone moves nothing";
+    manager.GetPlayerData()->Credits = 40;
+    GameSaverController::SavePlayer();
+    ASSERT_EQ(kept().size(), 1u);
+    EXPECT_EQ(ReadWholeFile(kept().front()), damaged);
+    EXPECT_EQ(LogCount("kept the damaged save " + ProfileFile().string() + " as "), 1);
+    ASSERT_TRUE(SavedProfile());
+    EXPECT_EQ(SavedProfile()->Credits, 40);
+
+    manager.GetPlayerData()->Credits = 50;
+    GameSaverController::SavePlayer();
+    EXPECT_EQ(kept().size(), 1u) << "only the damaged bytes are kept, once";
+    EXPECT_EQ(SavedProfile()->Credits, 50);
 }
 
 // A save that cannot be written leaves the previous file whole and stops the
@@ -157,7 +215,7 @@ TEST_F(CoreTest, FailedSaveKeepsThePreviousProfile) {
     GameSaverController::SavePlayer();
     const auto before = ReadWholeFile(ProfileFile());
 
-    std::filesystem::create_directory(ProfileFile().string() + ".tmp"); // the temporary file cannot be made
+    FileSizeLimit full(8); // the disk is full
     manager.GetPlayerData()->Credits = 999;
     EXPECT_THROW(GameSaverController::SavePlayer(), std::runtime_error);
     EXPECT_EQ(ReadWholeFile(ProfileFile()), before);

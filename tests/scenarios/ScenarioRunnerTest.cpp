@@ -168,6 +168,10 @@ TEST_F(ScenarioRunnerTest, ExitCodesAndTheLineThatStoppedTheRun) {
         {"date 14/03/2026\n", 2, 1, "error", "date takes YYYY-MM-DD"},
         {"dump PointsManager.credits\n", 2, 1, "error", "dump needs a component, an object or a record"},
         {"type @Canvas/Plate \"open\n", 2, 1, "error", "unterminated"},
+        {"expect PointsManager.credits == " + std::string(100000, '[') + std::string(100000, ']') + "\n", 2,
+         1, "error", "nested deeper than 64 levels"},
+        {"set Slider.value 1e39\n", 2, 1, "error", "expected a finite number, got 1e+39"},
+        {"say " + std::string(2 << 20, 'x') + "\n", 2, 1, "error", "a line of more than 1048576 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -15,9 +15,20 @@ class Log;
 
 // What the game asks of the device: its private data directory, the local
 // date, opening an address in the browser, quitting.
+//
+// One game per data directory: the first holds a lock on it (a file
+// "roamer.lock" in it, released by the system when the game ends, however it
+// ends), and a second copy refuses to start, since two writers would take
+// turns replacing each other's saves and the player could not tell whose
+// progress survived. A directory that cannot hold the lock file (read-only)
+// is used without it, as nobody can save there anyway.
 class Application {
 public:
+    // Throws std::runtime_error when another game holds the directory.
     Application(std::filesystem::path dataDirectory, Log& log);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     // The persistent data directory, as text (the save files append their
     // names to it by plain concatenation).
@@ -54,13 +65,19 @@ public:
     int qualityLevel = 3;
     std::vector<std::string> qualityNames{"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
 
+    // $XDG_DATA_HOME/open-lane-roamer, else ~/.local/share/open-lane-roamer,
+    // else open-lane-roamer-<uid> under the system's temporary directory: that
+    // one is shared with every user, so it is made for this user alone and
+    // refused (throws) when someone else's or a link.
     static std::filesystem::path DefaultDataDirectory();
-    // Opens with xdg-open, started directly (no shell), not waited for.
+    // Opens with xdg-open, started directly (no shell); a thread of its own
+    // waits for it, so no finished opener is left behind as a zombie.
     static void OpenWithSystemBrowser(const std::string& url);
 
 private:
     std::filesystem::path dataDirectory;
     Log& log;
+    int lockFile = -1;
     std::optional<DateTime> fixedDate;
     std::vector<std::string> openedUrls;
     bool quitRequested = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -7,14 +8,33 @@
 
 namespace roamer {
 
-// Writes a whole file so that a crash or a full disk part-way never leaves a
-// half-written file in its place: the bytes go to a temporary file beside it,
-// are flushed to disk, and the temporary file is then renamed over the old
-// one. Throws std::runtime_error with the reason when the write fails; the
-// old file is untouched then.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Files from outside (saves, preferences, scenes, scripts) larger than this
+// are damage, not data: the biggest scene is about a megabyte.
+inline constexpr std::size_t kMaxOutsideFileBytes = std::size_t{64} << 20;
 
-// The whole file, or none when it cannot be opened.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// Writes a whole file so that a crash, a full disk or a power cut part-way
+// never leaves a half-written file in its place: the bytes go to a temporary
+// file of a name of its own beside it (created exclusively, never through a
+// link, so two writers or a planted link cannot take it over), are flushed to
+// disk, the temporary file is renamed over the old one and the folder is
+// flushed so that the rename itself survives. A link at `path` is replaced,
+// never followed. Throws std::runtime_error with the reason when the write
+// fails; the old file is untouched then.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         unsigned permissions = 0600);
+
+// The whole file, or none when it cannot be opened, is not a regular file or
+// holds more than maxBytes; `why` (when given) says which.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         std::size_t maxBytes = kMaxOutsideFileBytes,
+                                         std::string* why = nullptr);
+
+// Whether path, once every link in it is followed, lies inside folder (also
+// followed). False when either cannot be resolved.
+bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
+
+// Whether a file name is one of WriteFileAtomically's temporary files, which a
+// process killed mid-save leaves behind.
+bool IsLeftoverTemporary(std::string_view fileName);
 
 } // namespace roamer

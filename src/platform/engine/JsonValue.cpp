@@ -1,7 +1,10 @@
 #include "platform/engine/JsonValue.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -39,18 +42,182 @@ template <class V> Json VecToJson(const V& v, int n) {
     return a;
 }
 
-std::string ReadFloats(const Json& j, float* out, std::size_t n, const char* what) {
+std::string NumberText(const Json& j) {
+    const double d = j.get<double>();
+    if (std::isnan(d))
+        return "NaN";
+    if (std::isinf(d))
+        return d > 0 ? "inf" : "-inf";
+    return j.dump();
+}
+
+// A number fit for a float (or double) field: finite, representable and
+// within the caller's bound.
+std::string CheckNumber(const Json& j, bool single, double limit) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || (single && std::abs(d) > FLT_MAX))
+        return ": expected a finite number, got " + NumberText(j);
+    if (std::abs(d) > limit)
+        return ": " + NumberText(j) + " is out of range (at most " + Json(limit).dump() + ")";
+    return {};
+}
+
+// Reads all n or none, so a bad element leaves the field as it was.
+std::string ReadFloats(const Json& j, float* out, std::size_t n, const char* what, double limit) {
     if (!j.is_array() || j.size() != n)
         return std::string(": expected ") + what;
+    float read[4];
     for (std::size_t i = 0; i < n; ++i) {
         if (!j[i].is_number())
             return std::string(": expected ") + what;
-        out[i] = j[i].get<float>();
+        if (std::string error = CheckNumber(j[i], true, limit); !error.empty())
+            return error;
+        read[i] = j[i].get<float>();
     }
+    std::copy(read, read + n, out);
+    return {};
+}
+
+// Builds the tree through the library's own builder, refusing to open one
+// level more than allowed.
+class BoundedBuilder {
+public:
+    using Dom = nlohmann::detail::json_sax_dom_parser<Json>;
+    BoundedBuilder(Json& into, int maxNesting) : dom(into, false), maxNesting(maxNesting) {}
+
+    bool null() { return dom.null(); }
+    bool boolean(bool value) { return dom.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return dom.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return dom.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return dom.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return dom.string(value); }
+    bool binary(Json::binary_t& value) { return dom.binary(value); }
+    bool start_object(std::size_t size) { return Open() && dom.start_object(size); }
+    bool key(Json::string_t& value) { return dom.key(value); }
+    bool end_object() {
+        --depth;
+        return dom.end_object();
+    }
+    bool start_array(std::size_t size) { return Open() && dom.start_array(size); }
+    bool end_array() {
+        --depth;
+        return dom.end_array();
+    }
+    template <class Exception> bool parse_error(std::size_t, const std::string&, const Exception& e) {
+        error = e.what();
+        return false;
+    }
+
+    std::string error;
+
+private:
+    bool Open() {
+        if (++depth <= maxNesting)
+            return true;
+        error = "nested deeper than " + std::to_string(maxNesting) + " levels";
+        return false;
+    }
+
+    Dom dom;
+    int maxNesting;
+    int depth = 0;
+};
+
+// Walks the CBOR items without building anything, with a stack of its own,
+// and refuses what our writer never makes.
+std::string CheckCborShape(std::string_view bytes, int maxNesting) {
+    std::vector<std::uint64_t> itemsLeft{1}; // per open level; the top holds one item
+    std::size_t at = 0;
+    auto left = [&] { return static_cast<std::uint64_t>(bytes.size() - at); };
+    while (!itemsLeft.empty()) {
+        if (itemsLeft.back() == 0) {
+            itemsLeft.pop_back();
+            continue;
+        }
+        --itemsLeft.back();
+        if (left() == 0)
+            return "unexpected end of the data at byte " + std::to_string(at);
+        const auto head = static_cast<std::uint8_t>(bytes[at++]);
+        const int major = head >> 5;
+        const int info = head & 31;
+        std::uint64_t argument = static_cast<std::uint64_t>(info);
+        if (info >= 24 && info <= 27) {
+            const std::size_t width = std::size_t{1} << (info - 24);
+            if (left() < width)
+                return "unexpected end of the data at byte " + std::to_string(at);
+            argument = 0;
+            for (std::size_t i = 0; i < width; ++i)
+                argument = (argument << 8) | static_cast<std::uint8_t>(bytes[at++]);
+        } else if (info > 27) {
+            return "an indefinite or reserved length at byte " + std::to_string(at - 1);
+        }
+        switch (major) {
+        case 2:
+        case 3:
+            if (argument > left())
+                return "a string longer than the data at byte " + std::to_string(at);
+            at += static_cast<std::size_t>(argument);
+            break;
+        case 4:
+        case 5: {
+            // Every item takes at least a byte, which bounds an honest count.
+            if (argument > left() || (major == 5 && argument > left() / 2))
+                return "a list longer than the data at byte " + std::to_string(at);
+            if (argument == 0)
+                break;
+            if (static_cast<int>(itemsLeft.size()) > maxNesting)
+                return "nested deeper than " + std::to_string(maxNesting) + " levels";
+            itemsLeft.push_back(major == 5 ? argument * 2 : argument);
+            break;
+        }
+        case 6:
+            return "a tag at byte " + std::to_string(at);
+        default: // integers, simple values and floats: their bytes are read above
+            break;
+        }
+    }
+    if (at != bytes.size())
+        return "bytes after the end of the record at byte " + std::to_string(at);
     return {};
 }
 
 } // namespace
+
+bool ParseJsonBounded(std::string_view text, int maxNesting, Json& into, std::string& error) {
+    Json parsed;
+    BoundedBuilder builder(parsed, maxNesting);
+    bool ok = false;
+    try {
+        ok = Json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const std::exception& e) {
+        builder.error = e.what();
+    }
+    if (!ok) {
+        error = builder.error.empty() ? "not JSON" : builder.error;
+        into = nullptr;
+        return false;
+    }
+    into = std::move(parsed);
+    return true;
+}
+
+bool ParseCborBounded(std::string_view bytes, int maxNesting, Json& into, std::string& error) {
+    into = nullptr;
+    if (std::string shape = CheckCborShape(bytes, maxNesting); !shape.empty()) {
+        error = std::move(shape);
+        return false;
+    }
+    try {
+        into = Json::from_cbor(bytes.begin(), bytes.end());
+    } catch (const std::exception& e) {
+        error = e.what();
+        into = nullptr;
+        return false;
+    }
+    return true;
+}
 
 Json RefToPath(const RefBase& ref) {
     EngineObject* target = ref.GetObject();
@@ -137,11 +304,15 @@ std::string FromJson(const Json& j, FieldRef v, const JsonOptions& options) {
     case ValueKind::Float:
         if (!j.is_number())
             return err("float");
+        if (std::string error = CheckNumber(j, true, options.maxMagnitude); !error.empty())
+            return error;
         v.As<float>() = j.get<float>();
         return {};
     case ValueKind::Double:
         if (!j.is_number())
             return err("double");
+        if (std::string error = CheckNumber(j, false, options.maxMagnitude); !error.empty())
+            return error;
         v.As<double>() = j.get<double>();
         return {};
     case ValueKind::Bool:
@@ -168,22 +339,29 @@ std::string FromJson(const Json& j, FieldRef v, const JsonOptions& options) {
         return {};
     }
     case ValueKind::Vec2:
-        return ReadFloats(j, &v.As<glm::vec2>()[0], 2, "an array of 2 numbers");
+        return ReadFloats(j, &v.As<glm::vec2>()[0], 2, "an array of 2 numbers", options.maxMagnitude);
     case ValueKind::Vec3:
-        return ReadFloats(j, &v.As<glm::vec3>()[0], 3, "an array of 3 numbers");
+        return ReadFloats(j, &v.As<glm::vec3>()[0], 3, "an array of 3 numbers", options.maxMagnitude);
     case ValueKind::Vec4:
-        return ReadFloats(j, &v.As<glm::vec4>()[0], 4, "an array of 4 numbers");
+        return ReadFloats(j, &v.As<glm::vec4>()[0], 4, "an array of 4 numbers", options.maxMagnitude);
     case ValueKind::Quat: {
         float e[4];
+        const double limit = options.maxMagnitude;
         if (j.is_array() && j.size() == 3) { // Euler angles in degrees, as scene authors write them
-            if (std::string error = ReadFloats(j, e, 3, "3 Euler angles or a quaternion"); !error.empty())
+            if (std::string error = ReadFloats(j, e, 3, "3 Euler angles or a quaternion", limit);
+                !error.empty())
                 return error;
             v.As<glm::quat>() = Transform::FromEuler({e[0], e[1], e[2]});
             return {};
         }
-        if (std::string error = ReadFloats(j, e, 4, "3 Euler angles or a quaternion"); !error.empty())
+        if (std::string error = ReadFloats(j, e, 4, "3 Euler angles or a quaternion", limit); !error.empty())
             return error;
-        v.As<glm::quat>() = glm::normalize(glm::quat(e[3], e[0], e[1], e[2]));
+        // Any other length is brought to 1; a zero one points nowhere.
+        const glm::quat q(e[3], e[0], e[1], e[2]);
+        const float length = glm::length(q);
+        if (!(length > 1e-6f) || !std::isfinite(length))
+            return ": a quaternion of length 0 is no rotation";
+        v.As<glm::quat>() = q / length;
         return {};
     }
     case ValueKind::Enum: {

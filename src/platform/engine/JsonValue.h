@@ -4,7 +4,9 @@
 // the save files (as CBOR), and the scenario runner's get/set/dump.
 
 #include <functional>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -24,7 +26,26 @@ struct JsonOptions {
     // How a reference is read from a non-null value; returns an error text or
     // empty. Without it, references cannot be read.
     std::function<std::string(const Json&, RefBase&, const TypeOps&)> readRef;
+    // The largest magnitude a float, double or vector element may have.
+    // Non-finite numbers are always refused: a save's infinite fuel or a
+    // scene's infinite position is damage, not a value to act on.
+    double maxMagnitude = std::numeric_limits<double>::max();
 };
+
+// Nesting bounds for outside data. Our own saves nest four deep and our
+// scenes under twenty; anything past these is damage, and refusing it at the
+// parse keeps every later walk over the tree (reading, copying, printing)
+// from running out of stack.
+inline constexpr int kMaxSaveNesting = 32;
+inline constexpr int kMaxAssetNesting = 256;
+
+// Parses JSON text of at most maxNesting nested arrays and objects. False,
+// with the reason, for bad JSON or deeper nesting; `into` is then null.
+bool ParseJsonBounded(std::string_view text, int maxNesting, Json& into, std::string& error);
+// The same for CBOR. Only the shapes our own writer makes are accepted
+// (definite lengths, no tags): the library's reader follows indefinite-length
+// strings recursively, one stack frame per byte.
+bool ParseCborBounded(std::string_view bytes, int maxNesting, Json& into, std::string& error);
 
 Json ToJson(FieldRef value, const JsonOptions& options = {});
 

@@ -1,37 +1,62 @@
 #include "platform/engine/Prefs.h"
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonValue.h"
 #include "platform/engine/Log.h"
 
 namespace roamer {
+namespace {
+
+// A store of a few settings; a file of megabytes or nested lists is damage.
+constexpr std::size_t kMaxPrefsBytes = std::size_t{1} << 20;
+constexpr int kMaxPrefsNesting = 8;
+
+} // namespace
 
 Prefs::Prefs(std::filesystem::path file, Log& log) : file(std::move(file)), log(log) {
     Load();
 }
 
 void Prefs::Load() {
-    const std::optional<std::string> text = ReadWholeFile(file);
-    if (!text)
+    std::error_code ignored;
+    if (!std::filesystem::exists(file, ignored))
         return;
-    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
-    if (!doc.is_object()) {
-        log.Error("preferences file " + file.string() + " is unreadable; starting with empty preferences");
+    std::string why;
+    const std::optional<std::string> text = ReadWholeFile(file, kMaxPrefsBytes, &why);
+    Json doc;
+    if (text)
+        ParseJsonBounded(*text, kMaxPrefsNesting, doc, why);
+    if (!text || !doc.is_object()) {
+        log.Error("preferences file " + file.string() + " is unreadable (" +
+                  (why.empty() ? "not an object" : why) + "); starting with empty preferences");
         return;
     }
+    // Values no setter could have written (out of range, not finite) are skipped.
     for (const auto& [key, value] : doc.items()) {
-        if (value.is_number_integer())
-            values[key] = value.get<int>();
-        else if (value.is_number())
-            values[key] = value.get<float>();
-        else if (value.is_string())
+        if (value.is_number_integer()) {
+            const bool fits = value.is_number_unsigned()
+                                  ? value.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                                  : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                        value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+            if (fits)
+                values[key] = value.get<int>();
+        } else if (value.is_number()) {
+            const double number = value.get<double>();
+            if (std::isfinite(number) && std::abs(number) <= std::numeric_limits<float>::max())
+                values[key] = value.get<float>();
+        } else if (value.is_string()) {
             values[key] = value.get<std::string>();
+        }
     }
 }
 
 void Prefs::Save() {
-    nlohmann::json doc = nlohmann::json::object();
+    Json doc = Json::object();
     for (const auto& [key, value] : values)
         std::visit([&, &k = key](const auto& v) { doc[k] = v; }, value);
     try {

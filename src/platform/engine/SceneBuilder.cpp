@@ -21,6 +21,22 @@ struct SceneBuilder::PendingComponent {
 };
 
 namespace {
+
+// Our deepest hierarchy is under ten objects; a file nesting far more is
+// damage, and building it would take the stack with it.
+constexpr int kMaxObjectDepth = 64;
+// The maps span a few kilometres and no field of ours is near a million:
+// anything past it cannot be right, and a position of 1e30 would stall every
+// frame's physics.
+constexpr double kMaxMagnitude = 1e6;
+constexpr float kMinScale = 1e-6f;
+
+JsonOptions BoundedOptions() {
+    JsonOptions options;
+    options.maxMagnitude = kMaxMagnitude;
+    return options;
+}
+
 // A string member, or the fallback when it is absent or not a string (where
 // Json::value would throw on the wrong type).
 std::string StringOr(const Json& entry, const char* key, const std::string& fallback) {
@@ -41,12 +57,23 @@ void SceneBuilder::Error(const Scope* scope, const std::string& place, const std
     engine.log.Error(label + ": " + (place.empty() ? "" : place + ": ") + problem);
 }
 
-bool SceneBuilder::ParseScene(const std::string& text) {
-    doc = std::make_unique<Json>(Json::parse(text, nullptr, false));
-    if (doc->is_discarded() || !doc->is_object()) {
+bool SceneBuilder::ParseDocument(const std::string& text) {
+    doc = std::make_unique<Json>();
+    std::string error;
+    if (!ParseJsonBounded(text, kMaxAssetNesting, *doc, error)) {
+        Error(nullptr, "", "not a JSON object (" + error + ")");
+        return false;
+    }
+    if (!doc->is_object()) {
         Error(nullptr, "", "not a JSON object");
         return false;
     }
+    return true;
+}
+
+bool SceneBuilder::ParseScene(const std::string& text) {
+    if (!ParseDocument(text))
+        return false;
     if (const auto name = doc->find("name"); name != doc->end() && name->is_string())
         sceneName = *name;
     if (const auto ambient = doc->find("ambientIntensity"); ambient != doc->end()) {
@@ -68,11 +95,8 @@ bool SceneBuilder::ParseScene(const std::string& text) {
 }
 
 bool SceneBuilder::ParsePrefab(const std::string& text) {
-    doc = std::make_unique<Json>(Json::parse(text, nullptr, false));
-    if (doc->is_discarded() || !doc->is_object()) {
-        Error(nullptr, "", "not a JSON object");
+    if (!ParseDocument(text))
         return false;
-    }
     roots.push_back(doc.get());
     return true;
 }
@@ -93,8 +117,24 @@ GameObject* SceneBuilder::BuildObject(const Json& entry, GameObject* parent, con
         Error(scope, parentPath, "an object entry must be a JSON object");
         return nullptr;
     }
-    if (entry.contains("prefab"))
-        return BuildInstance(entry, parent, parentPath, scope);
+    // Counted across prefab instances too, which a chain of prefabs could nest without end.
+    if (depth >= kMaxObjectDepth) {
+        Error(scope, parentPath,
+              "objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                  " levels; the deeper ones are left out");
+        return nullptr;
+    }
+    ++depth;
+    GameObject* built = entry.contains("prefab")
+                            ? BuildInstance(entry, parent, parentPath, scope)
+                            : BuildPlainObject(entry, parent, parentPath, scope, nameOverride);
+    --depth;
+    return built;
+}
+
+GameObject* SceneBuilder::BuildPlainObject(const Json& entry, GameObject* parent,
+                                           const std::string& parentPath, const Scope* scope,
+                                           const std::string* nameOverride) {
     const std::string name = StringOr(entry, "name", "GameObject");
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     GameObject* object = target.Adopt(std::make_unique<GameObject>(nameOverride ? *nameOverride : name));
@@ -116,9 +156,10 @@ GameObject* SceneBuilder::BuildInstance(const Json& entry, GameObject* parent, c
         Error(scope, path, "prefab \"" + prefabName + "\" holds an instance of itself");
         return nullptr;
     }
-    const Json* prefabDocument = PrefabDocument(prefabName);
+    std::string why;
+    const Json* prefabDocument = prefab->is_string() ? PrefabDocument(prefabName, why) : nullptr;
     if (prefabDocument == nullptr) {
-        Error(scope, path, "no prefab named " + prefab->dump());
+        Error(scope, path, "no prefab named " + prefab->dump() + (why.empty() ? "" : ": " + why));
         return nullptr;
     }
     auto& inner = *scopes.emplace_back(std::make_unique<Scope>());
@@ -165,15 +206,26 @@ void SceneBuilder::ApplyHeader(const Json& entry, GameObject& object, const std:
             Error(scope, path, "\"active\" must be true or false");
     }
     Transform& t = object.transform();
+    const JsonOptions options = BoundedOptions();
     const std::pair<const char*, FieldRef> placement[] = {
         {"position", {&t.localPosition, &TypeOpsOf<glm::vec3>()}},
         {"rotation", {&t.localRotation, &TypeOpsOf<glm::quat>()}},
-        {"scale", {&t.localScale, &TypeOpsOf<glm::vec3>()}},
     };
     for (const auto& [key, field] : placement)
         if (const auto value = entry.find(key); value != entry.end())
-            if (std::string error = FromJson(*value, field); !error.empty())
+            if (std::string error = FromJson(*value, field, options); !error.empty())
                 Error(scope, path, key + error);
+    if (const auto value = entry.find("scale"); value != entry.end()) {
+        // A zero scale flattens the object for good: nothing can be placed inside it again.
+        glm::vec3 scale = t.localScale;
+        std::string error = FromJson(*value, {&scale, &TypeOpsOf<glm::vec3>()}, options);
+        if (error.empty() && glm::any(glm::lessThan(glm::abs(scale), glm::vec3(kMinScale))))
+            error = ": a scale of 0 flattens the object";
+        if (error.empty())
+            t.localScale = scale;
+        else
+            Error(scope, path, "scale" + error);
+    }
 }
 
 void SceneBuilder::AddComponents(const Json& entry, GameObject& object, const std::string& path,
@@ -242,21 +294,21 @@ void SceneBuilder::QueueOverrides(const Json& entry, GameObject& instance, const
     }
 }
 
-const SceneBuilder::Json* SceneBuilder::PrefabDocument(const std::string& name) {
+const SceneBuilder::Json* SceneBuilder::PrefabDocument(const std::string& name, std::string& why) {
     if (const auto known = prefabDocuments.find(name); known != prefabDocuments.end())
         return known->second.get();
     std::unique_ptr<Json>& slot = prefabDocuments[name];
-    const bool safeName =
-        !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
-    if (!safeName)
+    const std::optional<std::filesystem::path> file = engine.scenes.PrefabFile(name, why);
+    if (!file)
         return nullptr;
-    const std::optional<std::string> text =
-        ReadWholeFile(engine.scenes.AssetsDirectory() / "prefabs" / (name + ".json"));
+    const std::optional<std::string> text = ReadWholeFile(*file, kMaxOutsideFileBytes, &why);
     if (!text)
         return nullptr;
-    auto parsed = std::make_unique<Json>(Json::parse(*text, nullptr, false));
-    if (parsed->is_discarded() || !parsed->is_object()) {
-        Error(nullptr, "", "prefabs/" + name + ".json is not a JSON object");
+    auto parsed = std::make_unique<Json>();
+    std::string error;
+    if (!ParseJsonBounded(*text, kMaxAssetNesting, *parsed, error) || !parsed->is_object()) {
+        Error(nullptr, "",
+              "prefabs/" + name + ".json is not a JSON object" + (error.empty() ? "" : " (" + error + ")"));
         return nullptr;
     }
     slot = std::move(parsed);
@@ -289,7 +341,7 @@ GameObject* SceneBuilder::ResolvePath(const std::string& path, const Scope* scop
 
 void SceneBuilder::ApplyFields() {
     const Scope* scope = nullptr; // of the component being filled in
-    JsonOptions options;
+    JsonOptions options = BoundedOptions();
     options.readRef = [this, &scope](const Json& value, RefBase& ref, const TypeOps& ops) -> std::string {
         if (!value.is_string())
             return ": a reference must be an object path or null";

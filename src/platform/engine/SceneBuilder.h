@@ -21,7 +21,9 @@ class Component;
 // objects and their components first (in batches, so a load can spread over
 // frames), then every field, once every object a reference may name exists.
 // Problems are logged with the file, the object path and the field, and the
-// build goes on without that piece.
+// build goes on without that piece. Files nesting deeper than
+// kMaxAssetNesting, objects deeper than 64 levels, numbers that are not finite
+// or past a million, zero scales and zero quaternions are such problems.
 //
 // An object entry:
 //   {"name": "Lamp", "tag": "Lampa", "layer": "Default" or 0..31, "active": true,
@@ -77,13 +79,16 @@ private:
 
     GameObject* BuildObject(const Json& entry, GameObject* parent, const std::string& parentPath,
                             const Scope* scope, const std::string* nameOverride = nullptr);
+    bool ParseDocument(const std::string& text);
+    GameObject* BuildPlainObject(const Json& entry, GameObject* parent, const std::string& parentPath,
+                                 const Scope* scope, const std::string* nameOverride);
     GameObject* BuildInstance(const Json& entry, GameObject* parent, const std::string& parentPath,
                               const Scope* scope);
     void ApplyHeader(const Json& entry, GameObject& object, const std::string& path, const Scope* scope);
     void AddComponents(const Json& entry, GameObject& object, const std::string& path, const Scope* scope);
     void BuildChildren(const Json& entry, GameObject& object, const std::string& path, const Scope* scope);
     void QueueOverrides(const Json& entry, GameObject& instance, const std::string& path, const Scope* scope);
-    const Json* PrefabDocument(const std::string& name);
+    const Json* PrefabDocument(const std::string& name, std::string& why);
     GameObject* ResolvePath(const std::string& path, const Scope* scope) const;
     void Error(const Scope* scope, const std::string& place, const std::string& problem);
 
@@ -100,6 +105,7 @@ private:
     std::map<std::string, std::unique_ptr<Json>> prefabDocuments;
     std::vector<std::unique_ptr<Scope>> scopes;
     std::vector<std::string> instancing; // prefabs being built, innermost last
+    int depth = 0;                       // of the object being built, prefab copies included
 };
 
 } // namespace roamer

@@ -69,10 +69,11 @@ void SceneManager::StepLoading() {
     if (!load.parsed) {
         load.parsed = true;
         const std::filesystem::path path = ScenePath(load.operation->buildIndex);
-        const std::optional<std::string> text = ReadWholeFile(path);
+        std::string why;
+        const std::optional<std::string> text = ReadWholeFile(path, kMaxOutsideFileBytes, &why);
         if (!text)
             engine.log.Error("no scene with build index " + std::to_string(load.operation->buildIndex) +
-                             " (" + path.string() + ")");
+                             " (" + why + ")");
         else
             load.builder->ParseScene(*text);
         load.operation->progress = kReadShare;
@@ -146,12 +147,12 @@ GameObject* SceneManager::Template(const std::string& name) {
     for (GameObject* root : templates->Roots())
         if (root->name == name)
             return root;
-    const bool safeName =
-        !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
-    const std::filesystem::path path = assetsDirectory / "prefabs" / (name + ".json");
-    const std::optional<std::string> text = safeName ? ReadWholeFile(path) : std::nullopt;
+    std::string why;
+    const std::optional<std::filesystem::path> path = PrefabFile(name, why);
+    const std::optional<std::string> text =
+        path ? ReadWholeFile(*path, kMaxOutsideFileBytes, &why) : std::nullopt;
     if (!text) {
-        engine.log.Error("no prefab named \"" + name + "\"");
+        engine.log.Error("no prefab named \"" + name + "\": " + why);
         return nullptr;
     }
     SceneBuilder builder(engine, *templates, "prefabs/" + name + ".json");
@@ -164,6 +165,30 @@ GameObject* SceneManager::Template(const std::string& name) {
     root->name = name; // found again by its asset name
     builder.ApplyFields();
     return root;
+}
+
+std::optional<std::filesystem::path> SceneManager::PrefabFile(const std::string& name,
+                                                              std::string& why) const {
+    const bool plain = !name.empty() && name.front() != '.' && name.find("..") == std::string::npos &&
+                       std::none_of(name.begin(), name.end(), [](char c) {
+                           return c == '/' || c == '\\' || static_cast<unsigned char>(c) < ' ' || c == 0x7f;
+                       });
+    if (!plain) {
+        why = "a prefab is named by a plain file name inside prefabs/, without folders or \"..\"";
+        return std::nullopt;
+    }
+    const std::filesystem::path folder = assetsDirectory / "prefabs";
+    std::filesystem::path path = folder / (name + ".json");
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        why = "there is no file prefabs/" + name + ".json";
+        return std::nullopt;
+    }
+    if (!IsInsideFolder(path, folder)) {
+        why = "prefabs/" + name + ".json leads out of the prefabs folder";
+        return std::nullopt;
+    }
+    return path;
 }
 
 int SceneManager::AddLoadedListener(LoadedListener listener) {

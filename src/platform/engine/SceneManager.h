@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ public:
     // The root object of a prefab asset, loaded on first use; null (with an
     // error logged) when there is no such asset.
     GameObject* Template(const std::string& name);
+    // The file of the prefab a scene, a prefab or a script names, or none with
+    // the reason. A name is a plain file name without ".json" (no folders, no
+    // "..", no leading dot, no control characters), and the file it leads to,
+    // links followed, must lie inside assets/prefabs.
+    std::optional<std::filesystem::path> PrefabFile(const std::string& name, std::string& why) const;
 
     using LoadedListener = std::function<void(const Scene&)>;
     int AddLoadedListener(LoadedListener listener);

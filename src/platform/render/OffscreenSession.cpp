@@ -95,8 +95,8 @@ bool RenderOffscreenScreenshot(Engine& engine, int frames, const std::string& pn
         return false;
     }
     session->RunFrames(frames > 0 ? frames : 1);
-    if (!session->Capture().WritePng(pngPath)) {
-        engine.log.Error("screenshot: cannot write " + pngPath);
+    if (std::string why; !session->Capture().WritePng(pngPath, &why)) {
+        engine.log.Error("screenshot: cannot write " + pngPath + (why.empty() ? "" : ": " + why));
         return false;
     }
     engine.log.Info(fmt::format("screenshot: {} after {} frames at {}x{}, {:.2f} ms a frame", pngPath,

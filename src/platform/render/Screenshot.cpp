@@ -3,8 +3,12 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include <stb_image_write.h>
+
+#include "platform/engine/Files.h"
 
 namespace roamer {
 
@@ -31,10 +35,26 @@ Screenshot Screenshot::Read(glm::ivec2 size) {
     return shot;
 }
 
-bool Screenshot::WritePng(const std::string& path) const {
+// Encoded in memory and written like a save: the library's own file writer
+// does not check its writes, so a full disk gave a cut picture and success.
+bool Screenshot::WritePng(const std::string& path, std::string* why) const {
     if (size.x <= 0 || size.y <= 0)
         return false;
-    return stbi_write_png(path.c_str(), size.x, size.y, 4, rgba.data(), size.x * 4) != 0;
+    std::string png;
+    const auto append = [](void* context, void* data, int length) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(length));
+    };
+    if (stbi_write_png_to_func(append, &png, size.x, size.y, 4, rgba.data(), size.x * 4) == 0)
+        return false;
+    try {
+        WriteFileAtomically(path, png, 0644);
+    } catch (const std::runtime_error& e) {
+        if (why != nullptr)
+            *why = e.what();
+        return false;
+    }
+    return true;
 }
 
 } // namespace roamer

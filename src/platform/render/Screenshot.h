@@ -14,7 +14,8 @@ struct Screenshot {
 
     // Reads what has been drawn into the window's framebuffer (before the swap).
     static Screenshot Read(glm::ivec2 size);
-    bool WritePng(const std::string& path) const;
+    // False when it cannot be written (why says so); the old file at path stays then.
+    bool WritePng(const std::string& path, std::string* why = nullptr) const;
 };
 
 } // namespace roamer

@@ -62,7 +62,10 @@ TEST_F(PrefsTest, WriteLeavesOnlyTheFileBehind) {
 }
 
 TEST_F(PrefsTest, DamagedFileGivesEmptyPrefsAndAnErrorLine) {
-    for (const char* damaged : {"{\"Credits\": 12,", "[1, 2, 3]", "", "\x01garbage"}) {
+    const std::string deep =
+        "{\"Credits\": 1, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    for (const std::string& damaged :
+         std::vector<std::string>{"{\"Credits\": 12,", "[1, 2, 3]", "", "\x01garbage", deep}) {
         SCOPED_TRACE(damaged);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
         log.Clear();
@@ -73,6 +76,18 @@ TEST_F(PrefsTest, DamagedFileGivesEmptyPrefsAndAnErrorLine) {
         EXPECT_NE(log.Lines().front().text.find(file.string()), std::string::npos)
             << log.Lines().front().text;
     }
+}
+
+// A value that no setter could have stored is left out, so a getter falls
+// back to its default rather than acting on an endless or wrapped number.
+TEST_F(PrefsTest, ValuesNoSetterCouldWriteAreLeftOut) {
+    std::ofstream(file) << R"({"volume": 1e39, "big": 5000000000, "low": -5000000000, "kept": 0.5, "n": 3})";
+    Prefs prefs(file, log);
+    EXPECT_EQ(prefs.GetFloat("volume", 0.25f), 0.25f);
+    EXPECT_EQ(prefs.GetInt("big", 7), 7);
+    EXPECT_EQ(prefs.GetInt("low", 7), 7);
+    EXPECT_EQ(prefs.GetFloat("kept"), 0.5f);
+    EXPECT_EQ(prefs.GetInt("n"), 3);
 }
 
 } // namespace

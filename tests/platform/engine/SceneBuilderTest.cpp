@@ -191,5 +191,93 @@ TEST_F(SceneBuilderTest, BadInstancesAreReportedAndSkipped) {
     EXPECT_NE(At("Survivor"), nullptr);
 }
 
+// Nesting that no scene of ours comes near is refused with the file's name,
+// never a stack overflow: a hundred thousand nested children, and a chain of
+// prefabs each holding the next.
+TEST_F(SceneBuilderTest, DeepNestingIsRefusedNamingTheFile) {
+    std::string deep = R"({"name": "Deep", "objects": [{"name": "Top")";
+    constexpr int kLevels = 100000;
+    for (int i = 0; i < kLevels; ++i)
+        deep += R"(, "children": [{"name": "C")";
+    for (int i = 0; i < kLevels; ++i)
+        deep += "}]";
+    deep += "}, {\"name\": \"Other\"}]}";
+    Load(deep);
+    EXPECT_TRUE(HasError({"scenes/1.json", "nested deeper than"})) << ErrorsText(Errors());
+
+    constexpr int kChain = 80;
+    for (int i = 0; i < kChain; ++i)
+        WriteAsset("prefabs/Link" + std::to_string(i) + ".json",
+                   R"({"name": "L", "children": [{"prefab": "Link)" + std::to_string(i + 1) + R"("}]})");
+    WriteAsset("prefabs/Link" + std::to_string(kChain) + ".json", R"({"name": "End"})");
+    engine->log.Clear();
+    Load(R"({"name": "Chain", "objects": [{"prefab": "Link0", "name": "Start"}, {"name": "After"}]})");
+    EXPECT_TRUE(HasError({"prefabs/Link", "nest deeper than 64 levels"})) << ErrorsText(Errors());
+    EXPECT_NE(At("Start"), nullptr);
+    EXPECT_NE(At("After"), nullptr);
+}
+
+// Numbers that cannot be right are refused with the file, the object's path
+// and the field, and the object keeps its default there; a quaternion that
+// is merely not of length 1 is brought to it.
+TEST_F(SceneBuilderTest, OutOfRangeNumbersAreRefusedWithTheirPlace) {
+    WriteAsset("prefabs/Post.json", R"({"name": "Post", "children": [{"name": "Top"}]})");
+    Load(R"({"name": "Numbers", "objects": [
+        {"name": "Far", "position": [1e30, 0, 0]},
+        {"name": "Endless", "position": [0, 1e39, 0]},
+        {"name": "Flat", "scale": [1, 0, 1]},
+        {"name": "Nowhere", "rotation": [0, 0, 0, 0]},
+        {"name": "Spun", "rotation": [0, 0, 0, 2]},
+        {"name": "Huge", "rotation": [1e39, 0, 0]},
+        {"name": "Fast", "components": [{"type": "Recorder", "fields": {"speed": 1e39, "count": 4}}]},
+        {"prefab": "Post", "name": "P", "overrides": [{"path": "Top", "position": [0, -1e30, 0]}]}
+    ]})");
+    const struct {
+        const char* object;
+        const char* field;
+    } refused[] = {
+        {"Far", "position"},  {"Endless", "position"},    {"Flat", "scale"},     {"Nowhere", "rotation"},
+        {"Huge", "rotation"}, {"Fast", "Recorder.speed"}, {"P/Top", "position"},
+    };
+    for (const auto& r : refused)
+        EXPECT_TRUE(HasError({"scenes/1.json", std::string(r.object) + ": ", r.field}))
+            << r.object << ErrorsText(Errors());
+    EXPECT_EQ(Errors().size(), std::size(refused)) << ErrorsText(Errors());
+    EXPECT_EQ(At("Far")->transform().localPosition, glm::vec3(0.0f));
+    EXPECT_EQ(At("Flat")->transform().localScale, glm::vec3(1.0f));
+    EXPECT_EQ(At("Nowhere")->transform().localRotation, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(At("Spun")->transform().localRotation, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(RecorderAt("Fast")->speed, 0.0f);
+    EXPECT_EQ(RecorderAt("Fast")->count, 4);
+    EXPECT_EQ(At("P/Top")->transform().localPosition, glm::vec3(0.0f));
+}
+
+// A prefab is named by its file name in prefabs/, and nothing a scene names
+// leads out of that folder: not "..", not an absolute path, not a link.
+TEST_F(SceneBuilderTest, PrefabReferencesStayInThePrefabsFolder) {
+    WriteAsset("secret.json", R"({"name": "Secret"})");
+    WriteAsset("prefabs/sub/Inner.json", R"({"name": "Inner"})");
+    std::filesystem::create_symlink(assets / "secret.json", assets / "prefabs" / "Escape.json");
+    std::filesystem::create_symlink(assets / "prefabs" / "Cone.json", assets / "prefabs" / "Alias.json");
+    Load(R"({"name": "Paths", "objects": [
+        {"prefab": "../secret", "name": "Up"},
+        {"prefab": ")" +
+         (assets / "secret").string() + R"(", "name": "Absolute"},
+        {"prefab": "sub/Inner", "name": "Down"},
+        {"prefab": "Escape", "name": "Linked"},
+        {"prefab": "Alias", "name": "Alias"},
+        {"name": "Holder", "components": [{"type": "Recorder", "fields": {"target": "prefab:Escape"}}]}
+    ]})");
+    for (const char* refused : {"Up", "Absolute", "Down", "Linked"}) {
+        EXPECT_EQ(At(refused), nullptr) << refused;
+        EXPECT_TRUE(HasError({"scenes/1.json: " + std::string(refused) + ": ", "no prefab named"}))
+            << refused << ErrorsText(Errors());
+    }
+    EXPECT_TRUE(HasError({"prefabs/Escape.json leads out of the prefabs folder"})) << ErrorsText(Errors());
+    EXPECT_NE(At("Alias"), nullptr) << "a link inside the folder is fine";
+    EXPECT_EQ(RecorderAt("Holder")->target.Get(), nullptr);
+    EXPECT_EQ(engine->scenes.Template("Escape"), nullptr);
+}
+
 } // namespace
 } // namespace roamer::testing

@@ -168,8 +168,9 @@ TEST(VehicleSettingsFile, DamagedFileIsReportedAndDefaultsStand) {
     EXPECT_TRUE(HasError(engine, "wheelTemplates"));
 
     std::ofstream(assets.Path() / "vehicle" / "settings.json") << "{ not json";
+    TempDirectory secondData; // one game per data directory
     Engine second(EngineOptions{
-        .assetsDirectory = assets.Path(), .dataDirectory = assets.Path(), .seed = 1, .localDate = {}});
+        .assetsDirectory = assets.Path(), .dataDirectory = secondData.Path(), .seed = 1, .localDate = {}});
     EXPECT_TRUE(VehicleSettings::Get().blowoffClips.empty());
     EXPECT_TRUE(HasError(second, "vehicle/settings.json"));
 }
