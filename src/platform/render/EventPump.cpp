@@ -43,6 +43,8 @@ bool* DrivingFlag(DrivingKeys& keys, SDL_Scancode code) {
         return &keys.shiftUp;
     case SDL_SCANCODE_F:
         return &keys.shiftDown;
+    case SDL_SCANCODE_N:
+        return &keys.horn;
     default:
         return nullptr;
     }

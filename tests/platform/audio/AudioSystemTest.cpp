@@ -196,7 +196,7 @@ TEST_F(AudioTest, ClipsThatCannotBeHadAreReportedOnceAndNeverCrash) {
         bool found;              // a built-in sound stands in
     };
     const Case cases[] = {
-        {"horn", nullptr, false},
+        {"doorbell", nullptr, false},
         {"blowoff_1", "RIFF garbage", true},
         {"siren", "RIFF garbage", false},
         {"../outside", nullptr, false},
