@@ -95,6 +95,8 @@ void EngineTone::UpdateHarmonics() {
 
 float EngineTone::Next() {
     rpm += (targetRpm - rpm) * glide;
+    if (std::fabs(targetRpm - rpm) < 0.5f)
+        rpm = targetRpm; // so an engine run down to 0 is silent, not nearly so
     load += (targetLoad - load) * glide;
     if (--samplesToRefresh <= 0) {
         UpdateHarmonics();
@@ -124,7 +126,9 @@ float EngineTone::Next() {
 
     if (harmonics == 0)
         return 0.0f; // a stopped engine
-    return Saturate((tone + combustion) * drive) / drive * (0.8f + 0.2f * drive);
+    // The last turns of an engine running down fade out instead of ending on a step.
+    const float turning = std::min(1.0f, rpm / 200.0f);
+    return turning * Saturate((tone + combustion) * drive) / drive * (0.8f + 0.2f * drive);
 }
 
 } // namespace roamer

@@ -1190,12 +1190,13 @@ void PhysicsWorld::GatherImpacts() {
         Rigidbody* b = BodyOf(m->getBody1());
         if (a == nullptr && b == nullptr)
             continue;
-        float strongest = 0.0f;
+        // The points of one manifold share one touch between two objects.
+        float impulse = 0.0f;
         for (int j = 0; j < m->getNumContacts(); ++j)
-            strongest = std::max(strongest, static_cast<float>(m->getContactPoint(j).getAppliedImpulse()));
+            impulse += static_cast<float>(m->getContactPoint(j).getAppliedImpulse());
         for (Rigidbody* body : {a, b})
             if (body != nullptr)
-                body->impactImpulse = std::max(body->impactImpulse, strongest);
+                body->impactImpulse = std::max(body->impactImpulse, impulse);
     }
 }
 

@@ -22,7 +22,7 @@ constexpr std::string_view kMadeNote = "engine";
 // A jolt (change of the body's speed in one step, m/s) below this is the body
 // brushing something, not a hit; at kFullThud it is as loud as it gets.
 constexpr float kThudThreshold = 0.4f;
-constexpr float kFullThud = 6.0f;
+constexpr float kFullThud = 14.0f;
 constexpr float kThudSpacing = 0.12f; // seconds: one hit is heard once, not per contact step
 // Sideways slip means little while the car barely moves (it is steered at a standstill).
 constexpr float kSlideSpeed = 5.0f; // km/h
