@@ -10,7 +10,7 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Harmonics are refreshed this often (samples): engine speed and load move
 // slowly against it, and powers are too dear per sample.
-constexpr int kRefreshEvery = 64;
+constexpr int kRefreshEvery = 128;
 // Above this the tone would alias or just hiss; noise covers the top end.
 constexpr float kHighestHarmonicHz = 5000.0f;
 
@@ -47,6 +47,11 @@ void EngineTone::Start(int cylinderCount, float startRpm, float startLoad, int r
     phase = 0.0;
     noise = 12345u;
     noiseFiltered = 0.0f;
+    for (int h = 0; h < kMaxHarmonics; ++h) {
+        const double angle = kTwoPi * Hash(h + 1, 7);
+        turnC[h] = static_cast<float>(std::cos(angle));
+        turnS[h] = static_cast<float>(std::sin(angle));
+    }
     Set(startRpm, startLoad);
     rpm = targetRpm;
     load = targetLoad;
@@ -79,9 +84,8 @@ void EngineTone::UpdateHarmonics() {
         const float hz = cycleHz * static_cast<float>(h);
         const float away = (hz - 280.0f) / 180.0f;
         a *= 1.0f + 2.5f * std::exp(-away * away);
-        const float angle = static_cast<float>(kTwoPi) * Hash(h, 7);
-        sineWeight[h - 1] = a * std::cos(angle);
-        cosineWeight[h - 1] = a * std::sin(angle);
+        sineWeight[h - 1] = a * turnC[h - 1];
+        cosineWeight[h - 1] = a * turnS[h - 1];
         total += a;
     }
     const float scale = total > 0.0f ? 0.7f / total * 1.8f : 0.0f; // peaks add up less than the sum
@@ -91,6 +95,23 @@ void EngineTone::UpdateHarmonics() {
     }
     noiseLevel = 0.10f + 0.25f * load;
     drive = 1.0f + 1.2f * load;
+
+    // The h-th harmonic's pointer and step are the first's turned h times.
+    const double c1 = std::cos(kTwoPi * phase), s1 = std::sin(kTwoPi * phase);
+    const double step = kTwoPi * cycleHz / sampleRate;
+    const double t1 = std::cos(step), u1 = std::sin(step);
+    double c = c1, s = s1, t = t1, u = u1;
+    for (int h = 0; h < harmonics; ++h) {
+        pointerC[h] = static_cast<float>(c);
+        pointerS[h] = static_cast<float>(s);
+        stepC[h] = static_cast<float>(t);
+        stepS[h] = static_cast<float>(u);
+        const double nc = c * c1 - s * s1, nt = t * t1 - u * u1;
+        s = s * c1 + c * s1;
+        c = nc;
+        u = u * t1 + t * u1;
+        t = nt;
+    }
 }
 
 float EngineTone::Next() {
@@ -102,26 +123,27 @@ float EngineTone::Next() {
         UpdateHarmonics();
         samplesToRefresh = kRefreshEvery;
     }
+    // The pointers turn at the speed of the last refresh; the phase, which
+    // they are set from at the next one, at the speed of this sample.
     phase += rpm / 120.0f / sampleRate;
     phase -= std::floor(phase);
-
-    // The harmonics by rotation: one sine and cosine per sample.
-    const double angle = kTwoPi * phase;
-    const float c1 = static_cast<float>(std::cos(angle));
-    const float s1 = static_cast<float>(std::sin(angle));
-    float c = c1, s = s1, tone = 0.0f;
+    const float firingC = cylinders <= harmonics ? pointerC[cylinders - 1] : 1.0f;
+    // Four sums, so the additions need not wait on each other.
+    float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int h = 0; h < harmonics; ++h)
+        sum[h & 3] += sineWeight[h] * pointerS[h] + cosineWeight[h] * pointerC[h];
+    const float tone = (sum[0] + sum[1]) + (sum[2] + sum[3]);
     for (int h = 0; h < harmonics; ++h) {
-        tone += sineWeight[h] * s + cosineWeight[h] * c;
-        const float nc = c * c1 - s * s1;
-        s = s * c1 + c * s1;
-        c = nc;
+        const float c = pointerC[h], s = pointerS[h];
+        pointerC[h] = c * stepC[h] - s * stepS[h];
+        pointerS[h] = s * stepC[h] + c * stepS[h];
     }
 
     // Combustion noise, darkened, and loudest at each firing.
     noise = noise * 1664525u + 1013904223u;
     const float white = static_cast<float>(noise >> 8) / static_cast<float>(1u << 23) - 1.0f;
     noiseFiltered += (white - noiseFiltered) * 0.35f;
-    const float firing = 0.5f + 0.5f * static_cast<float>(std::cos(kTwoPi * phase * cylinders));
+    const float firing = 0.5f + 0.5f * firingC;
     const float combustion = noiseFiltered * noiseLevel * (0.3f + firing * firing);
 
     if (harmonics == 0)

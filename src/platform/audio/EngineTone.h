@@ -42,12 +42,19 @@ private:
     float targetRpm = 0.0f, rpm = 0.0f;
     float targetLoad = 0.0f, load = 0.0f;
     double phase = 0.0; // of the cycle, 0..1
+    // Each harmonic as a turning pointer (cosine, sine), turned by its step
+    // each sample and set afresh from `phase` at every refresh: no sample
+    // needs a sine, and the harmonics turn independently of each other.
+    float pointerC[kMaxHarmonics]{}, pointerS[kMaxHarmonics]{};
+    float stepC[kMaxHarmonics]{}, stepS[kMaxHarmonics]{};
     int harmonics = 0;
     int samplesToRefresh = 0;
     // Each harmonic's weights on sine and cosine: a fixed phase per harmonic
     // gives the pulse-like shape of a firing, not a smooth sum of sines.
     float sineWeight[kMaxHarmonics]{};
     float cosineWeight[kMaxHarmonics]{};
+    float turnC[kMaxHarmonics]{}; // each harmonic's fixed phase
+    float turnS[kMaxHarmonics]{};
     float noiseLevel = 0.0f;
     float drive = 1.0f;
     std::uint32_t noise = 12345u;

@@ -142,7 +142,9 @@ TEST_F(AudioTest, TheDummyDriverOpensADeviceThatMixes) {
     AudioSource& note = Source("engine", true);
     EXPECT_TRUE(note.isPlaying());
     note.pitch = 2.5f;
+    const VoiceHandle made = audio.PlayEngine(4, 3000.0f, 1.0f, 1.0f); // mixed on the device's thread
     Seconds(0.1);
+    EXPECT_TRUE(audio.IsPlaying(made));
     note.Stop();
     EXPECT_FALSE(note.isPlaying());
     audio.CloseDevice();
