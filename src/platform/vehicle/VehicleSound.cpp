@@ -102,7 +102,7 @@ void VehicleSound::StopAll() {
 void VehicleSound::Update() {
     VehicleController* car = controller.Get();
     if (car == nullptr || audio == nullptr) {
-        if (noteOn || squealLoop.voice.index >= 0 || hornLoop.voice.index >= 0)
+        if (noteOn || !squealLoop.voice.IsNull() || !hornLoop.voice.IsNull() || !ambienceLoop.voice.IsNull())
             StopAll(); // the controller was taken off the car
         return;
     }
