@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/audio/Synth.h"
 
@@ -159,7 +160,13 @@ void AudioSystem::CatchUp() {
     if (device != 0)
         return;
     const std::int64_t now = std::llround(engine.time.unscaledTime * kOutputRate);
-    mixer.Advance(now - silentFramesDone);
+    if (recording && now > silentFramesDone) {
+        const std::size_t from = recorded.size();
+        recorded.resize(from + static_cast<std::size_t>(now - silentFramesDone));
+        mixer.Mix(recorded.data() + from, static_cast<int>(now - silentFramesDone), 1);
+    } else {
+        mixer.Advance(now - silentFramesDone);
+    }
     silentFramesDone = std::max(silentFramesDone, now);
 }
 
@@ -197,7 +204,32 @@ int AudioSystem::ActiveVoiceCount() {
     return mixer.ActiveVoiceCount();
 }
 
+VoiceHandle AudioSystem::PlayEngine(int cylinders, float rpm, float load, float volume) {
+    CatchUp();
+    DeviceLock lock(device);
+    return mixer.PlayEngine(cylinders, rpm, load, volume);
+}
+
+void AudioSystem::SetEngine(VoiceHandle voice, float rpm, float load, float volume) {
+    CatchUp();
+    DeviceLock lock(device);
+    mixer.SetEngine(voice, rpm, load, volume);
+}
+
+void AudioSystem::Record() {
+    CatchUp(); // what came before is not part of it
+    recording = device == 0;
+    recorded.clear();
+}
+
+std::vector<float> AudioSystem::TakeRecording() {
+    CatchUp();
+    recording = false;
+    return std::exchange(recorded, {});
+}
+
 void AudioSystem::SetMasterVolume(float volume) {
+    CatchUp(); // the old volume holds until now
     masterVolume = Mixer::SanitiseVolume(volume);
     DeviceLock lock(device);
     mixer.SetMasterVolume(masterVolume);

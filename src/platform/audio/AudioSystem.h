@@ -9,12 +9,15 @@
 // Headless runs stay silent and deterministic that way. In silent mode the
 // voices are moved on by the engine's unscaled time whenever the system is
 // asked about them, so a one-shot ends on time with or without a device.
+// Silent mode can also record what a device would have played (Record), so
+// tests and tools can listen to a run without one.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
@@ -50,6 +53,16 @@ public:
     bool IsPlaying(VoiceHandle voice);
     void SetVoice(VoiceHandle voice, float volume, float pitch);
     int ActiveVoiceCount();
+    // An engine's note (EngineTone), looping until stopped.
+    VoiceHandle PlayEngine(int cylinders, float rpm, float load, float volume);
+    void SetEngine(VoiceHandle voice, float rpm, float load, float volume);
+
+    // Silent mode only: from now on the voices are mixed, as a device would
+    // hear them (master volume included), into a mono recording at
+    // kOutputRate instead of just being moved on. TakeRecording hands it over
+    // and stops. Off the per-frame path of the game: the recording grows.
+    void Record();
+    std::vector<float> TakeRecording();
 
     // The master volume, 0..1, over every voice; the pause sets it to 0.
     void SetMasterVolume(float volume);
@@ -70,6 +83,8 @@ private:
     std::uint32_t device = 0; // SDL_AudioDeviceID; 0 is none
     bool audioSubsystemStarted = false;
     std::int64_t silentFramesDone = 0;
+    bool recording = false;
+    std::vector<float> recorded;
 };
 
 } // namespace roamer

@@ -1,15 +1,18 @@
 #pragma once
 
 // The mixer behind the audio callback: a fixed pool of voices, each playing
-// one clip at its own volume and pitch, summed, scaled by the master volume
-// and clamped. Nothing here allocates, locks or knows SDL, so the audio thread
-// can run it and tests can check its arithmetic directly. It is not thread-safe:
-// AudioSystem holds the device lock around every call from the game thread.
+// one clip at its own volume and pitch, or an engine's note made as it plays
+// (EngineTone), summed, scaled by the master volume and clamped. A volume
+// changed while a voice plays is glided to over a few milliseconds, so the
+// game's once-a-frame changes are not heard as clicks. Nothing here allocates, locks or knows SDL, so the
+// audio thread can run it and tests can check its arithmetic directly. It is not thread-safe: AudioSystem
+// holds the device lock around every call from the game thread.
 
 #include <array>
 #include <cstdint>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/EngineTone.h"
 
 namespace roamer {
 
@@ -41,6 +44,10 @@ public:
     bool IsPlaying(VoiceHandle voice) const;
     // Volume 0..1, pitch 0..kMaxPitch (2 plays an octave up, twice as fast).
     void SetVoice(VoiceHandle voice, float volume, float pitch);
+    // An engine's note, looping until stopped; taken like a looping clip
+    // when every voice is busy.
+    VoiceHandle PlayEngine(int cylinders, float rpm, float load, float volume);
+    void SetEngine(VoiceHandle voice, float rpm, float load, float volume);
     int ActiveVoiceCount() const;
 
     void SetMasterVolume(float volume);
@@ -62,8 +69,11 @@ private:
         const AudioClip* clip = nullptr;
         double position = 0.0; // in clip samples
         double baseStep = 1.0; // clip samples per output sample at pitch 1
-        float volume = 1.0f;
+        float volume = 1.0f;   // wanted
+        float gain = 1.0f;     // heard: glides to volume
         float pitch = 1.0f;
+        bool engine = false; // an EngineTone, not a clip
+        EngineTone tone;
         bool loop = false;
         bool active = false;
         std::uint32_t generation = 0;
@@ -73,6 +83,9 @@ private:
     Voice* Find(VoiceHandle voice);
     const Voice* Find(VoiceHandle voice) const;
     int ChooseVoice() const;
+    Voice& Take(float volume, bool loop);
+    void MixClip(Voice& v, float* out, int frames, int channels);
+    void MixEngine(Voice& v, float* out, int frames, int channels);
     static void Finish(Voice& voice);
     // Wraps a looping voice and ends a one-shot that ran past its last sample.
     static void Settle(Voice& voice);

@@ -109,6 +109,136 @@ AudioClip MakeBlowoff(int index) {
     return clip;
 }
 
+// A loop of `seconds` whose end runs on into its start: made `overlap`
+// seconds longer, then the extra tail is faded into the head, so the sample
+// after the last is (nearly) the first and the turn round is not heard.
+void CloseLoop(std::vector<float>& samples, double overlap) {
+    const auto extra = static_cast<std::size_t>(overlap * kSynthSampleRate);
+    if (extra == 0 || samples.size() <= 2 * extra)
+        return;
+    const std::size_t length = samples.size() - extra;
+    for (std::size_t i = 0; i < extra; ++i) {
+        const float w = static_cast<float>(i) / static_cast<float>(extra);
+        samples[i] = samples[i] * w + samples[length + i] * (1.0f - w);
+    }
+    samples.resize(length);
+}
+
+// Tyres sliding on asphalt: a screech that wavers around 1 kHz over a
+// band of rasping noise. Vibrato rates and tones are whole cycles per loop.
+AudioClip MakeSqueal() {
+    constexpr double kLoop = 1.0, kOverlap = 0.1;
+    AudioClip clip = Blank("squeal", kLoop + kOverlap);
+    Noise noise(23);
+    double low = 0.0, band = 0.0; // state-variable band-pass around 1.4 kHz
+    const double f = 2.0 * std::sin(std::numbers::pi * 1400.0 / kSynthSampleRate);
+    double phaseA = 0.0, phaseB = 0.0;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kSynthSampleRate;
+        const double wobble = std::sin(kTwoPi * 6.0 * t) + 0.5 * std::sin(kTwoPi * 11.0 * t + 1.0);
+        phaseA += (980.0 + 45.0 * wobble) / kSynthSampleRate;
+        phaseB += (1510.0 - 30.0 * wobble) / kSynthSampleRate;
+        const double high = noise.Next() - low - 0.25 * band;
+        band += f * high;
+        low += f * band;
+        const double tone = std::sin(kTwoPi * phaseA) + 0.35 * std::sin(kTwoPi * phaseB);
+        const double flutter = 0.75 + 0.25 * std::sin(kTwoPi * 17.0 * t);
+        clip.samples[i] = static_cast<float>(0.6 * tone * flutter + 0.5 * band);
+    }
+    CloseLoop(clip.samples, kOverlap);
+    NormalisePeak(clip.samples, 0.6f);
+    return clip;
+}
+
+// A body hitting something: a falling low thump, a burst of dull noise and a
+// short rattle of panels.
+AudioClip MakeThud() {
+    AudioClip clip = Blank("thud", 0.45);
+    Noise noise(31);
+    double dull = 0.0, phase = 0.0;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kSynthSampleRate;
+        phase += (45.0 + 75.0 * std::exp(-t / 0.04)) / kSynthSampleRate;
+        const double thump = std::sin(kTwoPi * phase) * std::exp(-t / 0.09);
+        dull += (noise.Next() - dull) * 0.08;
+        const double crunch = dull * 3.0 * std::exp(-t / 0.03);
+        const double rattle =
+            std::sin(kTwoPi * 310.0 * t) * std::sin(kTwoPi * 23.0 * t) * std::exp(-t / 0.06);
+        clip.samples[i] = static_cast<float>(thump + 0.6 * crunch + 0.25 * rattle) *
+                          std::min(1.0f, static_cast<float>(t / 0.002));
+    }
+    NormalisePeak(clip.samples, 0.9f);
+    return clip;
+}
+
+// The indicator relay: a dry plastic tick (played lower for the tock).
+AudioClip MakeTick() {
+    AudioClip clip = Blank("tick", 0.025);
+    Noise noise(41);
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kSynthSampleRate;
+        const double body = std::sin(kTwoPi * 2600.0 * t) * std::exp(-t / 0.0025);
+        const double snap = noise.Next() * std::exp(-t / 0.0006);
+        clip.samples[i] = static_cast<float>(0.7 * body + 0.5 * snap);
+    }
+    NormalisePeak(clip.samples, 0.6f);
+    return clip;
+}
+
+// A gear going in: a short mechanical clunk.
+AudioClip MakeShift() {
+    AudioClip clip = Blank("shift", 0.12);
+    Noise noise(53);
+    double dull = 0.0;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kSynthSampleRate;
+        dull += (noise.Next() - dull) * 0.2;
+        const double knock = std::sin(kTwoPi * 180.0 * t) * std::exp(-t / 0.02);
+        const double click = dull * std::exp(-t / 0.008);
+        clip.samples[i] = static_cast<float>(0.8 * knock + 0.7 * click);
+    }
+    NormalisePeak(clip.samples, 0.6f);
+    return clip;
+}
+
+// A car horn: two reedy tones a third apart. Both are whole cycles over the
+// loop (0.2 s: 84 and 104), so it loops as long as the key is held.
+AudioClip MakeHorn() {
+    AudioClip clip = Blank("horn", 0.2);
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kSynthSampleRate;
+        double value = 0.0;
+        for (const double tone : {420.0, 520.0})
+            for (int h = 1; h <= 9; h += 2) // odd harmonics: the buzz of a diaphragm
+                value += std::sin(kTwoPi * tone * h * t) / (h * 0.8 + 0.2);
+        clip.samples[i] = static_cast<float>(value);
+    }
+    NormalisePeak(clip.samples, 0.7f);
+    return clip;
+}
+
+// The city far off: a low roar of traffic that swells and fades, and a thin
+// hiss of wind over it. Quiet by design; a loop of several seconds.
+AudioClip MakeCityAmbience() {
+    constexpr double kLoop = 8.0, kOverlap = 0.5;
+    AudioClip clip = Blank("city_ambience", kLoop + kOverlap);
+    Noise noise(61);
+    double roar = 0.0, roar2 = 0.0, hiss = 0.0;
+    for (std::size_t i = 0; i < clip.samples.size(); ++i) {
+        const double t = static_cast<double>(i) / kSynthSampleRate;
+        const double n = noise.Next();
+        roar += (n - roar) * 0.01;
+        roar2 += (roar - roar2) * 0.02;
+        hiss += (n - hiss) * 0.3;
+        const double swell =
+            0.7 + 0.2 * std::sin(kTwoPi * t / 8.0) + 0.1 * std::sin(kTwoPi * 3.0 * t / 8.0 + 2.0);
+        clip.samples[i] = static_cast<float>(roar2 * 12.0 * swell + 0.02 * (hiss - roar));
+    }
+    CloseLoop(clip.samples, kOverlap);
+    NormalisePeak(clip.samples, 0.5f);
+    return clip;
+}
+
 std::optional<int> BlowoffIndex(std::string_view name) {
     constexpr std::string_view kPrefix = "blowoff_";
     if (!name.starts_with(kPrefix))
@@ -129,6 +259,18 @@ std::optional<AudioClip> MakeBuiltInClip(std::string_view name) {
         return MakeClick();
     if (name == "engine")
         return MakeEngineNote();
+    if (name == "squeal")
+        return MakeSqueal();
+    if (name == "thud")
+        return MakeThud();
+    if (name == "tick")
+        return MakeTick();
+    if (name == "shift")
+        return MakeShift();
+    if (name == "horn")
+        return MakeHorn();
+    if (name == "city_ambience")
+        return MakeCityAmbience();
     if (const std::optional<int> index = BlowoffIndex(name))
         return MakeBlowoff(*index);
     return std::nullopt;

@@ -4,7 +4,15 @@
 //   "click"                      a short UI click;
 //   "engine"                     a looping engine note, at pitch 1 the sound of
 //                                a four-cylinder engine at kEngineNoteRpm;
-//   "blowoff_0".."blowoff_3"     turbo blow-off hisses of different lengths.
+//   "blowoff_0".."blowoff_3"     turbo blow-off hisses of different lengths;
+//   "squeal"                     tyres sliding, a loop;
+//   "thud"                       a body hitting something;
+//   "tick"                       the indicator relay;
+//   "shift"                      a gear going in;
+//   "horn"                       a car horn, a loop;
+//   "city_ambience"              distant traffic and wind, a quiet loop.
+// (A car's running engine is not a clip but a voice of its own, EngineTone;
+// "engine" stays for scenes that loop a note on a plain AudioSource.)
 // A WAV file of the same name under assets/sounds/ takes precedence.
 
 #include <optional>

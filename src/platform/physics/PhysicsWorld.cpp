@@ -957,6 +957,7 @@ void PhysicsWorld::Step(float dt) {
     bullet->world.updateAabbs();
     bullet->world.awake = nullptr;
     WriteBack();
+    GatherImpacts();
     CollectTriggerPairs();
     DispatchTriggerEvents();
     RebuildFixedTree();
@@ -1173,6 +1174,29 @@ void PhysicsWorld::WriteBack() {
         b->writtenRotation = t.rotation();
         b->velocity = b->writtenVelocity = ToGlm(rb.getLinearVelocity());
         b->angularVelocity = b->writtenAngularVelocity = ToGlm(rb.getAngularVelocity());
+    }
+}
+
+// Only reads what the solver left in the contacts: the step is the same with
+// or without anyone listening.
+void PhysicsWorld::GatherImpacts() {
+    for (Rigidbody* b : bodies)
+        b->impactImpulse = 0.0f;
+    btCollisionDispatcher& dispatcher = bullet->dispatcher;
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        Rigidbody* a = BodyOf(m->getBody0());
+        Rigidbody* b = BodyOf(m->getBody1());
+        if (a == nullptr && b == nullptr)
+            continue;
+        // The points of one manifold share one touch between two objects.
+        float impulse = 0.0f;
+        for (int j = 0; j < m->getNumContacts(); ++j)
+            impulse += static_cast<float>(m->getContactPoint(j).getAppliedImpulse());
+        for (Rigidbody* body : {a, b})
+            if (body != nullptr)
+                body->impactImpulse = std::max(body->impactImpulse, impulse);
     }
 }
 

@@ -11,7 +11,8 @@
 //   2. wheels cast their rays and apply suspension and tyre forces;
 //   3. Bullet steps once by the fixed time (no sub-steps, no interpolation,
 //      no motion states: poses are read from the bodies themselves);
-//   4. dynamic bodies' poses and velocities are written back to their objects;
+//   4. dynamic bodies' poses and velocities are written back to their objects,
+//      with the strongest contact impulse of the step (impactImpulse);
 //   5. trigger events: the pairs of (trigger, collider) in exact contact are
 //      sorted by the order in which the two joined the world and compared with
 //      the last step's: OnTriggerEnter for new pairs, OnTriggerStay for pairs
@@ -122,6 +123,7 @@ private:
     void SimulateWheels(float dt);
     void GatherWheelGround(const Rigidbody& body);
     void WriteBack();
+    void GatherImpacts();
     void CollectTriggerPairs();
     void AddTriggerPair(const btCollisionObject* a, int partA, const btCollisionObject* b, int partB);
     void DispatchTriggerEvents();

@@ -45,6 +45,10 @@ public:
     glm::vec3 centerOfMass{0.0f};    // in the object's local space
     glm::vec3 velocity{0.0f};        // m/s, world
     glm::vec3 angularVelocity{0.0f}; // rad/s, world axes
+    // Read: the strongest impulse (N s) that one solid object touching the
+    // body gave it in the last physics step (wheels and triggers aside); a
+    // crash's sound follows it.
+    float impactImpulse = 0.0f;
 
     void Reflect(Reflector& r) override;
     void OnEnable() override;

@@ -45,6 +45,8 @@ Key DrivingFlag(SDL_Scancode code) {
         return &DrivingKeys::shiftUp;
     case SDL_SCANCODE_F:
         return &DrivingKeys::shiftDown;
+    case SDL_SCANCODE_N:
+        return &DrivingKeys::horn;
     default:
         return nullptr;
     }

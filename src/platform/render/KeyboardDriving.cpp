@@ -69,6 +69,7 @@ void KeyboardDriving::Apply(VehicleControls* controls, float deltaTime) {
         controls->highBeam = result.highBeam;
         controls->indicator = result.indicator;
         controls->gearChange = result.gearChange;
+        controls->horn = result.horn;
     }
     wasInPlay = inPlay;
 }

@@ -44,6 +44,7 @@ void PlayerInput::Update(const DrivingKeys& keys, float dt, VehicleControls& con
     controls.brake = brake;
     controls.steer = steer;
     controls.handbrake = keys.handbrake ? 1.0f : 0.0f;
+    controls.horn = keys.horn;
     if (Pressed(keys.lowBeam, previous.lowBeam))
         controls.lowBeam = !controls.lowBeam;
     if (Pressed(keys.highBeam, previous.highBeam))

@@ -12,6 +12,7 @@
 //   L             low beam on/off     H           high beam on/off
 //   Q             left indicator      E           right indicator
 //   X             hazard lights       R / F       shift up / down (manual gearbox)
+//   N             horn (while held)
 // The indicator and hazard keys toggle: pressing the key of the state shown
 // switches it off, any other switches to it.
 //
@@ -37,6 +38,7 @@ struct DrivingKeys {
     bool hazard = false;
     bool shiftUp = false;
     bool shiftDown = false;
+    bool horn = false;
     // A game controller: 0..1 triggers, -1..1 stick.
     float throttleAxis = 0.0f;
     float brakeAxis = 0.0f;

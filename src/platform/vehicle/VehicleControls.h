@@ -16,6 +16,7 @@ struct VehicleControls {
     bool lowBeam = false;
     bool highBeam = false;
     IndicatorState indicator = IndicatorState::Off;
+    bool horn = false;  // sounds while held
     int gearChange = 0; // manual gearbox: +1 shift up, -1 shift down, consumed by the controller
 };
 

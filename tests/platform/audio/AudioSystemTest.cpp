@@ -112,6 +112,28 @@ TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentWithoutAnError) {
     EXPECT_TRUE(engineNote.isPlaying());
 }
 
+TEST_F(AudioTest, ARecordingHoldsWhatADeviceWouldHaveHeardOverTheTimeThatPassed) {
+    AudioSystem& audio = AudioSystem::Get();
+    Seconds(0.5); // before it: not recorded
+    audio.Record();
+    audio.PlayEngine(4, 3000.0f, 1.0f, 1.0f);
+    Seconds(0.5);
+    AudioListener::SetVolume(0.0f);
+    Seconds(0.5);
+    const std::vector<float> heard = audio.TakeRecording();
+    ASSERT_NEAR(static_cast<double>(heard.size()), AudioSystem::kOutputRate, 2.0);
+    auto level = [&](std::size_t from, std::size_t to) {
+        float peak = 0.0f;
+        for (std::size_t i = from; i < to; ++i)
+            peak = std::max(peak, std::fabs(heard[i]));
+        return peak;
+    };
+    EXPECT_GT(level(0, heard.size() / 2), 0.1f);
+    EXPECT_EQ(level(heard.size() / 2 + 10, heard.size()), 0.0f) << "the master volume is heard too";
+    Seconds(0.5);
+    EXPECT_TRUE(audio.TakeRecording().empty()) << "taking it ends it";
+}
+
 TEST_F(AudioTest, TheDummyDriverOpensADeviceThatMixes) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioSystem& audio = AudioSystem::Get();
@@ -120,7 +142,9 @@ TEST_F(AudioTest, TheDummyDriverOpensADeviceThatMixes) {
     AudioSource& note = Source("engine", true);
     EXPECT_TRUE(note.isPlaying());
     note.pitch = 2.5f;
+    const VoiceHandle made = audio.PlayEngine(4, 3000.0f, 1.0f, 1.0f); // mixed on the device's thread
     Seconds(0.1);
+    EXPECT_TRUE(audio.IsPlaying(made));
     note.Stop();
     EXPECT_FALSE(note.isPlaying());
     audio.CloseDevice();
@@ -196,7 +220,7 @@ TEST_F(AudioTest, ClipsThatCannotBeHadAreReportedOnceAndNeverCrash) {
         bool found;              // a built-in sound stands in
     };
     const Case cases[] = {
-        {"horn", nullptr, false},
+        {"doorbell", nullptr, false},
         {"blowoff_1", "RIFF garbage", true},
         {"siren", "RIFF garbage", false},
         {"../outside", nullptr, false},

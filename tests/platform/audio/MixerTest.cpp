@@ -169,6 +169,49 @@ TEST(MixerTest, AdvancingWithoutOutputEndsSoundsWhenMixingWould) {
     EXPECT_FALSE(advanced.IsPlaying(b));
 }
 
+TEST(MixerTest, AVolumeChangedWhilePlayingGlidesThereInsteadOfClicking) {
+    const AudioClip clip = Constant(0.5f, 48000);
+    Mixer mixer(kRate);
+    const VoiceHandle voice = mixer.Play(clip, 1.0f, 1.0f, true);
+    EXPECT_FLOAT_EQ(MixMono(mixer, 1)[0], 0.5f) << "a new sound starts at its volume";
+    mixer.SetVoice(voice, 0.0f, 1.0f);
+    const std::vector<float> out = MixMono(mixer, 2400); // 50 ms
+    EXPECT_GT(out[0], 0.49f);
+    for (std::size_t i = 1; i < out.size(); ++i)
+        ASSERT_LE(out[i], out[i - 1]) << "down all the way, at " << i;
+    EXPECT_LT(out.back(), 0.001f);
+}
+
+TEST(MixerTest, AnEngineVoicePlaysUntilStoppedAndOnlyEngineCallsSteerIt) {
+    Mixer mixer(kRate);
+    const AudioClip clip = Constant(0.25f, 100);
+    const VoiceHandle note = mixer.PlayEngine(4, 2000.0f, 0.5f, 1.0f);
+    const VoiceHandle sample = mixer.Play(clip, 1.0f, 1.0f, false);
+    mixer.Advance(kRate * 10);
+    EXPECT_TRUE(mixer.IsPlaying(note));
+    EXPECT_FALSE(mixer.IsPlaying(sample));
+
+    mixer.SetEngine(note, 3000.0f, 1.0f, 0.0f);
+    MixMono(mixer, 4800);
+    for (float s : MixMono(mixer, 480))
+        EXPECT_NEAR(s, 0.0f, 1e-3f) << "turned down";
+    const VoiceHandle other = mixer.Play(clip, 1.0f, 1.0f, true);
+    mixer.SetEngine(other, 3000.0f, 1.0f, 0.0f); // not an engine: nothing
+    EXPECT_FLOAT_EQ(MixMono(mixer, 1)[0], 0.25f);
+
+    // A stopped engine and nonsense values are silence or safe, never noise.
+    mixer.Stop(other);
+    mixer.SetEngine(note, NAN, NAN, 1.0f);
+    for (float s : MixMono(mixer, 4800))
+        ASSERT_TRUE(std::isfinite(s) && std::fabs(s) <= 1.0f);
+    mixer.SetEngine(note, 0.0f, 0.0f, 1.0f);
+    MixMono(mixer, 24000); // running down
+    for (float s : MixMono(mixer, 480))
+        EXPECT_EQ(s, 0.0f) << "an engine at 0 rpm makes no sound";
+    mixer.Stop(note);
+    EXPECT_EQ(mixer.ActiveVoiceCount(), 0);
+}
+
 TEST(MixerTest, NonsenseVolumesAndPitchesAreMadeSafe) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(Mixer::SanitiseVolume(nan), 0.0f);

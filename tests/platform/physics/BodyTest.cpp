@@ -16,6 +16,32 @@ TEST_F(PhysicsTest, DroppedBoxComesToRestOnTheGroundAndSleeps) {
     EXPECT_TRUE(body->IsSleeping());
 }
 
+// The landing is one strong contact; resting, and a trigger passed through,
+// are not. The impulse a landing takes is the momentum it loses.
+TEST_F(PhysicsTest, TheStrongestContactImpulseOfAStepIsReportedOnTheBody) {
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    Box("Gate", {0, 3, 0}, {4, 1, 4}, true);
+    GameObject* crate = Object("Crate", {0, 5, 0});
+    auto* body = crate->AddComponent<Rigidbody>();
+    body->mass = 50.0f;
+    crate->AddComponent<BoxCollider>();
+    float strongest = 0.0f, fallSpeed = 0.0f;
+    for (int step = 0; step < 120; ++step) {
+        const float speed = -body->velocity.y;
+        Steps(1);
+        if (body->impactImpulse > strongest) {
+            strongest = body->impactImpulse;
+            fallSpeed = speed;
+        }
+        if (crate->transform().position().y > 2.6f) {
+            EXPECT_EQ(body->impactImpulse, 0.0f) << "falling through the trigger, step " << step;
+        }
+    }
+    EXPECT_GT(fallSpeed, 8.0f);
+    EXPECT_NEAR(strongest, body->mass * fallSpeed, 0.35f * body->mass * fallSpeed);
+    EXPECT_LT(body->impactImpulse, 0.1f * strongest) << "resting weighs, it does not hit";
+}
+
 // Code that moves a body's transform teleports it; its velocity carries on.
 // A velocity written replaces the body's.
 TEST_F(PhysicsTest, MovedTransformTeleportsAndWrittenVelocityTakesOver) {

@@ -51,6 +51,14 @@ TEST(PlayerInput, SteeringSwingsToTheKeyAndReturnsToCentre) {
     EXPECT_GT(d.controls.steer - (-1.0f), fresh.controls.steer);
 }
 
+TEST(PlayerInput, TheHornSoundsWhileItsKeyIsHeld) {
+    Driver d;
+    d.Hold({.horn = true}, 0.5f);
+    EXPECT_TRUE(d.controls.horn);
+    d.Hold({}, kFrame);
+    EXPECT_FALSE(d.controls.horn) << "held, not toggled";
+}
+
 TEST(PlayerInput, ControllerAxesWinOverTheKeys) {
     Driver d;
     d.Hold({.throttle = false, .left = true, .throttleAxis = 0.4f, .steerAxis = 0.6f}, kFrame);
