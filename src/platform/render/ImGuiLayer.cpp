@@ -86,6 +86,11 @@ ImDrawList& ImGuiLayer::DrawList() const {
 
 void ImGuiLayer::EndFrame() {
     ImGui::Render();
+    const ImDrawData* data = ImGui::GetDrawData();
+    drawCalls = 0;
+    triangles = data->TotalIdxCount / 3;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        drawCalls += data->CmdLists[i]->CmdBuffer.Size;
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

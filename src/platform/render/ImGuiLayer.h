@@ -29,6 +29,9 @@ public:
     // Where the screens are drawn: behind anything ImGui itself might show.
     ImDrawList& DrawList() const;
     void EndFrame();
+    // The last EndFrame's draw commands and triangles.
+    int DrawCalls() const { return drawCalls; }
+    long long Triangles() const { return triangles; }
 
     // The loaded font best suited to text of `pixels` height.
     ImFont* FontFor(float pixels) const;
@@ -41,6 +44,8 @@ private:
     ImFont* small = nullptr;
     ImFont* large = nullptr;
     bool backendReady = false;
+    int drawCalls = 0;
+    long long triangles = 0;
 };
 
 } // namespace roamer

@@ -66,6 +66,15 @@ void Presenter::Draw(glm::ivec2 size, float realDelta) {
     imgui->EndFrame();
 }
 
+RenderStats Presenter::Stats() const {
+    if (!Ok())
+        return {};
+    RenderStats s = scene->Stats();
+    s.uiDrawCalls = imgui->DrawCalls();
+    s.uiTriangles = imgui->Triangles();
+    return s;
+}
+
 bool Presenter::VideoCovers() {
     if (!video.Showing()) {
         videoCovered = false;

@@ -189,6 +189,8 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
                          float realDelta) {
     if (!Ok() || size.x <= 0 || size.y <= 0)
         return;
+    stats.sceneDrawCalls = 0;
+    stats.sceneTriangles = 0;
     particles.Step(scene.emitters, gameTime, gameDelta);
     PrepareInstances(scene);
     glEnable(GL_DEPTH_TEST);
@@ -453,6 +455,8 @@ void SceneRenderer::DrawBuckets(int first, int last) {
         const bool mirrored = (k % kCoarse) >= kMirrored;
         glFrontFace(mirrored ? GL_CCW : GL_CW);
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, instances);
+        stats.sceneDrawCalls += 1;
+        stats.sceneTriangles += static_cast<std::int64_t>(m.indexCount / 3) * instances;
     }
 }
 
@@ -475,6 +479,8 @@ void SceneRenderer::DrawParticles(const View& view) {
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleArray);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+    stats.sceneDrawCalls += 1;
+    stats.sceneTriangles += 2 * static_cast<std::int64_t>(count);
     glEnable(GL_CULL_FACE);
     glUseProgram(meshShader.Id());
 }

@@ -13,6 +13,7 @@
 #include "platform/render/ChaseCamera.h"
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ParticlePool.h"
+#include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/ShaderProgram.h"
 
@@ -44,6 +45,8 @@ public:
     // Draws into the bound framebuffer of `size` pixels. `gameDelta` moves the
     // particles (game time), `realDelta` the chase camera.
     void Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta, float realDelta);
+    // The last Draw's draw calls and triangles (the scene's fields only).
+    const RenderStats& Stats() const { return stats; }
 
 private:
     struct View {
@@ -84,6 +87,7 @@ public:
 
 private:
     std::string error;
+    RenderStats stats;
     std::unique_ptr<MeshLibrary> meshes;
     ShaderProgram meshShader;
     ShaderProgram particleShader;
