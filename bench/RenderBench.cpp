@@ -13,7 +13,10 @@
 // less, on two of the software renderer's threads, as on the CI machine:
 // LP_NUM_THREADS is 2 unless the environment says otherwise.
 //
-//   roamer_render_bench [ASSETS_DIR] [SCENE...]
+//   roamer_render_bench [--shots DIR] [ASSETS_DIR] [SCENE...]
+//
+// --shots writes a few frames of each path to DIR as PNG files, untimed, to
+// compare what two builds draw.
 
 #include <algorithm>
 #include <chrono>
@@ -36,6 +39,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Presenter.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/vehicle/VehicleController.h"
 #include "support/TempDirectory.h" // tests/support
@@ -53,6 +57,7 @@ constexpr int kTurnFrames = 240;  // once round
 constexpr int kOrbitFrames = 480; // the showrooms: once round the car
 constexpr float kStep = 1.0f / 60.0f;
 constexpr double kGoalMs = 1000.0 / 60.0;
+constexpr int kShotFrames[] = {0, 120, 239, 300, 360, 420};
 
 struct Row {
     int scene;
@@ -121,7 +126,10 @@ private:
 
 class SceneRun {
 public:
-    SceneRun(const std::filesystem::path& assets, const Row& row, Window& window) : row(row), window(window) {
+    SceneRun(const std::filesystem::path& assets, const Row& row, Window& window, std::filesystem::path shots)
+        : row(row),
+          window(window),
+          shots(std::move(shots)) {
         session = std::make_unique<GameSession>(SessionOptions{.assetsDirectory = assets,
                                                                .dataDirectory = data.Path(),
                                                                .seed = 1,
@@ -215,6 +223,10 @@ private:
         glFinish();
         const Clock::time_point drawn = Clock::now();
         const std::size_t heap = AllocationCount() - heapBefore;
+        if (r != nullptr && !shots.empty() &&
+            std::find(std::begin(kShotFrames), std::end(kShotFrames), i) != std::end(kShotFrames))
+            Screenshot::Read({kWidth, kHeight})
+                .WritePng((shots / (std::to_string(row.scene) + "-" + std::to_string(i) + ".png")).string());
         window.Swap();
         if (r == nullptr)
             return;
@@ -240,6 +252,7 @@ private:
     std::unique_ptr<Presenter> presenter;
     std::unique_ptr<CityCamera> city;
     Transform* pivot = nullptr;
+    std::filesystem::path shots;
     std::string error;
 };
 
@@ -253,9 +266,13 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "2", 0);
     std::filesystem::path assets = ROAMER_ASSETS_DIR;
     std::vector<int> only;
+    std::filesystem::path shots;
     for (int a = 1; a < argc; ++a) {
         const std::string arg = argv[a];
-        if (!arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (arg == "--shots" && a + 1 < argc)
+            shots = argv[++a];
+        else if (!arg.empty() &&
+                 std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; }))
             only.push_back(std::stoi(arg));
         else
             assets = arg;
@@ -280,7 +297,7 @@ int main(int argc, char** argv) {
     for (const Row& row : kRows) {
         if (!only.empty() && std::find(only.begin(), only.end(), row.scene) == only.end())
             continue;
-        SceneRun run(assets, row, *window);
+        SceneRun run(assets, row, *window, shots);
         if (!run.Error().empty()) {
             std::printf("%-14s failed: %s\n", row.name, run.Error().c_str());
             failed = true;

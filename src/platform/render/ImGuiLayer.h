@@ -35,6 +35,13 @@ public:
 
     // The loaded font best suited to text of `pixels` height.
     ImFont* FontFor(float pixels) const;
+    // The large font and the GL texture of the atlas it lives in, for text
+    // drawn in the 3D scene (made now if ImGui has not drawn yet).
+    struct SceneFont {
+        const ImFont* font = nullptr;
+        unsigned texture = 0;
+    };
+    SceneFont FontForScene();
 
 private:
     void LoadFonts(const std::string& fontFile);

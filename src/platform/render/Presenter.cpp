@@ -24,8 +24,12 @@ Presenter::Presenter(Engine& engine, const std::string& fontFile)
         return;
     }
     imgui = std::make_unique<ImGuiLayer>(fontFile);
-    if (!imgui->Ok())
+    if (!imgui->Ok()) {
         error = imgui->Error();
+        return;
+    }
+    const ImGuiLayer::SceneFont font = imgui->FontForScene();
+    scene->SetTextFont(font.font, font.texture);
 }
 
 Presenter::~Presenter() = default;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -39,7 +40,11 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+// The light counts come first, as constants (see MeshProgramFor): loops of a
+// known length are unrolled and read their uniforms directly, where a loop
+// bounded by a uniform makes the software renderer fetch every array element
+// lane by lane, which cost the frame more than everything else in it.
+const char* const kMeshFragment = R"(
 const int kMaxSuns = 2;
 const int kMaxLamps = 8;
 in vec3 vWorld;
@@ -47,10 +52,8 @@ in vec3 vNormal;
 in vec4 vColor;
 in float vEmission;
 uniform vec3 uAmbient;
-uniform int uSunCount;
 uniform vec3 uSunDirection[kMaxSuns];
 uniform vec3 uSunRadiance[kMaxSuns];
-uniform int uLampCount;
 uniform vec3 uLampPosition[kMaxLamps];
 uniform vec3 uLampRadiance[kMaxLamps];
 uniform float uLampRange[kMaxLamps];
@@ -61,9 +64,9 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient;
-    for (int i = 0; i < uSunCount; ++i)
+    for (int i = 0; i < kSunCount; ++i)
         light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
-    for (int i = 0; i < uLampCount; ++i) {
+    for (int i = 0; i < kLampCount; ++i) {
         vec3 toLamp = uLampPosition[i] - vWorld;
         float distance = length(toLamp);
         vec3 l = toLamp / max(distance, 1e-4);
@@ -140,17 +143,44 @@ float LargestScale(const glm::mat4& m) {
 
 } // namespace
 
+bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why) {
+    const std::string fragment = "#version 330 core\nconst int kSunCount = " + std::to_string(suns) +
+                                 ";\nconst int kLampCount = " + std::to_string(lamps) + ";\n" + kMeshFragment;
+    if (!program.shader.Build(kMeshVertex, fragment.c_str(), why))
+        return false;
+    const ShaderProgram& s = program.shader;
+    program.uniforms = {
+        s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunDirection"),
+        s.Uniform("uSunRadiance"),    s.Uniform("uLampPosition"),  s.Uniform("uLampRadiance"),
+        s.Uniform("uLampRange"),      s.Uniform("uLampDirection"), s.Uniform("uLampCosOuter")};
+    return true;
+}
+
+const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps) {
+    MeshProgram& p = meshPrograms[static_cast<std::size_t>(suns * (kMaxLamps + 1) + lamps)];
+    if (!p.tried) {
+        p.tried = true;
+        std::string why;
+        if (!BuildMeshProgram(p, suns, lamps, why))
+            variantError = why;
+    }
+    return p.shader.Id() != 0 ? &p : &meshPrograms[0];
+}
+
 SceneRenderer::SceneRenderer() {
-    if (!meshShader.Build(kMeshVertex, kMeshFragment, error))
+    // The unlit program is made now, so that a shader the driver refuses is
+    // reported at start; it also stands in for any other that fails later.
+    if (!texts.Ok()) {
+        error = texts.Error();
+        return;
+    }
+    MeshProgram& unlit = meshPrograms[0];
+    unlit.tried = true;
+    if (!BuildMeshProgram(unlit, 0, 0, error))
         return;
     if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
         return;
     meshes = std::make_unique<MeshLibrary>();
-    const ShaderProgram& s = meshShader;
-    mu = {s.Uniform("uViewProjection"), s.Uniform("uAmbient"),      s.Uniform("uSunCount"),
-          s.Uniform("uSunDirection"),   s.Uniform("uSunRadiance"),  s.Uniform("uLampCount"),
-          s.Uniform("uLampPosition"),   s.Uniform("uLampRadiance"), s.Uniform("uLampRange"),
-          s.Uniform("uLampDirection"),  s.Uniform("uLampCosOuter")};
     glGenBuffers(1, &instanceBuffer);
     pu = {particleShader.Uniform("uViewProjection"), particleShader.Uniform("uCameraRight"),
           particleShader.Uniform("uCameraUp")};
@@ -193,6 +223,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     stats.sceneTriangles = 0;
     particles.Step(scene.emitters, gameTime, gameDelta);
     PrepareInstances(scene);
+    texts.Prepare(scene.texts);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
@@ -288,20 +319,23 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 viewProjection = view.projection * view.view;
-    glUseProgram(meshShader.Id());
-    glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    UploadLights(scene, view.position);
+    UseLights(scene, view.position, viewProjection);
     glDisable(GL_BLEND);
     DrawMeshes(view, viewProjection);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    if (const std::int64_t triangles = texts.Draw(viewProjection); triangles > 0) {
+        stats.sceneDrawCalls += 1;
+        stats.sceneTriangles += triangles;
+        currentProgram = nullptr; // the labels' own program is bound
+    }
     DrawBuckets(kTransparent, kBuckets);
     DrawParticles(view);
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::UploadLights(const SceneSnapshot& scene, glm::vec3 viewer) {
+void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, const glm::mat4& viewProjection) {
     glm::vec3 sunDirection[kMaxSuns];
     glm::vec3 sunRadiance[kMaxSuns];
     int suns = 0;
@@ -344,20 +378,52 @@ void SceneRenderer::UploadLights(const SceneSnapshot& scene, glm::vec3 viewer) {
     }
     const glm::vec3 ambient(std::isfinite(scene.ambientIntensity) ? std::max(scene.ambientIntensity, 0.0f)
                                                                   : 0.0f);
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
-    glUniform1i(mu.sunCount, suns);
-    if (suns > 0) {
-        glUniform3fv(mu.sunDirection, suns, glm::value_ptr(sunDirection[0]));
-        glUniform3fv(mu.sunRadiance, suns, glm::value_ptr(sunRadiance[0]));
+    viewLamps = lamps;
+    for (int k = 0; k < lamps; ++k) {
+        lampPosition[static_cast<std::size_t>(k)] = position[k];
+        lampReach[static_cast<std::size_t>(k)] = range[k];
     }
-    glUniform1i(mu.lampCount, lamps);
-    if (lamps > 0) {
-        glUniform3fv(mu.lampPosition, lamps, glm::value_ptr(position[0]));
-        glUniform3fv(mu.lampRadiance, lamps, glm::value_ptr(radiance[0]));
-        glUniform3fv(mu.lampDirection, lamps, glm::value_ptr(direction[0]));
-        glUniform1fv(mu.lampRange, lamps, range);
-        glUniform1fv(mu.lampCosOuter, lamps, cosOuter);
+    litProgram = MeshProgramFor(suns, lamps);
+    unlitProgram = MeshProgramFor(suns, 0);
+    for (const MeshProgram* program : {unlitProgram, litProgram}) {
+        const MeshUniforms& u = program->uniforms;
+        glUseProgram(program->shader.Id());
+        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
+        if (suns > 0) {
+            glUniform3fv(u.sunDirection, suns, glm::value_ptr(sunDirection[0]));
+            glUniform3fv(u.sunRadiance, suns, glm::value_ptr(sunRadiance[0]));
+        }
+        if (lamps > 0 && program == litProgram) {
+            glUniform3fv(u.lampPosition, lamps, glm::value_ptr(position[0]));
+            glUniform3fv(u.lampRadiance, lamps, glm::value_ptr(radiance[0]));
+            glUniform3fv(u.lampDirection, lamps, glm::value_ptr(direction[0]));
+            glUniform1fv(u.lampRange, lamps, range);
+            glUniform1fv(u.lampCosOuter, lamps, cosOuter);
+        }
     }
+    currentProgram = litProgram;
+}
+
+void SceneRenderer::UseProgram(const MeshProgram* program) {
+    if (program == currentProgram)
+        return;
+    currentProgram = program;
+    glUseProgram(program->shader.Id());
+}
+
+// A lamp adds nothing where it is a range or more away (its fade is zero).
+// Every pixel of an object lies within its bounding sphere; the margin keeps
+// rounding on the lamp's side.
+bool SceneRenderer::ReachedByLamp(glm::vec3 centre, float radius) const {
+    for (int k = 0; k < viewLamps; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const float reach = lampReach[i] * 1.001f + radius + 0.01f;
+        const glm::vec3 d = lampPosition[i] - centre;
+        if (glm::dot(d, d) < reach * reach)
+            return true;
+    }
+    return false;
 }
 
 // Once a frame, for all views: each mesh's instance data, bounds and bucket.
@@ -403,7 +469,9 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         // radius / distance (or radius alone, orthographic) against the same for the threshold.
         const float apparent =
             view.orthographic ? b.radius : b.radius / std::max(glm::distance(b.centre, view.position), 1e-3f);
-        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0);
+        // Blended meshes keep their order among themselves, so they all take the lamps.
+        const bool lit = viewLamps > 0 && (b.bucket >= kTransparent || ReachedByLamp(b.centre, b.radius));
+        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0) + (lit ? kLit : 0);
         ++counts[static_cast<std::size_t>(viewBucket[i])];
     }
     bucketStart[0] = 0;
@@ -439,7 +507,8 @@ void SceneRenderer::DrawBuckets(int first, int last) {
         if (instances <= 0)
             continue;
         const MeshLibrary::GpuMesh& m =
-            meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kTransparent) < kCoarse);
+            meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kLit) < kCoarse);
+        UseProgram((k % kTransparent) >= kLit ? litProgram : unlitProgram);
         glBindVertexArray(m.vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         // GL 3.3 has no base instance: the bucket's start goes in the pointers.
@@ -482,7 +551,7 @@ void SceneRenderer::DrawParticles(const View& view) {
     stats.sceneDrawCalls += 1;
     stats.sceneTriangles += 2 * static_cast<std::int64_t>(count);
     glEnable(GL_CULL_FACE);
-    glUseProgram(meshShader.Id());
+    currentProgram = nullptr; // the next UseProgram binds again
 }
 
 } // namespace roamer

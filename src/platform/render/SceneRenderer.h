@@ -16,6 +16,7 @@
 #include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/WorldTextRenderer.h"
 
 namespace roamer {
 
@@ -45,6 +46,8 @@ public:
     // Draws into the bound framebuffer of `size` pixels. `gameDelta` moves the
     // particles (game time), `realDelta` the chase camera.
     void Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta, float realDelta);
+    // The font the labels in the scene (number plates) are painted in.
+    void SetTextFont(const ImFont* font, unsigned atlasTexture) { texts.SetFont(font, atlasTexture); }
     // The last Draw's draw calls and triangles (the scene's fields only).
     const RenderStats& Stats() const { return stats; }
 
@@ -61,7 +64,9 @@ private:
         float pixelsPerUnit;
     };
     void DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size);
-    void UploadLights(const SceneSnapshot& scene, glm::vec3 viewer);
+    // Picks the nearest lights for the view, the program made for their
+    // numbers, and hands it the view and the lights.
+    void UseLights(const SceneSnapshot& scene, glm::vec3 viewer, const glm::mat4& viewProjection);
     void PrepareInstances(const SceneSnapshot& scene);
     void DrawMeshes(const View& view, const glm::mat4& viewProjection);
     void DrawBuckets(int first, int last);
@@ -87,11 +92,12 @@ public:
 
 private:
     std::string error;
+    std::string variantError; // a later program that failed: the unlit one draws instead
     RenderStats stats;
     std::unique_ptr<MeshLibrary> meshes;
-    ShaderProgram meshShader;
     ShaderProgram particleShader;
     ParticlePool particles;
+    WorldTextRenderer texts;
     ChaseCamera chase;
     unsigned particleArray = 0;
     unsigned particleQuad = 0;
@@ -106,12 +112,15 @@ private:
     };
     // Instances are sorted into buckets that each make one draw: the
     // primitive, whether it mirrors (which turns its winding round), fine or
-    // coarse, and whether it blends; transparent buckets come last.
+    // coarse, whether any of the view's lamps reaches it (the others are drawn
+    // by the program without lamps: a lamp that cannot reach a pixel adds
+    // nothing to it), and whether it blends; transparent buckets come last.
     static constexpr int kPrimitives = 6;
     static constexpr int kMirrored = kPrimitives;
     static constexpr int kCoarse = kPrimitives * 2;
-    static constexpr int kTransparent = kPrimitives * 4;
-    static constexpr int kBuckets = kPrimitives * 8;
+    static constexpr int kLit = kPrimitives * 4;
+    static constexpr int kTransparent = kPrimitives * 8;
+    static constexpr int kBuckets = kPrimitives * 16;
     // Round meshes smaller than this on screen (pixels across) are drawn coarse.
     static constexpr float kCoarseBelowPixels = 64.0f;
     struct Bounds {
@@ -129,9 +138,29 @@ private:
 
     struct MeshUniforms {
         int viewProjection, ambient;
-        int sunCount, sunDirection, sunRadiance;
-        int lampCount, lampPosition, lampRadiance, lampRange, lampDirection, lampCosOuter;
-    } mu{};
+        int sunDirection, sunRadiance;
+        int lampPosition, lampRadiance, lampRange, lampDirection, lampCosOuter;
+    };
+    // One mesh program for each number of suns and lamps, made when first
+    // needed: the fragment shader's light loops have constant lengths.
+    struct MeshProgram {
+        ShaderProgram shader;
+        MeshUniforms uniforms{};
+        bool tried = false;
+    };
+    static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why);
+    const MeshProgram* MeshProgramFor(int suns, int lamps);
+    std::array<MeshProgram, (kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
+    const MeshProgram* currentProgram = nullptr;
+    // The current view's: with its lamps, and with its suns alone.
+    const MeshProgram* litProgram = nullptr;
+    const MeshProgram* unlitProgram = nullptr;
+    void UseProgram(const MeshProgram* program);
+    // The current view's lamps, for the reach test.
+    int viewLamps = 0;
+    std::array<glm::vec3, kMaxLamps> lampPosition{};
+    std::array<float, kMaxLamps> lampReach{};
+    bool ReachedByLamp(glm::vec3 centre, float radius) const;
     struct ParticleUniforms {
         int viewProjection, cameraRight, cameraUp;
     } pu{};

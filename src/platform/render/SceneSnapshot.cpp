@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 
@@ -42,6 +43,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     lights.clear();
     cameras.clear();
     emitters.clear();
+    texts.clear();
     canvases.clear();
     player = nullptr;
     drivenCar = Vehicles::ActivePlayerVehicle();
@@ -49,7 +51,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     const glm::mat4 identity(1.0f);
     for (Scene* scene : {&engine.scenes.GetActiveScene(), &engine.scenes.PersistentScene()})
         for (GameObject* root : scene->Roots())
-            Walk(*root, identity, false);
+            Walk(*root, identity, false, false);
     StableSortSmall(
         cameras, [](const CameraItem& a, const CameraItem& b) { return a.camera->depth < b.camera->depth; });
     StableSortSmall(canvases, [](const CanvasItem& a, const CanvasItem& b) {
@@ -57,7 +59,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     });
 }
 
-void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases) {
+void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases, bool inCanvas) {
     if (!object.activeInHierarchy() || object.IsBeingDestroyed())
         return;
     const glm::mat4 world = parentWorld * LocalMatrix(object.transform());
@@ -69,7 +71,13 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
     static const ComponentType& particleType = ComponentTypeOf<ParticleSystem>();
     static const ComponentType& canvasType = ComponentTypeOf<Canvas>();
     static const ComponentType& vehicleType = ComponentTypeOf<VehicleController>();
+    static const ComponentType& textType = ComponentTypeOf<Text>();
     bool canvasHere = false;
+    // A canvas makes every label on its object and under it part of the screen.
+    if (!inCanvas)
+        for (const auto& component : object.Components())
+            if (&component->Type() == &canvasType)
+                inCanvas = true;
     for (const auto& component : object.Components()) {
         if (!component->enabled() || component->IsBeingDestroyed())
             continue;
@@ -89,6 +97,9 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
         } else if (type == &particleType) {
             emitters.push_back({static_cast<const ParticleSystem*>(component.get()), glm::vec3(world[3]),
                                 Forward(world), component->Handle().index * 2654435761u});
+        } else if (type == &textType) {
+            if (!inCanvas)
+                texts.push_back({world, static_cast<const Text*>(component.get())});
         } else if (type == &canvasType && !skipCanvases) {
             canvases.push_back({static_cast<const Canvas*>(component.get()), &object});
             canvasHere = true;
@@ -97,7 +108,7 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
         }
     }
     for (Transform* child : object.transform().Children())
-        Walk(child->gameObject(), world, skipCanvases || canvasHere);
+        Walk(child->gameObject(), world, skipCanvases || canvasHere, inCanvas);
 }
 
 } // namespace roamer
