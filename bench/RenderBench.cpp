@@ -7,7 +7,9 @@
 // window (traffic, pedestrians, the minimap camera, the HUD), but only the
 // drawing is timed: the presenter's Draw with the GL work finished.
 //
-// A row prints the mean and the worst frame in ms, the frame's draw calls and
+// A row prints the mean and the worst frame in ms, the CPU time of every
+// thread while drawing (the work done, which a busy machine changes less
+// than the wall-clock figures), the frame's draw calls and
 // triangles (mean and most), and fails when a drawn frame after warm-up
 // allocates on the heap. The goal is a mean of 16.7 ms (60 frames a second) or
 // less, on two of the software renderer's threads, as on the CI machine:
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -80,6 +83,7 @@ struct Result {
     std::size_t allocatingFrames = 0;
     std::size_t allocations = 0;
     double meanSimulationMs = 0.0;
+    double meanCpuMs = 0.0; // every thread's CPU time while drawing: the work, whatever the load
 };
 
 // The camera the city rows look through: a full-screen camera under every
@@ -123,6 +127,12 @@ private:
     glm::vec3 start{0.0f};
     float heading = 0.0f;
 };
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 class SceneRun {
 public:
@@ -185,6 +195,7 @@ public:
         r.meanDraws /= n;
         r.meanTriangles /= n;
         r.meanSimulationMs /= n;
+        r.meanCpuMs /= n;
         return r;
     }
 
@@ -218,10 +229,12 @@ private:
             pivot->localRotation = glm::angleAxis(glm::two_pi<float>() * static_cast<float>(i) / kOrbitFrames,
                                                   glm::vec3(0, 1, 0));
         const std::size_t heapBefore = AllocationCount();
+        const double cpuBefore = ProcessCpuMs();
         const Clock::time_point start = Clock::now();
         presenter->Draw({kWidth, kHeight}, kStep);
         glFinish();
         const Clock::time_point drawn = Clock::now();
+        const double cpu = ProcessCpuMs() - cpuBefore;
         const std::size_t heap = AllocationCount() - heapBefore;
         if (r != nullptr && !shots.empty() &&
             std::find(std::begin(kShotFrames), std::end(kShotFrames), i) != std::end(kShotFrames))
@@ -232,6 +245,7 @@ private:
             return;
         const double ms = std::chrono::duration<double, std::milli>(drawn - start).count();
         r->meanMs += ms;
+        r->meanCpuMs += cpu;
         r->worstMs = std::max(r->worstMs, ms);
         r->meanSimulationMs += std::chrono::duration<double, std::milli>(simulated - before).count();
         const RenderStats stats = presenter->Stats();
@@ -291,8 +305,8 @@ int main(int argc, char** argv) {
     }
     std::printf("%dx%d offscreen, %s, LP_NUM_THREADS=%s\n", kWidth, kHeight,
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS"));
-    std::printf("%-14s %5s %8s %8s %7s %7s %10s %10s %8s %7s\n", "scene", "frames", "ms/frame", "worst",
-                "draws", "most", "triangles", "most", "sim ms", "allocs");
+    std::printf("%-14s %5s %8s %8s %7s %7s %7s %10s %10s %7s %7s\n", "scene", "frames", "ms/frame", "worst",
+                "cpu ms", "draws", "most", "triangles", "most", "sim ms", "allocs");
     bool failed = false;
     for (const Row& row : kRows) {
         if (!only.empty() && std::find(only.begin(), only.end(), row.scene) == only.end())
@@ -304,10 +318,10 @@ int main(int argc, char** argv) {
             continue;
         }
         const Result r = run.Measure();
-        std::printf("%d %-12s %5d %8.2f %8.2f %7.1f %7d %10.0f %10lld %8.2f %7zu%s\n", row.scene, row.name,
-                    r.frames, r.meanMs, r.worstMs, r.meanDraws, r.mostDraws, r.meanTriangles,
-                    static_cast<long long>(r.mostTriangles), r.meanSimulationMs, r.allocations,
-                    r.meanMs <= kGoalMs ? "" : "  (over 16.7 ms)");
+        std::printf("%d %-12s %5d %8.2f %8.2f %7.2f %7.1f %7d %10.0f %10lld %7.2f %7zu%s\n", row.scene,
+                    row.name, r.frames, r.meanMs, r.worstMs, r.meanCpuMs, r.meanDraws, r.mostDraws,
+                    r.meanTriangles, static_cast<long long>(r.mostTriangles), r.meanSimulationMs,
+                    r.allocations, r.meanMs <= kGoalMs ? "" : "  (over 16.7 ms)");
         if (r.allocatingFrames != 0) {
             std::printf("  %zu drawn frames allocated on the heap (%zu allocations)\n", r.allocatingFrames,
                         r.allocations);

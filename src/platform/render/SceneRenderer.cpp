@@ -26,6 +26,8 @@ layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
+// The depth pass and the colour pass must put every fragment at the same depth.
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -80,6 +82,11 @@ void main() {
     }
     fragColor = vec4(vColor.rgb * (light + vec3(vEmission)), vColor.a);
 }
+)";
+
+// The depth pass writes depth alone.
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kParticleVertex = R"(#version 330 core
@@ -178,6 +185,9 @@ SceneRenderer::SceneRenderer() {
     unlit.tried = true;
     if (!BuildMeshProgram(unlit, 0, 0, error))
         return;
+    if (!depthProgram.shader.Build(kMeshVertex, kDepthFragment, error))
+        return;
+    depthProgram.uniforms.viewProjection = depthProgram.shader.Uniform("uViewProjection");
     if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
         return;
     meshes = std::make_unique<MeshLibrary>();
@@ -224,6 +234,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     particles.Step(scene.emitters, gameTime, gameDelta);
     PrepareInstances(scene);
     texts.Prepare(scene.texts);
+    depthPass = frameInstances.size() >= kDepthPassFrom && HasStencil();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
@@ -299,6 +310,17 @@ bool SceneRenderer::AnyCameraFillsScreen(const SceneSnapshot& scene) {
     return false;
 }
 
+// The bound draw framebuffer's stencil bits: the window's own, or a target's.
+bool SceneRenderer::HasStencil() {
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER,
+                                          bound == 0 ? GL_STENCIL : GL_DEPTH_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+    return bits >= 8;
+}
+
 float SceneRenderer::SkyBrightness(float ambientIntensity) {
     if (!std::isfinite(ambientIntensity))
         return 1.0f;
@@ -316,7 +338,9 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
     glScissor(x, y, w, h);
     glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (depthPass ? GL_STENCIL_BUFFER_BIT : 0u));
 
     const glm::mat4 viewProjection = view.projection * view.view;
     UseLights(scene, view.position, viewProjection);
@@ -330,7 +354,7 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
         stats.sceneTriangles += triangles;
         currentProgram = nullptr; // the labels' own program is bound
     }
-    DrawBuckets(kTransparent, kBuckets);
+    DrawBuckets(kTransparent, kBuckets, nullptr);
     DrawParticles(view);
     glDepthMask(GL_TRUE);
 }
@@ -479,6 +503,11 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         bucketStart[static_cast<std::size_t>(k) + 1] =
             bucketStart[static_cast<std::size_t>(k)] + counts[static_cast<std::size_t>(k)];
     const auto total = static_cast<std::size_t>(bucketStart[kBuckets]);
+    // Room for every mesh of the frame, grown by doubling: sized to each view's
+    // own count, a corner view that sees more than the main one would grow it
+    // again each time one more mesh came into sight.
+    if (viewInstances.capacity() < count)
+        viewInstances.reserve(std::max(count, viewInstances.capacity() * 2));
     viewInstances.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
@@ -497,10 +526,32 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
                      GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, viewInstances.data());
-    DrawBuckets(0, kTransparent);
+    if (!depthPass) {
+        DrawBuckets(0, kTransparent, nullptr);
+        return;
+    }
+    // Depth first, then colour only where a fragment lies at the depth found,
+    // so each pixel is lit once however many meshes cover it. Of fragments at
+    // the same depth the first one drawn takes the pixel (the stencil marks
+    // it taken), exactly as a single pass with a less-than test would.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(depthProgram.shader.Id());
+    glUniformMatrix4fv(depthProgram.uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    currentProgram = &depthProgram;
+    DrawBuckets(0, kTransparent, &depthProgram);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    DrawBuckets(0, kTransparent, nullptr);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawBuckets(int first, int last) {
+void SceneRenderer::DrawBuckets(int first, int last, const MeshProgram* only) {
     for (int k = first; k < last; ++k) {
         const int begin = bucketStart[static_cast<std::size_t>(k)];
         const int instances = bucketStart[static_cast<std::size_t>(k) + 1] - begin;
@@ -508,7 +559,7 @@ void SceneRenderer::DrawBuckets(int first, int last) {
             continue;
         const MeshLibrary::GpuMesh& m =
             meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kLit) < kCoarse);
-        UseProgram((k % kTransparent) >= kLit ? litProgram : unlitProgram);
+        UseProgram(only != nullptr ? only : (k % kTransparent) >= kLit ? litProgram : unlitProgram);
         glBindVertexArray(m.vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         // GL 3.3 has no base instance: the bucket's start goes in the pointers.

@@ -69,7 +69,11 @@ private:
     void UseLights(const SceneSnapshot& scene, glm::vec3 viewer, const glm::mat4& viewProjection);
     void PrepareInstances(const SceneSnapshot& scene);
     void DrawMeshes(const View& view, const glm::mat4& viewProjection);
-    void DrawBuckets(int first, int last);
+    // `only`: the program for every bucket (the depth pass); else each
+    // bucket's own.
+    struct MeshProgram;
+    void DrawBuckets(int first, int last, const MeshProgram* only);
+    static bool HasStencil();
     void DrawParticles(const View& view);
     // A camera's settings, copied: the chase view has no Camera component.
     struct Lens {
@@ -152,6 +156,11 @@ private:
     const MeshProgram* MeshProgramFor(int suns, int lamps);
     std::array<MeshProgram, (kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
     const MeshProgram* currentProgram = nullptr;
+    MeshProgram depthProgram;
+    // A depth pass first pays off once a frame has many meshes (a city, not
+    // a showroom): overdraw is what the software renderer spends its time on.
+    static constexpr std::size_t kDepthPassFrom = 400;
+    bool depthPass = false;
     // The current view's: with its lamps, and with its suns alone.
     const MeshProgram* litProgram = nullptr;
     const MeshProgram* unlitProgram = nullptr;
