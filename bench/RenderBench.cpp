@@ -11,9 +11,10 @@
 // thread while drawing (the work done, which a busy machine changes less
 // than the wall-clock figures), the frame's draw calls and
 // triangles (mean and most), and fails when a drawn frame after warm-up
-// allocates on the heap. The goal is a mean of 16.7 ms (60 frames a second) or
-// less, on two of the software renderer's threads, as on the CI machine:
-// LP_NUM_THREADS is 2 unless the environment says otherwise.
+// allocates on the heap (a frame that made a shader program, for a number of
+// lamps not seen before, is told apart: the driver compiles it then). The goal is a mean of 16.7 ms (60
+// frames a second) or less, on two of the software renderer's threads, as on the CI machine: LP_NUM_THREADS
+// is 2 unless the environment says otherwise.
 //
 //   roamer_render_bench [--shots DIR] [ASSETS_DIR] [SCENE...]
 //
@@ -81,6 +82,7 @@ struct Result {
     double meanTriangles = 0.0;
     std::int64_t mostTriangles = 0;
     std::size_t allocatingFrames = 0;
+    int programFrames = 0; // frames that made a shader program (first seen lamp count): not steady
     std::size_t allocations = 0;
     double meanSimulationMs = 0.0;
     double meanCpuMs = 0.0; // every thread's CPU time while drawing: the work, whatever the load
@@ -253,7 +255,9 @@ private:
         r->mostDraws = std::max(r->mostDraws, stats.DrawCalls());
         r->meanTriangles += static_cast<double>(stats.Triangles());
         r->mostTriangles = std::max(r->mostTriangles, stats.Triangles());
-        if (heap != 0) {
+        if (stats.programsMade > 0) {
+            ++r->programFrames;
+        } else if (heap != 0) {
             ++r->allocatingFrames;
             r->allocations += heap;
         }
@@ -322,6 +326,10 @@ int main(int argc, char** argv) {
                     row.name, r.frames, r.meanMs, r.worstMs, r.meanCpuMs, r.meanDraws, r.mostDraws,
                     r.meanTriangles, static_cast<long long>(r.mostTriangles), r.meanSimulationMs,
                     r.allocations, r.meanMs <= kGoalMs ? "" : "  (over 16.7 ms)");
+        if (r.programFrames != 0)
+            std::printf("  %d frames made a shader program (a number of lamps seen for the first time), not"
+                        " counted as steady\n",
+                        r.programFrames);
         if (r.allocatingFrames != 0) {
             std::printf("  %zu drawn frames allocated on the heap (%zu allocations)\n", r.allocatingFrames,
                         r.allocations);

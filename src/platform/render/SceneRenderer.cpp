@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -170,6 +171,7 @@ const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int la
         std::string why;
         if (!BuildMeshProgram(p, suns, lamps, why))
             variantError = why;
+        stats.programsMade += 1;
     }
     return p.shader.Id() != 0 ? &p : &meshPrograms[0];
 }
@@ -231,6 +233,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
         return;
     stats.sceneDrawCalls = 0;
     stats.sceneTriangles = 0;
+    stats.programsMade = 0;
     particles.Step(scene.emitters, gameTime, gameDelta);
     PrepareInstances(scene);
     texts.Prepare(scene.texts);
@@ -402,52 +405,111 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
     }
     const glm::vec3 ambient(std::isfinite(scene.ambientIntensity) ? std::max(scene.ambientIntensity, 0.0f)
                                                                   : 0.0f);
+    viewSuns = suns;
     viewLamps = lamps;
-    for (int k = 0; k < lamps; ++k) {
-        lampPosition[static_cast<std::size_t>(k)] = position[k];
-        lampReach[static_cast<std::size_t>(k)] = range[k];
+    viewAmbient = ambient;
+    viewProjectionNow = viewProjection;
+    for (int k = 0; k < suns; ++k) {
+        sunDirectionNow[static_cast<std::size_t>(k)] = sunDirection[k];
+        sunRadianceNow[static_cast<std::size_t>(k)] = sunRadiance[k];
     }
-    litProgram = MeshProgramFor(suns, lamps);
+    for (int k = 0; k < lamps; ++k)
+        lampsNow[static_cast<std::size_t>(k)] = {position[k], radiance[k], direction[k], range[k],
+                                                 cosOuter[k]};
     unlitProgram = MeshProgramFor(suns, 0);
-    for (const MeshProgram* program : {unlitProgram, litProgram}) {
-        const MeshUniforms& u = program->uniforms;
-        glUseProgram(program->shader.Id());
-        glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniform3fv(u.ambient, 1, glm::value_ptr(ambient));
-        if (suns > 0) {
-            glUniform3fv(u.sunDirection, suns, glm::value_ptr(sunDirection[0]));
-            glUniform3fv(u.sunRadiance, suns, glm::value_ptr(sunRadiance[0]));
-        }
-        if (lamps > 0 && program == litProgram) {
-            glUniform3fv(u.lampPosition, lamps, glm::value_ptr(position[0]));
-            glUniform3fv(u.lampRadiance, lamps, glm::value_ptr(radiance[0]));
-            glUniform3fv(u.lampDirection, lamps, glm::value_ptr(direction[0]));
-            glUniform1fv(u.lampRange, lamps, range);
-            glUniform1fv(u.lampCosOuter, lamps, cosOuter);
-        }
-    }
-    currentProgram = litProgram;
+    currentProgram = nullptr;
+    lampSetNow = ~0u;
+    UseLampSet(0);
 }
 
 void SceneRenderer::UseProgram(const MeshProgram* program) {
     if (program == currentProgram)
         return;
     currentProgram = program;
+    lampSetNow = ~0u;
     glUseProgram(program->shader.Id());
+}
+
+// The lamps go in the view's order, so each pixel adds up the same terms in
+// the same order as with every lamp, less the ones that add nothing to it.
+void SceneRenderer::UseLampSet(unsigned mask) {
+    const int count = std::popcount(mask);
+    const MeshProgram* program = count == 0 ? unlitProgram : MeshProgramFor(viewSuns, count);
+    if (program == currentProgram && mask == lampSetNow)
+        return;
+    if (program != currentProgram) {
+        currentProgram = program;
+        glUseProgram(program->shader.Id());
+    }
+    lampSetNow = mask;
+    const MeshUniforms& u = program->uniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjectionNow));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(viewAmbient));
+    if (viewSuns > 0) {
+        glUniform3fv(u.sunDirection, viewSuns, glm::value_ptr(sunDirectionNow[0]));
+        glUniform3fv(u.sunRadiance, viewSuns, glm::value_ptr(sunRadianceNow[0]));
+    }
+    if (count == 0)
+        return;
+    glm::vec3 position[kMaxLamps], radiance[kMaxLamps], direction[kMaxLamps];
+    float range[kMaxLamps], cosOuter[kMaxLamps];
+    int n = 0;
+    for (int k = 0; k < viewLamps; ++k) {
+        if ((mask & (1u << k)) == 0)
+            continue;
+        const ViewLamp& l = lampsNow[static_cast<std::size_t>(k)];
+        position[n] = l.position;
+        radiance[n] = l.radiance;
+        direction[n] = l.direction;
+        range[n] = l.range;
+        cosOuter[n] = l.cosOuter;
+        ++n;
+    }
+    glUniform3fv(u.lampPosition, n, glm::value_ptr(position[0]));
+    glUniform3fv(u.lampRadiance, n, glm::value_ptr(radiance[0]));
+    glUniform3fv(u.lampDirection, n, glm::value_ptr(direction[0]));
+    glUniform1fv(u.lampRange, n, range);
+    glUniform1fv(u.lampCosOuter, n, cosOuter);
 }
 
 // A lamp adds nothing where it is a range or more away (its fade is zero).
 // Every pixel of an object lies within its bounding sphere; the margin keeps
 // rounding on the lamp's side.
-bool SceneRenderer::ReachedByLamp(glm::vec3 centre, float radius) const {
+unsigned SceneRenderer::LampsReaching(glm::vec3 centre, float radius) const {
+    unsigned mask = 0;
     for (int k = 0; k < viewLamps; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        const float reach = lampReach[i] * 1.001f + radius + 0.01f;
-        const glm::vec3 d = lampPosition[i] - centre;
+        const ViewLamp& l = lampsNow[static_cast<std::size_t>(k)];
+        const float reach = l.range * 1.001f + radius + 0.01f;
+        const glm::vec3 d = l.position - centre;
         if (glm::dot(d, d) < reach * reach)
-            return true;
+            mask |= 1u << k;
     }
-    return false;
+    return mask;
+}
+
+// Orders a lit bucket by the set of lamps reaching each mesh, keeping the
+// order within a set (a counting sort, in storage kept from frame to frame).
+void SceneRenderer::SortByLampSet(int bucket) {
+    const auto begin = static_cast<std::size_t>(bucketStart[static_cast<std::size_t>(bucket)]);
+    const auto end = static_cast<std::size_t>(bucketStart[static_cast<std::size_t>(bucket) + 1]);
+    if (end - begin < 2)
+        return;
+    std::array<int, 257> start{};
+    for (std::size_t i = begin; i < end; ++i)
+        ++start[static_cast<std::size_t>(viewLampSet[i]) + 1];
+    for (std::size_t m = 1; m < start.size(); ++m)
+        start[m] += start[m - 1];
+    sortScratch.resize(end - begin);
+    lampSetScratch.resize(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto at = static_cast<std::size_t>(start[viewLampSet[i]]++);
+        sortScratch[at] = viewInstances[i];
+        lampSetScratch[at] = viewLampSet[i];
+    }
+    std::copy(sortScratch.begin(), sortScratch.end(),
+              viewInstances.begin() + static_cast<std::ptrdiff_t>(begin));
+    std::copy(lampSetScratch.begin(), lampSetScratch.end(),
+              viewLampSet.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
 // Once a frame, for all views: each mesh's instance data, bounds and bucket.
@@ -482,6 +544,7 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     const Frustum frustum(viewProjection);
     const std::size_t count = frameInstances.size();
     viewBucket.resize(count);
+    frameLamps.resize(count);
     std::array<int, kBuckets> counts{};
     const float coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     for (std::size_t i = 0; i < count; ++i) {
@@ -493,9 +556,11 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         // radius / distance (or radius alone, orthographic) against the same for the threshold.
         const float apparent =
             view.orthographic ? b.radius : b.radius / std::max(glm::distance(b.centre, view.position), 1e-3f);
-        // Blended meshes keep their order among themselves, so they all take the lamps.
-        const bool lit = viewLamps > 0 && (b.bucket >= kTransparent || ReachedByLamp(b.centre, b.radius));
-        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0) + (lit ? kLit : 0);
+        // Blended meshes keep their order among themselves, so they all take every lamp.
+        const unsigned lamps =
+            b.bucket >= kTransparent ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius);
+        frameLamps[i] = static_cast<std::uint8_t>(lamps);
+        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0) + (lamps != 0 ? kLit : 0);
         ++counts[static_cast<std::size_t>(viewBucket[i])];
     }
     bucketStart[0] = 0;
@@ -506,17 +571,26 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     // Room for every mesh of the frame, grown by doubling: sized to each view's
     // own count, a corner view that sees more than the main one would grow it
     // again each time one more mesh came into sight.
-    if (viewInstances.capacity() < count)
+    if (viewInstances.capacity() < count) {
         viewInstances.reserve(std::max(count, viewInstances.capacity() * 2));
+        viewLampSet.reserve(viewInstances.capacity());
+        sortScratch.reserve(viewInstances.capacity());
+        lampSetScratch.reserve(viewInstances.capacity());
+    }
     viewInstances.resize(total);
+    viewLampSet.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
     for (std::size_t i = 0; i < count; ++i)
-        if (viewBucket[i] >= 0)
-            viewInstances[static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++)] =
-                frameInstances[i];
+        if (viewBucket[i] >= 0) {
+            const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++);
+            viewInstances[at] = frameInstances[i];
+            viewLampSet[at] = frameLamps[i];
+        }
     if (total == 0)
         return;
+    for (int k = kLit; k < kTransparent; ++k)
+        SortByLampSet(k);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(total * sizeof(Instance));
@@ -554,30 +628,47 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
 void SceneRenderer::DrawBuckets(int first, int last, const MeshProgram* only) {
     for (int k = first; k < last; ++k) {
         const int begin = bucketStart[static_cast<std::size_t>(k)];
-        const int instances = bucketStart[static_cast<std::size_t>(k) + 1] - begin;
-        if (instances <= 0)
+        const int end = bucketStart[static_cast<std::size_t>(k) + 1];
+        if (end <= begin)
             continue;
-        const MeshLibrary::GpuMesh& m =
-            meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kLit) < kCoarse);
-        UseProgram(only != nullptr ? only : (k % kTransparent) >= kLit ? litProgram : unlitProgram);
-        glBindVertexArray(m.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        // GL 3.3 has no base instance: the bucket's start goes in the pointers.
-        const std::size_t base = static_cast<std::size_t>(begin) * sizeof(Instance);
-        for (int a = 0; a < 8; ++a) {
-            const GLuint location = 2 + static_cast<GLuint>(a);
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
-            glVertexAttribDivisor(location, 1);
+        if (only != nullptr) {
+            UseProgram(only);
+            DrawRange(k, begin, end - begin);
+            continue;
         }
-        // Mirroring Z for GL's eye space flips every winding; a mirrored object flips it back.
-        const bool mirrored = (k % kCoarse) >= kMirrored;
-        glFrontFace(mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, instances);
-        stats.sceneDrawCalls += 1;
-        stats.sceneTriangles += static_cast<std::int64_t>(m.indexCount / 3) * instances;
+        // Lit buckets in runs of one lamp set each.
+        for (int run = begin; run < end;) {
+            const std::uint8_t lamps = viewLampSet[static_cast<std::size_t>(run)];
+            int runEnd = run + 1;
+            while (runEnd < end && viewLampSet[static_cast<std::size_t>(runEnd)] == lamps)
+                ++runEnd;
+            UseLampSet(lamps);
+            DrawRange(k, run, runEnd - run);
+            run = runEnd;
+        }
     }
+}
+
+void SceneRenderer::DrawRange(int k, int begin, int instances) {
+    const MeshLibrary::GpuMesh& m =
+        meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kLit) < kCoarse);
+    glBindVertexArray(m.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // GL 3.3 has no base instance: the range's start goes in the pointers.
+    const std::size_t base = static_cast<std::size_t>(begin) * sizeof(Instance);
+    for (int a = 0; a < 8; ++a) {
+        const GLuint location = 2 + static_cast<GLuint>(a);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
+        glVertexAttribDivisor(location, 1);
+    }
+    // Mirroring Z for GL's eye space flips every winding; a mirrored object flips it back.
+    const bool mirrored = (k % kCoarse) >= kMirrored;
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, instances);
+    stats.sceneDrawCalls += 1;
+    stats.sceneTriangles += static_cast<std::int64_t>(m.indexCount / 3) * instances;
 }
 
 void SceneRenderer::DrawParticles(const View& view) {

@@ -134,7 +134,12 @@ private:
     };
     std::vector<Instance> frameInstances; // every mesh of the frame, as uploaded
     std::vector<Bounds> frameBounds;
-    std::vector<int> viewBucket;         // per mesh for the current view; -1 culled
+    std::vector<int> viewBucket;           // per mesh for the current view; -1 culled
+    std::vector<std::uint8_t> frameLamps;  // per mesh for the current view: the lamps reaching it
+    std::vector<std::uint8_t> viewLampSet; // the current view's, by bucket, by lamp set in lit buckets
+    std::vector<Instance> sortScratch;
+    std::vector<std::uint8_t> lampSetScratch;
+    void SortByLampSet(int bucket);
     std::vector<Instance> viewInstances; // the current view's, by bucket
     std::array<int, kBuckets + 1> bucketStart{};
     unsigned instanceBuffer = 0;
@@ -161,15 +166,27 @@ private:
     // a showroom): overdraw is what the software renderer spends its time on.
     static constexpr std::size_t kDepthPassFrom = 400;
     bool depthPass = false;
-    // The current view's: with its lamps, and with its suns alone.
-    const MeshProgram* litProgram = nullptr;
+    // The current view's program with its suns alone, for what no lamp reaches.
     const MeshProgram* unlitProgram = nullptr;
     void UseProgram(const MeshProgram* program);
-    // The current view's lamps, for the reach test.
+    // The current view's light, kept so that each set of lamps that reaches
+    // some meshes can be handed to the program for that many lamps.
+    struct ViewLamp {
+        glm::vec3 position, radiance, direction;
+        float range, cosOuter;
+    };
+    int viewSuns = 0;
     int viewLamps = 0;
-    std::array<glm::vec3, kMaxLamps> lampPosition{};
-    std::array<float, kMaxLamps> lampReach{};
-    bool ReachedByLamp(glm::vec3 centre, float radius) const;
+    glm::vec3 viewAmbient{0.0f};
+    glm::mat4 viewProjectionNow{1.0f};
+    std::array<glm::vec3, kMaxSuns> sunDirectionNow{}, sunRadianceNow{};
+    std::array<ViewLamp, kMaxLamps> lampsNow{};
+    // Bit k: the view's lamp k reaches the sphere (centre, radius).
+    unsigned LampsReaching(glm::vec3 centre, float radius) const;
+    // Binds the program for the lamps in `mask`, handed those lamps alone.
+    void UseLampSet(unsigned mask);
+    unsigned lampSetNow = 0;
+    void DrawRange(int bucket, int begin, int instances);
     struct ParticleUniforms {
         int viewProjection, cameraRight, cameraUp;
     } pu{};

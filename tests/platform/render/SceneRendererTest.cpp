@@ -60,6 +60,37 @@ TEST_F(RenderTest, ALampLightsWhatItReachesAndLeavesTheRestAsTheAmbientLightHasI
     EXPECT_TRUE(Near(PixelAt(shot, nearX, 180), unlit, 1));
 }
 
+// Meshes reached by different lamps are drawn with different lamp sets: each
+// must get its own lamps' colours, the one between them neither.
+TEST_F(RenderTest, EachMeshIsLitByTheLampsThatReachItInTheirOwnColours) {
+    LookingAlongZ(engine, {0, 1, -5}, false);
+    const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
+    Box(engine, "Left", {-1.8f, 1, 0}, glm::vec3(1.0f), grey);
+    Box(engine, "Middle", {0, 1, 0}, glm::vec3(1.0f), grey);
+    Box(engine, "Right", {1.8f, 1, 0}, glm::vec3(1.0f), grey);
+    const auto lamp = [&](float x, glm::vec4 color) {
+        GameObject* object = engine.CreateGameObject("Lamp");
+        object->transform().localPosition = {x, 1, -1.0f};
+        Light* light = object->AddComponent<Light>();
+        light->range = 1.2f;
+        light->color = color;
+    };
+    lamp(-1.8f, {1, 0, 0, 1});
+    lamp(1.8f, {0, 0, 1, 1});
+
+    OffscreenSession& s = Session();
+    s.RunFrames(1);
+    const Screenshot shot = s.Capture();
+    const auto at = [&](float x) { return PixelAt(shot, static_cast<int>(320.0f + x / 4.5f * kFocal), 180); };
+    const float ambient = 0.5f * Scene::kDefaultAmbientIntensity;
+    const glm::ivec3 unlit = Bytes(glm::vec4(ambient, ambient, ambient, 1.0f));
+    EXPECT_GT(at(-1.8f).r, unlit.r + 40);
+    EXPECT_TRUE(Near({at(-1.8f).g, at(-1.8f).b, 0}, {unlit.g, unlit.b, 0}, 1)) << "red light only";
+    EXPECT_GT(at(1.8f).b, unlit.b + 40);
+    EXPECT_TRUE(Near({at(1.8f).r, at(1.8f).g, 0}, {unlit.r, unlit.g, 0}, 1)) << "blue light only";
+    EXPECT_TRUE(Near(at(0.0f), unlit, 1));
+}
+
 // Two boxes in the same place: the one drawn first shows, in a single pass
 // (a less-than depth test) as in a depth-first frame, which the renderer
 // takes once a frame holds enough meshes.
