@@ -165,7 +165,8 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, 
 }
 
 const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps) {
-    MeshProgram& p = meshPrograms[static_cast<std::size_t>(suns * (kMaxLamps + 1) + lamps)];
+    const auto index = static_cast<std::size_t>(suns) * (kMaxLamps + 1) + static_cast<std::size_t>(lamps);
+    MeshProgram& p = meshPrograms[index];
     if (!p.tried) {
         p.tried = true;
         std::string why;

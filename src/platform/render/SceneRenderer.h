@@ -159,7 +159,7 @@ private:
     };
     static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why);
     const MeshProgram* MeshProgramFor(int suns, int lamps);
-    std::array<MeshProgram, (kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
     const MeshProgram* currentProgram = nullptr;
     MeshProgram depthProgram;
     // A depth pass first pays off once a frame has many meshes (a city, not

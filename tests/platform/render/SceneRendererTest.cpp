@@ -117,9 +117,10 @@ TEST_F(RenderTest, AFrameDrawnDepthFirstLooksExactlyAsInOnePass) {
         << "the first box drawn";
 
     // Enough meshes for a depth pass, all behind the camera.
-    for (int i = 0; i < 500; ++i)
-        Box(engine, "Out of sight", {static_cast<float>(i % 20), 1, -20.0f - static_cast<float>(i / 20)},
-            glm::vec3(0.5f), {1, 1, 1, 1});
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 20; ++column)
+            Box(engine, "Out of sight", {static_cast<float>(column), 1, -20.0f - static_cast<float>(row)},
+                glm::vec3(0.5f), {1, 1, 1, 1});
     s.RunFrames(1);
     const Screenshot depthFirst = s.Capture();
     EXPECT_GT(s.presenter().Stats().sceneDrawCalls, onePassDraws) << "the depth pass ran";
