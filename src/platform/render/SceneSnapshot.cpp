@@ -25,9 +25,26 @@ template <class T, class Less> void StableSortSmall(std::vector<T>& items, Less 
     }
 }
 
+// translate * rotate * scale, written out: the same numbers as the three
+// products (their other terms are exact zeros and ones), at a fraction of
+// the cost, for every object of the scene every frame.
 glm::mat4 LocalMatrix(const Transform& t) {
-    return glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-           glm::scale(glm::mat4(1.0f), t.localScale);
+    const glm::mat3 r = glm::mat3_cast(t.localRotation);
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(r[0] * t.localScale.x, 0.0f);
+    m[1] = glm::vec4(r[1] * t.localScale.y, 0.0f);
+    m[2] = glm::vec4(r[2] * t.localScale.z, 0.0f);
+    m[3] = glm::vec4(t.localPosition, 1.0f);
+    return m;
+}
+
+// parent * local for affine matrices: the last row's terms are zeros.
+glm::mat4 Compose(const glm::mat4& parent, const glm::mat4& local) {
+    glm::mat4 m;
+    for (int c = 0; c < 3; ++c)
+        m[c] = parent[0] * local[c][0] + parent[1] * local[c][1] + parent[2] * local[c][2];
+    m[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+    return m;
 }
 
 glm::vec3 Forward(const glm::mat4& world) {
@@ -62,7 +79,7 @@ void SceneSnapshot::Collect(Engine& engine) {
 void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases, bool inCanvas) {
     if (!object.activeInHierarchy() || object.IsBeingDestroyed())
         return;
-    const glm::mat4 world = parentWorld * LocalMatrix(object.transform());
+    const glm::mat4 world = Compose(parentWorld, LocalMatrix(object.transform()));
     if (player == nullptr && object.CompareTag("Player"))
         player = &object;
     static const ComponentType& meshType = ComponentTypeOf<MeshRenderer>();
