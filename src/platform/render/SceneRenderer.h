@@ -25,10 +25,13 @@ class Camera;
 // Draws the 3D part of a frame: every camera of the snapshot by depth into its
 // viewport, or the chase view when there is none. Lighting is forward, in one
 // pass: the ambient term, up to kMaxSuns directional lights and the kMaxLamps
-// point or spot lights nearest the camera. Meshes are drawn instanced, one
-// draw per primitive (and per opaque or transparent, plain or mirrored), after
+// point or spot lights nearest the camera. Meshes are drawn instanced, after
 // culling each against the camera's view: a draw call costs far more than an
-// instance, on a software renderer most of all.
+// instance, on a software renderer most of all. There the frame's time goes
+// into shading pixels, so each mesh takes only the lamps that reach it, in a
+// program made for that many, and a view of many meshes is drawn depth first,
+// then shaded once per pixel. Labels outside the screens (number plates) are
+// painted on their objects.
 class SceneRenderer {
 public:
     static constexpr int kMaxSuns = 2;
