@@ -344,6 +344,8 @@ def car_prefab(car):
             "rank": car["rank"], "gearbox": car["gearbox"], "engine": car["engine"], "isLocked": car["locked"],
             "isDiesel": diesel, "withoutTurboBov": "turbo" not in car["engine"]}},
         {"path": "Body", "scale": style["scale"], "position": [0, style["lift"], 0]},
+        # The plates sit on the body's faces, so they take its proportions too.
+        {"path": "Plates", "scale": style["scale"], "position": [0, style["lift"], 0]},
         # The pointer clears the roof, whatever the body's height, so the chase
         # camera sees it over the car.
         {"path": "DirectionPointer", "position": [0, round(roof + 0.34, 3), round(1.2 * sz, 3)]},

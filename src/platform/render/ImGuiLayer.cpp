@@ -1,5 +1,6 @@
 #include "platform/render/ImGuiLayer.h"
 
+#include <cstdint>
 #include <filesystem>
 
 #include <backends/imgui_impl_opengl3.h>
@@ -86,7 +87,22 @@ ImDrawList& ImGuiLayer::DrawList() const {
 
 void ImGuiLayer::EndFrame() {
     ImGui::Render();
+    const ImDrawData* data = ImGui::GetDrawData();
+    drawCalls = 0;
+    triangles = data->TotalIdxCount / 3;
+    for (int i = 0; i < data->CmdListsCount; ++i)
+        drawCalls += data->CmdLists[i]->CmdBuffer.Size;
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+ImGuiLayer::SceneFont ImGuiLayer::FontForScene() {
+    if (!backendReady)
+        return {};
+    ImGui::SetCurrentContext(context);
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.Fonts->TexID == nullptr)
+        ImGui_ImplOpenGL3_CreateDeviceObjects();
+    return {large, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(io.Fonts->TexID))};
 }
 
 // Glyphs scale down cleanly but blur when blown up, so the small font only

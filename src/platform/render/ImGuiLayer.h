@@ -29,9 +29,19 @@ public:
     // Where the screens are drawn: behind anything ImGui itself might show.
     ImDrawList& DrawList() const;
     void EndFrame();
+    // The last EndFrame's draw commands and triangles.
+    int DrawCalls() const { return drawCalls; }
+    long long Triangles() const { return triangles; }
 
     // The loaded font best suited to text of `pixels` height.
     ImFont* FontFor(float pixels) const;
+    // The large font and the GL texture of the atlas it lives in, for text
+    // drawn in the 3D scene (made now if ImGui has not drawn yet).
+    struct SceneFont {
+        const ImFont* font = nullptr;
+        unsigned texture = 0;
+    };
+    SceneFont FontForScene();
 
 private:
     void LoadFonts(const std::string& fontFile);
@@ -41,6 +51,8 @@ private:
     ImFont* small = nullptr;
     ImFont* large = nullptr;
     bool backendReady = false;
+    int drawCalls = 0;
+    long long triangles = 0;
 };
 
 } // namespace roamer

@@ -31,8 +31,12 @@ Presenter::Presenter(Engine& engine, const std::string& fontFile)
         return;
     }
     imgui = std::make_unique<ImGuiLayer>(fontFile);
-    if (!imgui->Ok())
+    if (!imgui->Ok()) {
         error = imgui->Error();
+        return;
+    }
+    const ImGuiLayer::SceneFont font = imgui->FontForScene();
+    scene->SetTextFont(font.font, font.texture);
 }
 
 Presenter::~Presenter() = default;
@@ -163,6 +167,15 @@ void Presenter::Escape() {
         Click();
         return;
     }
+}
+
+RenderStats Presenter::Stats() const {
+    if (!Ok())
+        return {};
+    RenderStats s = scene->Stats();
+    s.uiDrawCalls = imgui->DrawCalls();
+    s.uiTriangles = imgui->Triangles();
+    return s;
 }
 
 bool Presenter::VideoCovers() {

@@ -10,6 +10,7 @@
 #include "platform/render/AdVideoOverlay.h"
 #include "platform/render/ChaseCamera.h"
 #include "platform/render/PoseHistory.h"
+#include "platform/render/RenderStats.h"
 #include "platform/render/RenderTarget.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/UiLayout.h"
@@ -73,6 +74,9 @@ public:
     void Backspace() { pointer.Backspace(); }
     void ConfirmEdit();
     void CancelEdit() { pointer.CancelEdit(); }
+
+    // What the last Draw asked of the GPU.
+    RenderStats Stats() const;
 
     // The screens as last laid out (what a press would hit).
     const UiLayout& Layout() const { return layout; }

@@ -3,7 +3,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -25,6 +27,8 @@ layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
+// The depth pass and the colour pass must put every fragment at the same depth.
+invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -39,7 +43,11 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+// The light counts come first, as constants (see MeshProgramFor): loops of a
+// known length are unrolled and read their uniforms directly, where a loop
+// bounded by a uniform makes the software renderer fetch every array element
+// lane by lane, which cost the frame more than everything else in it.
+const char* const kMeshFragment = R"(
 const int kMaxSuns = 2;
 const int kMaxLamps = 8;
 in vec3 vWorld;
@@ -47,10 +55,8 @@ in vec3 vNormal;
 in vec4 vColor;
 in float vEmission;
 uniform vec3 uAmbient;
-uniform int uSunCount;
 uniform vec3 uSunDirection[kMaxSuns];
 uniform vec3 uSunRadiance[kMaxSuns];
-uniform int uLampCount;
 uniform vec3 uLampPosition[kMaxLamps];
 uniform vec3 uLampRadiance[kMaxLamps];
 uniform float uLampRange[kMaxLamps];
@@ -61,9 +67,9 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient;
-    for (int i = 0; i < uSunCount; ++i)
+    for (int i = 0; i < kSunCount; ++i)
         light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
-    for (int i = 0; i < uLampCount; ++i) {
+    for (int i = 0; i < kLampCount; ++i) {
         vec3 toLamp = uLampPosition[i] - vWorld;
         float distance = length(toLamp);
         vec3 l = toLamp / max(distance, 1e-4);
@@ -77,6 +83,11 @@ void main() {
     }
     fragColor = vec4(vColor.rgb * (light + vec3(vEmission)), vColor.a);
 }
+)";
+
+// The depth pass writes depth alone.
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
 )";
 
 const char* const kParticleVertex = R"(#version 330 core
@@ -140,17 +151,49 @@ float LargestScale(const glm::mat4& m) {
 
 } // namespace
 
+bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why) {
+    const std::string fragment = "#version 330 core\nconst int kSunCount = " + std::to_string(suns) +
+                                 ";\nconst int kLampCount = " + std::to_string(lamps) + ";\n" + kMeshFragment;
+    if (!program.shader.Build(kMeshVertex, fragment.c_str(), why))
+        return false;
+    const ShaderProgram& s = program.shader;
+    program.uniforms = {
+        s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunDirection"),
+        s.Uniform("uSunRadiance"),    s.Uniform("uLampPosition"),  s.Uniform("uLampRadiance"),
+        s.Uniform("uLampRange"),      s.Uniform("uLampDirection"), s.Uniform("uLampCosOuter")};
+    return true;
+}
+
+const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps) {
+    const auto index = static_cast<std::size_t>(suns) * (kMaxLamps + 1) + static_cast<std::size_t>(lamps);
+    MeshProgram& p = meshPrograms[index];
+    if (!p.tried) {
+        p.tried = true;
+        std::string why;
+        if (!BuildMeshProgram(p, suns, lamps, why))
+            variantError = why;
+        stats.programsMade += 1;
+    }
+    return p.shader.Id() != 0 ? &p : &meshPrograms[0];
+}
+
 SceneRenderer::SceneRenderer() {
-    if (!meshShader.Build(kMeshVertex, kMeshFragment, error))
+    // The unlit program is made now, so that a shader the driver refuses is
+    // reported at start; it also stands in for any other that fails later.
+    if (!texts.Ok()) {
+        error = texts.Error();
         return;
+    }
+    MeshProgram& unlit = meshPrograms[0];
+    unlit.tried = true;
+    if (!BuildMeshProgram(unlit, 0, 0, error))
+        return;
+    if (!depthProgram.shader.Build(kMeshVertex, kDepthFragment, error))
+        return;
+    depthProgram.uniforms.viewProjection = depthProgram.shader.Uniform("uViewProjection");
     if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
         return;
     meshes = std::make_unique<MeshLibrary>();
-    const ShaderProgram& s = meshShader;
-    mu = {s.Uniform("uViewProjection"), s.Uniform("uAmbient"),      s.Uniform("uSunCount"),
-          s.Uniform("uSunDirection"),   s.Uniform("uSunRadiance"),  s.Uniform("uLampCount"),
-          s.Uniform("uLampPosition"),   s.Uniform("uLampRadiance"), s.Uniform("uLampRange"),
-          s.Uniform("uLampDirection"),  s.Uniform("uLampCosOuter")};
     glGenBuffers(1, &instanceBuffer);
     pu = {particleShader.Uniform("uViewProjection"), particleShader.Uniform("uCameraRight"),
           particleShader.Uniform("uCameraUp")};
@@ -188,8 +231,13 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta) {
     if (!Ok() || size.x <= 0 || size.y <= 0)
         return;
+    stats.sceneDrawCalls = 0;
+    stats.sceneTriangles = 0;
+    stats.programsMade = 0;
     particles.Step(scene.emitters, gameTime, gameDelta);
     PrepareInstances(scene);
+    texts.Prepare(scene.texts);
+    depthPass = frameInstances.size() >= kDepthPassFrom && HasStencil();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
@@ -265,6 +313,17 @@ bool SceneRenderer::AnyCameraFillsScreen(const SceneSnapshot& scene) {
     return false;
 }
 
+// The bound draw framebuffer's stencil bits: the window's own, or a target's.
+bool SceneRenderer::HasStencil() {
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER,
+                                          bound == 0 ? GL_STENCIL : GL_DEPTH_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+    return bits >= 8;
+}
+
 float SceneRenderer::SkyBrightness(float ambientIntensity) {
     if (!std::isfinite(ambientIntensity))
         return 1.0f;
@@ -282,23 +341,28 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
     glScissor(x, y, w, h);
     glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glStencilMask(0xFF);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (depthPass ? GL_STENCIL_BUFFER_BIT : 0u));
 
     const glm::mat4 viewProjection = view.projection * view.view;
-    glUseProgram(meshShader.Id());
-    glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    UploadLights(scene, view.position);
+    UseLights(scene, view.position, viewProjection);
     glDisable(GL_BLEND);
     DrawMeshes(view, viewProjection);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBuckets(kTransparent, kBuckets);
+    if (const std::int64_t triangles = texts.Draw(viewProjection); triangles > 0) {
+        stats.sceneDrawCalls += 1;
+        stats.sceneTriangles += triangles;
+        currentProgram = nullptr; // the labels' own program is bound
+    }
+    DrawBuckets(kTransparent, kBuckets, nullptr);
     DrawParticles(view);
     glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::UploadLights(const SceneSnapshot& scene, glm::vec3 viewer) {
+void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, const glm::mat4& viewProjection) {
     glm::vec3 sunDirection[kMaxSuns];
     glm::vec3 sunRadiance[kMaxSuns];
     int suns = 0;
@@ -341,20 +405,111 @@ void SceneRenderer::UploadLights(const SceneSnapshot& scene, glm::vec3 viewer) {
     }
     const glm::vec3 ambient(std::isfinite(scene.ambientIntensity) ? std::max(scene.ambientIntensity, 0.0f)
                                                                   : 0.0f);
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(ambient));
-    glUniform1i(mu.sunCount, suns);
-    if (suns > 0) {
-        glUniform3fv(mu.sunDirection, suns, glm::value_ptr(sunDirection[0]));
-        glUniform3fv(mu.sunRadiance, suns, glm::value_ptr(sunRadiance[0]));
+    viewSuns = suns;
+    viewLamps = lamps;
+    viewAmbient = ambient;
+    viewProjectionNow = viewProjection;
+    for (int k = 0; k < suns; ++k) {
+        sunDirectionNow[static_cast<std::size_t>(k)] = sunDirection[k];
+        sunRadianceNow[static_cast<std::size_t>(k)] = sunRadiance[k];
     }
-    glUniform1i(mu.lampCount, lamps);
-    if (lamps > 0) {
-        glUniform3fv(mu.lampPosition, lamps, glm::value_ptr(position[0]));
-        glUniform3fv(mu.lampRadiance, lamps, glm::value_ptr(radiance[0]));
-        glUniform3fv(mu.lampDirection, lamps, glm::value_ptr(direction[0]));
-        glUniform1fv(mu.lampRange, lamps, range);
-        glUniform1fv(mu.lampCosOuter, lamps, cosOuter);
+    for (int k = 0; k < lamps; ++k)
+        lampsNow[static_cast<std::size_t>(k)] = {position[k], radiance[k], direction[k], range[k],
+                                                 cosOuter[k]};
+    unlitProgram = MeshProgramFor(suns, 0);
+    currentProgram = nullptr;
+    lampSetNow = ~0u;
+    UseLampSet(0);
+}
+
+void SceneRenderer::UseProgram(const MeshProgram* program) {
+    if (program == currentProgram)
+        return;
+    currentProgram = program;
+    lampSetNow = ~0u;
+    glUseProgram(program->shader.Id());
+}
+
+// The lamps go in the view's order, so each pixel adds up the same terms in
+// the same order as with every lamp, less the ones that add nothing to it.
+void SceneRenderer::UseLampSet(unsigned mask) {
+    const int count = std::popcount(mask);
+    const MeshProgram* program = count == 0 ? unlitProgram : MeshProgramFor(viewSuns, count);
+    if (program == currentProgram && mask == lampSetNow)
+        return;
+    if (program != currentProgram) {
+        currentProgram = program;
+        glUseProgram(program->shader.Id());
     }
+    lampSetNow = mask;
+    const MeshUniforms& u = program->uniforms;
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjectionNow));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(viewAmbient));
+    if (viewSuns > 0) {
+        glUniform3fv(u.sunDirection, viewSuns, glm::value_ptr(sunDirectionNow[0]));
+        glUniform3fv(u.sunRadiance, viewSuns, glm::value_ptr(sunRadianceNow[0]));
+    }
+    if (count == 0)
+        return;
+    glm::vec3 position[kMaxLamps], radiance[kMaxLamps], direction[kMaxLamps];
+    float range[kMaxLamps], cosOuter[kMaxLamps];
+    int n = 0;
+    for (int k = 0; k < viewLamps; ++k) {
+        if ((mask & (1u << k)) == 0)
+            continue;
+        const ViewLamp& l = lampsNow[static_cast<std::size_t>(k)];
+        position[n] = l.position;
+        radiance[n] = l.radiance;
+        direction[n] = l.direction;
+        range[n] = l.range;
+        cosOuter[n] = l.cosOuter;
+        ++n;
+    }
+    glUniform3fv(u.lampPosition, n, glm::value_ptr(position[0]));
+    glUniform3fv(u.lampRadiance, n, glm::value_ptr(radiance[0]));
+    glUniform3fv(u.lampDirection, n, glm::value_ptr(direction[0]));
+    glUniform1fv(u.lampRange, n, range);
+    glUniform1fv(u.lampCosOuter, n, cosOuter);
+}
+
+// A lamp adds nothing where it is a range or more away (its fade is zero).
+// Every pixel of an object lies within its bounding sphere; the margin keeps
+// rounding on the lamp's side.
+unsigned SceneRenderer::LampsReaching(glm::vec3 centre, float radius) const {
+    unsigned mask = 0;
+    for (int k = 0; k < viewLamps; ++k) {
+        const ViewLamp& l = lampsNow[static_cast<std::size_t>(k)];
+        const float reach = l.range * 1.001f + radius + 0.01f;
+        const glm::vec3 d = l.position - centre;
+        if (glm::dot(d, d) < reach * reach)
+            mask |= 1u << k;
+    }
+    return mask;
+}
+
+// Orders a lit bucket by the set of lamps reaching each mesh, keeping the
+// order within a set (a counting sort, in storage kept from frame to frame).
+void SceneRenderer::SortByLampSet(int bucket) {
+    const auto begin = static_cast<std::size_t>(bucketStart[static_cast<std::size_t>(bucket)]);
+    const auto end = static_cast<std::size_t>(bucketStart[static_cast<std::size_t>(bucket) + 1]);
+    if (end - begin < 2)
+        return;
+    std::array<int, 257> start{};
+    for (std::size_t i = begin; i < end; ++i)
+        ++start[static_cast<std::size_t>(viewLampSet[i]) + 1];
+    for (std::size_t m = 1; m < start.size(); ++m)
+        start[m] += start[m - 1];
+    sortScratch.resize(end - begin);
+    lampSetScratch.resize(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto at = static_cast<std::size_t>(start[viewLampSet[i]]++);
+        sortScratch[at] = viewInstances[i];
+        lampSetScratch[at] = viewLampSet[i];
+    }
+    std::copy(sortScratch.begin(), sortScratch.end(),
+              viewInstances.begin() + static_cast<std::ptrdiff_t>(begin));
+    std::copy(lampSetScratch.begin(), lampSetScratch.end(),
+              viewLampSet.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
 // Once a frame, for all views: each mesh's instance data, bounds and bucket.
@@ -389,6 +544,7 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     const Frustum frustum(viewProjection);
     const std::size_t count = frameInstances.size();
     viewBucket.resize(count);
+    frameLamps.resize(count);
     std::array<int, kBuckets> counts{};
     const float coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     for (std::size_t i = 0; i < count; ++i) {
@@ -400,7 +556,11 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         // radius / distance (or radius alone, orthographic) against the same for the threshold.
         const float apparent =
             view.orthographic ? b.radius : b.radius / std::max(glm::distance(b.centre, view.position), 1e-3f);
-        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0);
+        // Blended meshes keep their order among themselves, so they all take every lamp.
+        const unsigned lamps =
+            b.bucket >= kTransparent ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius);
+        frameLamps[i] = static_cast<std::uint8_t>(lamps);
+        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0) + (lamps != 0 ? kLit : 0);
         ++counts[static_cast<std::size_t>(viewBucket[i])];
     }
     bucketStart[0] = 0;
@@ -408,15 +568,29 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         bucketStart[static_cast<std::size_t>(k) + 1] =
             bucketStart[static_cast<std::size_t>(k)] + counts[static_cast<std::size_t>(k)];
     const auto total = static_cast<std::size_t>(bucketStart[kBuckets]);
+    // Room for every mesh of the frame, grown by doubling: sized to each view's
+    // own count, a corner view that sees more than the main one would grow it
+    // again each time one more mesh came into sight.
+    if (viewInstances.capacity() < count) {
+        viewInstances.reserve(std::max(count, viewInstances.capacity() * 2));
+        viewLampSet.reserve(viewInstances.capacity());
+        sortScratch.reserve(viewInstances.capacity());
+        lampSetScratch.reserve(viewInstances.capacity());
+    }
     viewInstances.resize(total);
+    viewLampSet.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
     for (std::size_t i = 0; i < count; ++i)
-        if (viewBucket[i] >= 0)
-            viewInstances[static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++)] =
-                frameInstances[i];
+        if (viewBucket[i] >= 0) {
+            const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++);
+            viewInstances[at] = frameInstances[i];
+            viewLampSet[at] = frameLamps[i];
+        }
     if (total == 0)
         return;
+    for (int k = kLit; k < kTransparent; ++k)
+        SortByLampSet(k);
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(total * sizeof(Instance));
@@ -426,33 +600,75 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
                      GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, viewInstances.data());
-    DrawBuckets(0, kTransparent);
+    if (!depthPass) {
+        DrawBuckets(0, kTransparent, nullptr);
+        return;
+    }
+    // Depth first, then colour only where a fragment lies at the depth found,
+    // so each pixel is lit once however many meshes cover it. Of fragments at
+    // the same depth the first one drawn takes the pixel (the stencil marks
+    // it taken), exactly as a single pass with a less-than test would.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glUseProgram(depthProgram.shader.Id());
+    glUniformMatrix4fv(depthProgram.uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    currentProgram = &depthProgram;
+    DrawBuckets(0, kTransparent, &depthProgram);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    DrawBuckets(0, kTransparent, nullptr);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawBuckets(int first, int last) {
+void SceneRenderer::DrawBuckets(int first, int last, const MeshProgram* only) {
     for (int k = first; k < last; ++k) {
         const int begin = bucketStart[static_cast<std::size_t>(k)];
-        const int instances = bucketStart[static_cast<std::size_t>(k) + 1] - begin;
-        if (instances <= 0)
+        const int end = bucketStart[static_cast<std::size_t>(k) + 1];
+        if (end <= begin)
             continue;
-        const MeshLibrary::GpuMesh& m =
-            meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kTransparent) < kCoarse);
-        glBindVertexArray(m.vertexArray);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        // GL 3.3 has no base instance: the bucket's start goes in the pointers.
-        const std::size_t base = static_cast<std::size_t>(begin) * sizeof(Instance);
-        for (int a = 0; a < 8; ++a) {
-            const GLuint location = 2 + static_cast<GLuint>(a);
-            glEnableVertexAttribArray(location);
-            glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
-            glVertexAttribDivisor(location, 1);
+        if (only != nullptr) {
+            UseProgram(only);
+            DrawRange(k, begin, end - begin);
+            continue;
         }
-        // Mirroring Z for GL's eye space flips every winding; a mirrored object flips it back.
-        const bool mirrored = (k % kCoarse) >= kMirrored;
-        glFrontFace(mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, instances);
+        // Lit buckets in runs of one lamp set each.
+        for (int run = begin; run < end;) {
+            const std::uint8_t lamps = viewLampSet[static_cast<std::size_t>(run)];
+            int runEnd = run + 1;
+            while (runEnd < end && viewLampSet[static_cast<std::size_t>(runEnd)] == lamps)
+                ++runEnd;
+            UseLampSet(lamps);
+            DrawRange(k, run, runEnd - run);
+            run = runEnd;
+        }
     }
+}
+
+void SceneRenderer::DrawRange(int k, int begin, int instances) {
+    const MeshLibrary::GpuMesh& m =
+        meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kLit) < kCoarse);
+    glBindVertexArray(m.vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    // GL 3.3 has no base instance: the range's start goes in the pointers.
+    const std::size_t base = static_cast<std::size_t>(begin) * sizeof(Instance);
+    for (int a = 0; a < 8; ++a) {
+        const GLuint location = 2 + static_cast<GLuint>(a);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
+        glVertexAttribDivisor(location, 1);
+    }
+    // Mirroring Z for GL's eye space flips every winding; a mirrored object flips it back.
+    const bool mirrored = (k % kCoarse) >= kMirrored;
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, instances);
+    stats.sceneDrawCalls += 1;
+    stats.sceneTriangles += static_cast<std::int64_t>(m.indexCount / 3) * instances;
 }
 
 void SceneRenderer::DrawParticles(const View& view) {
@@ -474,8 +690,10 @@ void SceneRenderer::DrawParticles(const View& view) {
     glDisable(GL_CULL_FACE);
     glBindVertexArray(particleArray);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+    stats.sceneDrawCalls += 1;
+    stats.sceneTriangles += 2 * static_cast<std::int64_t>(count);
     glEnable(GL_CULL_FACE);
-    glUseProgram(meshShader.Id());
+    currentProgram = nullptr; // the next UseProgram binds again
 }
 
 } // namespace roamer

@@ -12,8 +12,10 @@
 
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ParticlePool.h"
+#include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/WorldTextRenderer.h"
 
 namespace roamer {
 
@@ -22,10 +24,13 @@ class Camera;
 // Draws the 3D part of a frame: every camera of the snapshot by depth into its
 // viewport, or the chase view when there is none. Lighting is forward, in one
 // pass: the ambient term, up to kMaxSuns directional lights and the kMaxLamps
-// point or spot lights nearest the camera. Meshes are drawn instanced, one
-// draw per primitive (and per opaque or transparent, plain or mirrored), after
+// point or spot lights nearest the camera. Meshes are drawn instanced, after
 // culling each against the camera's view: a draw call costs far more than an
-// instance, on a software renderer most of all.
+// instance, on a software renderer most of all. There the frame's time goes
+// into shading pixels, so each mesh takes only the lamps that reach it, in a
+// program made for that many, and a view of many meshes is drawn depth first,
+// then shaded once per pixel. Labels outside the screens (number plates) are
+// painted on their objects.
 class SceneRenderer {
 public:
     static constexpr int kMaxSuns = 2;
@@ -43,6 +48,10 @@ public:
     // Draws into the bound framebuffer of `size` pixels, the chase view from
     // where the snapshot places it. `gameDelta` moves the particles (game time).
     void Draw(const SceneSnapshot& scene, glm::ivec2 size, double gameTime, float gameDelta);
+    // The font the labels in the scene (number plates) are painted in.
+    void SetTextFont(const ImFont* font, unsigned atlasTexture) { texts.SetFont(font, atlasTexture); }
+    // The last Draw's draw calls and triangles (the scene's fields only).
+    const RenderStats& Stats() const { return stats; }
 
 private:
     struct View {
@@ -57,10 +66,16 @@ private:
         float pixelsPerUnit;
     };
     void DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size);
-    void UploadLights(const SceneSnapshot& scene, glm::vec3 viewer);
+    // Picks the nearest lights for the view, the program made for their
+    // numbers, and hands it the view and the lights.
+    void UseLights(const SceneSnapshot& scene, glm::vec3 viewer, const glm::mat4& viewProjection);
     void PrepareInstances(const SceneSnapshot& scene);
     void DrawMeshes(const View& view, const glm::mat4& viewProjection);
-    void DrawBuckets(int first, int last);
+    // `only`: the program for every bucket (the depth pass); else each
+    // bucket's own.
+    struct MeshProgram;
+    void DrawBuckets(int first, int last, const MeshProgram* only);
+    static bool HasStencil();
     void DrawParticles(const View& view);
     // A camera's settings, copied: the chase view has no Camera component.
     struct Lens {
@@ -83,10 +98,12 @@ public:
 
 private:
     std::string error;
+    std::string variantError; // a later program that failed: the unlit one draws instead
+    RenderStats stats;
     std::unique_ptr<MeshLibrary> meshes;
-    ShaderProgram meshShader;
     ShaderProgram particleShader;
     ParticlePool particles;
+    WorldTextRenderer texts;
     unsigned particleArray = 0;
     unsigned particleQuad = 0;
     unsigned particleInstances = 0;
@@ -100,12 +117,15 @@ private:
     };
     // Instances are sorted into buckets that each make one draw: the
     // primitive, whether it mirrors (which turns its winding round), fine or
-    // coarse, and whether it blends; transparent buckets come last.
+    // coarse, whether any of the view's lamps reaches it (the others are drawn
+    // by the program without lamps: a lamp that cannot reach a pixel adds
+    // nothing to it), and whether it blends; transparent buckets come last.
     static constexpr int kPrimitives = 6;
     static constexpr int kMirrored = kPrimitives;
     static constexpr int kCoarse = kPrimitives * 2;
-    static constexpr int kTransparent = kPrimitives * 4;
-    static constexpr int kBuckets = kPrimitives * 8;
+    static constexpr int kLit = kPrimitives * 4;
+    static constexpr int kTransparent = kPrimitives * 8;
+    static constexpr int kBuckets = kPrimitives * 16;
     // Round meshes smaller than this on screen (pixels across) are drawn coarse.
     static constexpr float kCoarseBelowPixels = 64.0f;
     struct Bounds {
@@ -115,7 +135,12 @@ private:
     };
     std::vector<Instance> frameInstances; // every mesh of the frame, as uploaded
     std::vector<Bounds> frameBounds;
-    std::vector<int> viewBucket;         // per mesh for the current view; -1 culled
+    std::vector<int> viewBucket;           // per mesh for the current view; -1 culled
+    std::vector<std::uint8_t> frameLamps;  // per mesh for the current view: the lamps reaching it
+    std::vector<std::uint8_t> viewLampSet; // the current view's, by bucket, by lamp set in lit buckets
+    std::vector<Instance> sortScratch;
+    std::vector<std::uint8_t> lampSetScratch;
+    void SortByLampSet(int bucket);
     std::vector<Instance> viewInstances; // the current view's, by bucket
     std::array<int, kBuckets + 1> bucketStart{};
     unsigned instanceBuffer = 0;
@@ -123,9 +148,46 @@ private:
 
     struct MeshUniforms {
         int viewProjection, ambient;
-        int sunCount, sunDirection, sunRadiance;
-        int lampCount, lampPosition, lampRadiance, lampRange, lampDirection, lampCosOuter;
-    } mu{};
+        int sunDirection, sunRadiance;
+        int lampPosition, lampRadiance, lampRange, lampDirection, lampCosOuter;
+    };
+    // One mesh program for each number of suns and lamps, made when first
+    // needed: the fragment shader's light loops have constant lengths.
+    struct MeshProgram {
+        ShaderProgram shader;
+        MeshUniforms uniforms{};
+        bool tried = false;
+    };
+    static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why);
+    const MeshProgram* MeshProgramFor(int suns, int lamps);
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
+    const MeshProgram* currentProgram = nullptr;
+    MeshProgram depthProgram;
+    // A depth pass first pays off once a frame has many meshes (a city, not
+    // a showroom): overdraw is what the software renderer spends its time on.
+    static constexpr std::size_t kDepthPassFrom = 400;
+    bool depthPass = false;
+    // The current view's program with its suns alone, for what no lamp reaches.
+    const MeshProgram* unlitProgram = nullptr;
+    void UseProgram(const MeshProgram* program);
+    // The current view's light, kept so that each set of lamps that reaches
+    // some meshes can be handed to the program for that many lamps.
+    struct ViewLamp {
+        glm::vec3 position, radiance, direction;
+        float range, cosOuter;
+    };
+    int viewSuns = 0;
+    int viewLamps = 0;
+    glm::vec3 viewAmbient{0.0f};
+    glm::mat4 viewProjectionNow{1.0f};
+    std::array<glm::vec3, kMaxSuns> sunDirectionNow{}, sunRadianceNow{};
+    std::array<ViewLamp, kMaxLamps> lampsNow{};
+    // Bit k: the view's lamp k reaches the sphere (centre, radius).
+    unsigned LampsReaching(glm::vec3 centre, float radius) const;
+    // Binds the program for the lamps in `mask`, handed those lamps alone.
+    void UseLampSet(unsigned mask);
+    unsigned lampSetNow = 0;
+    void DrawRange(int bucket, int begin, int instances);
     struct ParticleUniforms {
         int viewProjection, cameraRight, cameraUp;
     } pu{};

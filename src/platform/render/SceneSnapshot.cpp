@@ -7,6 +7,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/render/PoseHistory.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 
@@ -25,9 +26,26 @@ template <class T, class Less> void StableSortSmall(std::vector<T>& items, Less 
     }
 }
 
+// translate * rotate * scale, written out: the same numbers as the three
+// products (their other terms are exact zeros and ones), at a fraction of
+// the cost, for every object of the scene every frame.
 glm::mat4 LocalMatrix(const Transform& t) {
-    return glm::translate(glm::mat4(1.0f), t.localPosition) * glm::mat4_cast(t.localRotation) *
-           glm::scale(glm::mat4(1.0f), t.localScale);
+    const glm::mat3 r = glm::mat3_cast(t.localRotation);
+    glm::mat4 m(1.0f);
+    m[0] = glm::vec4(r[0] * t.localScale.x, 0.0f);
+    m[1] = glm::vec4(r[1] * t.localScale.y, 0.0f);
+    m[2] = glm::vec4(r[2] * t.localScale.z, 0.0f);
+    m[3] = glm::vec4(t.localPosition, 1.0f);
+    return m;
+}
+
+// parent * local for affine matrices: the last row's terms are zeros.
+glm::mat4 Compose(const glm::mat4& parent, const glm::mat4& local) {
+    glm::mat4 m;
+    for (int c = 0; c < 3; ++c)
+        m[c] = parent[0] * local[c][0] + parent[1] * local[c][1] + parent[2] * local[c][2];
+    m[3] = parent[0] * local[3][0] + parent[1] * local[3][1] + parent[2] * local[3][2] + parent[3];
+    return m;
 }
 
 glm::vec3 Forward(const glm::mat4& world) {
@@ -43,6 +61,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     lights.clear();
     cameras.clear();
     emitters.clear();
+    texts.clear();
     canvases.clear();
     player = nullptr;
     drivenCar = Vehicles::ActivePlayerVehicle();
@@ -50,7 +69,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     const glm::mat4 identity(1.0f);
     for (Scene* scene : {&engine.scenes.GetActiveScene(), &engine.scenes.PersistentScene()})
         for (GameObject* root : scene->Roots())
-            Walk(*root, identity, false);
+            Walk(*root, identity, false, false);
     StableSortSmall(
         cameras, [](const CameraItem& a, const CameraItem& b) { return a.camera->depth < b.camera->depth; });
     StableSortSmall(canvases, [](const CanvasItem& a, const CanvasItem& b) {
@@ -58,12 +77,12 @@ void SceneSnapshot::Collect(Engine& engine) {
     });
 }
 
-void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases) {
+void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases, bool inCanvas) {
     if (!object.activeInHierarchy() || object.IsBeingDestroyed())
         return;
     const bool between = poses != nullptr && poseAlpha < 1.0f;
-    const glm::mat4 world =
-        parentWorld * (between ? poses->LocalMatrix(object, poseAlpha) : LocalMatrix(object.transform()));
+    const glm::mat4 world = Compose(parentWorld, between ? poses->LocalMatrix(object, poseAlpha)
+                                                         : LocalMatrix(object.transform()));
     if (player == nullptr && object.CompareTag("Player")) {
         player = &object;
         playerWorld = world;
@@ -74,7 +93,13 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
     static const ComponentType& particleType = ComponentTypeOf<ParticleSystem>();
     static const ComponentType& canvasType = ComponentTypeOf<Canvas>();
     static const ComponentType& vehicleType = ComponentTypeOf<VehicleController>();
+    static const ComponentType& textType = ComponentTypeOf<Text>();
     bool canvasHere = false;
+    // A canvas makes every label on its object and under it part of the screen.
+    if (!inCanvas)
+        for (const auto& component : object.Components())
+            if (&component->Type() == &canvasType)
+                inCanvas = true;
     for (const auto& component : object.Components()) {
         if (!component->enabled() || component->IsBeingDestroyed())
             continue;
@@ -96,6 +121,9 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
         } else if (type == &particleType) {
             emitters.push_back({static_cast<const ParticleSystem*>(component.get()), glm::vec3(world[3]),
                                 Forward(world), component->Handle().index * 2654435761u});
+        } else if (type == &textType) {
+            if (!inCanvas)
+                texts.push_back({world, static_cast<const Text*>(component.get())});
         } else if (type == &canvasType && !skipCanvases) {
             canvases.push_back({static_cast<const Canvas*>(component.get()), &object});
             canvasHere = true;
@@ -104,7 +132,7 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
         }
     }
     for (Transform* child : object.transform().Children())
-        Walk(child->gameObject(), world, skipCanvases || canvasHere);
+        Walk(child->gameObject(), world, skipCanvases || canvasHere, inCanvas);
 }
 
 } // namespace roamer

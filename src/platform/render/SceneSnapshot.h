@@ -21,6 +21,7 @@ class PoseHistory;
 class Engine;
 class GameObject;
 class ParticleSystem;
+class Text;
 
 // What one frame draws, gathered in one walk over the active and persistent
 // scenes (inactive subtrees and disabled components left out). The lists keep
@@ -52,6 +53,11 @@ public:
         glm::vec3 direction;
         std::uint32_t id; // stable while the emitter lives: decorrelates emitters
     };
+    // A label outside every screen: painted on its object (a number plate).
+    struct TextItem {
+        glm::mat4 model;
+        const Text* text;
+    };
     struct CanvasItem {
         const Canvas* canvas;
         GameObject* object;
@@ -77,6 +83,7 @@ public:
     std::vector<LightItem> lights;
     std::vector<CameraItem> cameras; // by depth, lowest first
     std::vector<EmitterItem> emitters;
+    std::vector<TextItem> texts;
     std::vector<CanvasItem> canvases; // by sortingOrder, lowest first; scene order among equals
     GameObject* player = nullptr;     // the first object tagged "Player"
     glm::mat4 playerWorld{1.0f};      // its pose as collected
@@ -87,7 +94,8 @@ private:
     // skipCanvases: under a canvas already taken (its controls are its own),
     // or inside a car that is not the one the player drives, whose on-screen
     // dashboard would otherwise cover the garage or the city.
-    void Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases);
+    // inCanvas: under a canvas at all, where labels are the screen's.
+    void Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases, bool inCanvas);
 
     const VehicleController* drivenCar = nullptr;
     const PoseHistory* poses = nullptr;
