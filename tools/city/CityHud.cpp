@@ -71,18 +71,18 @@ Json ThrottleSlider() {
 }
 
 // The drive-mode button and the dashboard display it switches, top left
-// under the pause control: the button toggles the display's sport mode, then
-// takes the picture of the mode now on (round for sport); the display's label
-// names it.
+// under the pause control and the minimap legend: the button toggles the
+// display's sport mode, then takes the picture of the mode now on (round for
+// sport); the display's label names it.
 void AddDriveModeControls(Json& hud) {
     const std::string h = std::string(kHud) + "/";
-    Json display = Panel("DriveModeDisplay", {kTopLeft, {150.0f, -200.0f}, {200.0f, 110.0f}}, kGrey);
+    Json display = Panel("DriveModeDisplay", {kTopLeft, {150.0f, -380.0f}, {200.0f, 110.0f}}, kGrey);
     AddComponent(display, "DashboardDisplay", {{"modeLabel", h + "DriveModeDisplay/Mode"}});
     AddChild(display, Label("Mode", {{0.5f, 0.5f}, {0.0f, 0.0f}, {200.0f, 110.0f}}, "Cruise", 36));
     AddChild(hud, std::move(display));
 
     const std::string button = h + "DriveModeButton";
-    Json toggle = UiButton("DriveModeButton", {kTopLeft, {30.0f, -200.0f}, {110.0f, 110.0f}}, "SPORT", kGold,
+    Json toggle = UiButton("DriveModeButton", {kTopLeft, {30.0f, -380.0f}, {110.0f, 110.0f}}, "SPORT", kGold,
                            Actions({Action(h + "DriveModeDisplay", "DashboardDisplay", "ToggleSportMode"),
                                     Action(button, "SportBtnUiChanger", "ChangeImg")}));
     for (Json& c : toggle["components"])
