@@ -240,15 +240,29 @@ TEST_P(CityRules, ParkingBaysAreFreeGroundInsideALot) {
     }
 }
 
-TEST_P(CityRules, LampsStandOnPavementsClearOfDoors) {
+constexpr float kClearAheadOfLayBy = 20.0f;
+
+TEST_P(CityRules, LampsStandOnPavementsClearOfDoorsAndOfTheWayOutOfLayBys) {
     EXPECT_FALSE(plan.lamps.empty());
     for (const Lamp& lamp : plan.lamps) {
         EXPECT_TRUE(OnPavement(lamp.spot.position));
         for (const House& h : plan.houses)
             EXPECT_FALSE(h.door.Contains(lamp.spot.position)) << "a lamp in front of house " << h.id;
         for (const Block& b : plan.blocks)
-            for (const Rect& bay : b.bays)
+            for (const Rect& bay : b.bays) {
                 EXPECT_FALSE(bay.Contains(lamp.spot.position)) << "a lamp in a lay-by";
+                // A car pulling out of a lay-by straight ahead rolls over the
+                // pavement beyond its end: a new player at home does just that.
+                const glm::vec2 size = bay.Size();
+                const bool alongX = size.x >= size.y;
+                const glm::vec2 p = lamp.spot.position;
+                const bool inLine =
+                    alongX ? p.y >= bay.min.y && p.y <= bay.max.y : p.x >= bay.min.x && p.x <= bay.max.x;
+                const float beyond = alongX ? std::max(bay.min.x - p.x, p.x - bay.max.x)
+                                            : std::max(bay.min.y - p.y, p.y - bay.max.y);
+                EXPECT_FALSE(inLine && beyond < kClearAheadOfLayBy)
+                    << "a lamp " << beyond << " m straight ahead of a lay-by";
+            }
     }
     EXPECT_EQ(plan.fuelStation.has_value(), plan.params.fuelStation);
 }

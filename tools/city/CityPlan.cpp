@@ -375,9 +375,21 @@ private:
                 return true;
         for (const Block& b : plan.blocks)
             for (const Rect& layBy : b.bays)
-                if (Grown(layBy, 1.5f).Contains(p))
+                if (PullingOut(layBy).Contains(p))
                     return true;
         return false;
+    }
+
+    // A car leaving a lay-by straight ahead, either way, rolls on over the
+    // pavement for a few car lengths before the driver has steered back into
+    // the lane (a new player's first press of the throttle at home does just
+    // that): no pole stands there.
+    static Rect PullingOut(const Rect& layBy) {
+        constexpr float kAside = 1.5f;
+        constexpr float kAhead = 20.0f;
+        const glm::vec2 size = layBy.Size();
+        const glm::vec2 grow = size.x >= size.y ? glm::vec2(kAhead, kAside) : glm::vec2(kAside, kAhead);
+        return {layBy.min - grow, layBy.max + grow};
     }
 
     // Lamps on one pavement of each street: the south and west side of every
