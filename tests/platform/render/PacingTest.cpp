@@ -6,9 +6,9 @@
 #include <SDL2/SDL.h>
 
 #include "RenderFixture.h"
+#include "platform/input/KeyboardDriving.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/GameLoop.h"
-#include "platform/render/KeyboardDriving.h"
 #include "platform/render/PoseHistory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/vehicle/PlayerInput.h"
+#include "platform/input/PlayerInput.h"
 
 namespace roamer {
 
