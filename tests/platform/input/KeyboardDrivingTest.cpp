@@ -45,5 +45,48 @@ TEST(KeyboardDrivingTest, KeysDriveWhileHeldAndThenLeaveTheControlsToTheScreen) 
     EXPECT_EQ(controls.indicator, IndicatorState::Off);
 }
 
+TEST(KeyQueueTest, ATapWithinOneFrameReachesOneStepAndIsReleasedInTheNext) {
+    KeyboardDriving driving;
+    VehicleControls controls;
+    // Down and up for the low beam, then the hazard tapped twice, all before one step.
+    driving.Queue(&DrivingKeys::lowBeam, true);
+    driving.Queue(&DrivingKeys::lowBeam, false);
+    driving.Queue(&DrivingKeys::hazard, true);
+    driving.Queue(&DrivingKeys::hazard, false);
+    driving.Queue(&DrivingKeys::hazard, true);
+    driving.Queue(&DrivingKeys::hazard, false);
+    const bool expectedBeams[] = {true, true, true, true};
+    const IndicatorState expectedIndicator[] = {IndicatorState::All, IndicatorState::All, IndicatorState::Off,
+                                                IndicatorState::Off};
+    for (int step = 0; step < 4; ++step) {
+        driving.BeginStep();
+        driving.Apply(&controls, static_cast<float>(kStep));
+        EXPECT_EQ(controls.lowBeam, expectedBeams[step]) << "step " << step;
+        EXPECT_EQ(controls.indicator, expectedIndicator[step]) << "step " << step;
+    }
+    EXPECT_EQ(driving.Queued(), 0u);
+    EXPECT_FALSE(driving.keys.hazard);
+
+    // A key held across frames is simply down; a release of everything empties the queue.
+    driving.Queue(&DrivingKeys::throttle, true);
+    driving.BeginStep();
+    EXPECT_TRUE(driving.keys.throttle);
+    driving.Queue(&DrivingKeys::throttle, false);
+    driving.ReleaseAll();
+    EXPECT_EQ(driving.Queued(), 0u);
+    EXPECT_FALSE(driving.keys.throttle);
+}
+
+TEST(KeyQueueTest, AFullQueueKeepsTheLatestState) {
+    KeyboardDriving driving;
+    for (std::size_t i = 0; i < KeyboardDriving::kQueueSize * 2 + 1; ++i)
+        driving.Queue(&DrivingKeys::brake, i % 2 == 0);
+    EXPECT_EQ(driving.Queued(), KeyboardDriving::kQueueSize);
+    for (std::size_t i = 0; i < KeyboardDriving::kQueueSize * 2; ++i)
+        driving.BeginStep();
+    EXPECT_TRUE(driving.keys.brake);
+    EXPECT_EQ(driving.Queued(), 0u);
+}
+
 } // namespace
 } // namespace roamer::test
