@@ -5,7 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/engine/Engine.h"
-#include "platform/render/KeyboardDriving.h"
+#include "platform/input/KeyboardDriving.h"
 #include "platform/render/Presenter.h"
 #include "platform/render/Window.h"
 

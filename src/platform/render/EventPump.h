@@ -16,8 +16,8 @@ class Window;
 // the window quits; the keyboard drives (or types into the field being
 // edited); the mouse and fingers go to the screens.
 //
-// Keys, by position so they sit the same on any layout, as the vehicle
-// package's PlayerInput documents them: W / Up throttle, S / Down brake,
+// Keys, by position so they sit the same on any layout, as
+// platform/input's PlayerInput documents them: W / Up throttle, S / Down brake,
 // A / Left and D / Right steer, Space handbrake, L low beam, H high beam,
 // Q left and E right indicator, X hazard lights, R / F shift up / down; and
 // F11 full screen on and off; Esc closes an open list, else pauses or

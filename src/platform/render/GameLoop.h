@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/input/KeyboardDriving.h"
 #include "platform/render/EventPump.h"
 #include "platform/render/FramePacer.h"
-#include "platform/render/KeyboardDriving.h"
 #include "platform/render/Presenter.h"
 #include "platform/render/Window.h"
 

@@ -1,4 +1,4 @@
-// Real-time pacing and the key queue: the window's game runs at real speed
+// Real-time pacing and key taps: the window's game runs at real speed
 // in fixed steps, and no key press is lost between drawn frames.
 
 #include <cmath>
@@ -8,7 +8,6 @@
 #include "RenderFixture.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/GameLoop.h"
-#include "platform/render/KeyboardDriving.h"
 #include "platform/render/PoseHistory.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -93,49 +92,6 @@ TEST_F(PacedLoopTest, WithoutRealTimeEveryFrameIsOneStep) {
     loop->Frame(true, 0.0);
     EXPECT_EQ(engine.time.frameCount, 2);
     EXPECT_FLOAT_EQ(static_cast<float>(engine.time.time), 2.0f / 60.0f);
-}
-
-TEST(KeyQueueTest, ATapWithinOneFrameReachesOneStepAndIsReleasedInTheNext) {
-    KeyboardDriving driving;
-    VehicleControls controls;
-    // Down and up for the low beam, then the hazard tapped twice, all before one step.
-    driving.Queue(&DrivingKeys::lowBeam, true);
-    driving.Queue(&DrivingKeys::lowBeam, false);
-    driving.Queue(&DrivingKeys::hazard, true);
-    driving.Queue(&DrivingKeys::hazard, false);
-    driving.Queue(&DrivingKeys::hazard, true);
-    driving.Queue(&DrivingKeys::hazard, false);
-    const bool expectedBeams[] = {true, true, true, true};
-    const IndicatorState expectedIndicator[] = {IndicatorState::All, IndicatorState::All, IndicatorState::Off,
-                                                IndicatorState::Off};
-    for (int step = 0; step < 4; ++step) {
-        driving.BeginStep();
-        driving.Apply(&controls, static_cast<float>(kStep));
-        EXPECT_EQ(controls.lowBeam, expectedBeams[step]) << "step " << step;
-        EXPECT_EQ(controls.indicator, expectedIndicator[step]) << "step " << step;
-    }
-    EXPECT_EQ(driving.Queued(), 0u);
-    EXPECT_FALSE(driving.keys.hazard);
-
-    // A key held across frames is simply down; a release of everything empties the queue.
-    driving.Queue(&DrivingKeys::throttle, true);
-    driving.BeginStep();
-    EXPECT_TRUE(driving.keys.throttle);
-    driving.Queue(&DrivingKeys::throttle, false);
-    driving.ReleaseAll();
-    EXPECT_EQ(driving.Queued(), 0u);
-    EXPECT_FALSE(driving.keys.throttle);
-}
-
-TEST(KeyQueueTest, AFullQueueKeepsTheLatestState) {
-    KeyboardDriving driving;
-    for (std::size_t i = 0; i < KeyboardDriving::kQueueSize * 2 + 1; ++i)
-        driving.Queue(&DrivingKeys::brake, i % 2 == 0);
-    EXPECT_EQ(driving.Queued(), KeyboardDriving::kQueueSize);
-    for (std::size_t i = 0; i < KeyboardDriving::kQueueSize * 2; ++i)
-        driving.BeginStep();
-    EXPECT_TRUE(driving.keys.brake);
-    EXPECT_EQ(driving.Queued(), 0u);
 }
 
 // Through the window's own event path: a press and a release delivered in

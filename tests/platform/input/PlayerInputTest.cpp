@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/vehicle/PlayerInput.h"
+#include "platform/input/PlayerInput.h"
 
 namespace roamer {
 namespace {

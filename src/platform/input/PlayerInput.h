@@ -2,8 +2,8 @@
 
 // The player's driving input: keys (and a game controller's sticks and
 // triggers) turned into a car's controls, so that a car is pleasant to drive
-// with a keyboard. The window layer fills DrivingKeys from real input every
-// frame; tests and tools fill it by hand.
+// with a keyboard. The window's event pump fills DrivingKeys from real input
+// through KeyboardDriving; tests and tools fill it by hand.
 //
 // Keymap:
 //   W or Up       throttle            S or Down   brake (at a standstill the

@@ -3,19 +3,18 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/vehicle/PlayerInput.h"
+#include "platform/input/PlayerInput.h"
 
 namespace roamer {
 
 struct VehicleControls;
 
-// The keyboard and a game controller as the player's driver, through the
-// vehicle package's PlayerInput (which owns the keymap, the ramps and the
-// toggles). It runs every simulation step so its ramps and key edges stay
-// true, but its pedals and steering reach the car only while keys or sticks
-// are in play (and once more as they settle at zero): the on-screen controls
-// write only when pressed and released, and an idle keyboard must not undo
-// them each step.
+// The keyboard and a game controller as the player's driver, through
+// PlayerInput (which owns the keymap, the ramps and the toggles). It runs
+// every simulation step so its ramps and key edges stay true, but its pedals
+// and steering reach the car only while keys or sticks are in play (and once
+// more as they settle at zero): the on-screen controls write only when
+// pressed and released, and an idle keyboard must not undo them each step.
 //
 // Key presses and releases wait in a queue for the next simulation step
 // rather than landing in `keys` at once: a tap shorter than a drawn frame

@@ -1,4 +1,4 @@
-#include "platform/vehicle/PlayerInput.h"
+#include "platform/input/PlayerInput.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/render/KeyboardDriving.h"
+#include "platform/input/KeyboardDriving.h"
 
 #include <cmath>
 
