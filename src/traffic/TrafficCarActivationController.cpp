@@ -15,11 +15,10 @@ namespace roamer {
 
 namespace {
 
-// Whether `other` stands on the spot of a car at `at` facing `forward`.
-bool OnSpot(const GameObject& other, glm::vec3 at, glm::vec3 forward, glm::vec3 right) {
-    const glm::vec3 offset = other.transform().position() - at;
-    return std::abs(glm::dot(offset, forward)) < TrafficCarActivationController::kClearAlong &&
-           std::abs(glm::dot(offset, right)) < TrafficCarActivationController::kClearAcross;
+// Whether `other`'s box comes within `gap` of the box of `car`.
+bool Overlap(const GameObject& car, const GameObject& other, float gap) {
+    CarBox a, b;
+    return CarBoxOf(car, a) && CarBoxOf(other, b) && OverlapDepth(a, b, 0.5f * gap) > 0.0f;
 }
 
 void AddOnce(std::vector<Ref<GameObject>>& list, GameObject& car) {
@@ -52,6 +51,7 @@ void TrafficCarActivationController::Start() {
 void TrafficCarActivationController::FixedUpdate() {
     if (followPlayerVehicle)
         Follow();
+    ClearWherePlayerLanded();
     SwitchOnCarsBackInside();
 }
 
@@ -89,17 +89,38 @@ void TrafficCarActivationController::SwitchOnCarsBackInside() {
 }
 
 bool TrafficCarActivationController::SpotTaken(const GameObject& car) const {
-    const Transform& t = car.transform();
-    const glm::vec3 at = t.position();
-    const glm::vec3 forward = t.forward();
-    const glm::vec3 right = t.right();
     for (const Ref<GameObject>& other : traffic) {
         const GameObject* o = other.Get();
-        if (o != nullptr && o != &car && o->activeInHierarchy() && OnSpot(*o, at, forward, right))
+        if (o != nullptr && o != &car && o->activeInHierarchy() && Overlap(car, *o, kClearMargin))
             return true;
     }
     const VehicleController* player = Vehicles::ActivePlayerVehicle();
-    return player != nullptr && OnSpot(player->gameObject(), at, forward, right);
+    return player != nullptr && Overlap(car, player->gameObject(), kClearMargin);
+}
+
+// Driving, the physics keeps the player's car out of traffic; put down, it
+// can land inside a car, and the two would be shoved apart or lock. Such a
+// car steps aside by being switched off until the spot is clear.
+void TrafficCarActivationController::ClearWherePlayerLanded() {
+    const VehicleController* vehicle = Vehicles::ActivePlayerVehicle();
+    GameObject* now = vehicle != nullptr ? &vehicle->gameObject() : nullptr;
+    if (now == nullptr) {
+        player = nullptr;
+        return;
+    }
+    const glm::vec3 at = now->transform().position();
+    const bool landed = player.Get() != now || glm::distance(at, playerAt) > kJumpDistance;
+    player = now;
+    playerAt = at;
+    if (!landed)
+        return;
+    for (const Ref<GameObject>& other : traffic) {
+        GameObject* car = other.Get();
+        if (car == nullptr || car == now || !car->activeSelf() || !Overlap(*car, *now, 0.0f))
+            continue;
+        car->SetActive(false);
+        AddOnce(switchedOff, *car);
+    }
 }
 
 void TrafficCarActivationController::OnTriggerEnter(Collider& other) {

@@ -22,15 +22,26 @@ class BoxCollider;
 // step the volume tests the cars it switched off against its box, and one
 // that is inside again has entered: it is switched on, unless another car
 // (traffic or the player's) stands on its spot, in which case it waits until
-// the spot is clear. A map's volume may ride with the player's car.
+// the spot is clear: the room round its box, not just a strip along its lane,
+// since a car may stand across the lane or the player's car may have been
+// put down there. Bodies woken inside each other are shoved apart by the
+// physics, and a car that keeps driving into the one it is inside stays
+// locked there.
+//
+// For the same reason, when the player's car appears or is put down
+// somewhere new (the map's start, the home jump, a house spawn), traffic
+// cars its box lands in are switched off and wait, like cars that left,
+// until the player's car has cleared their spot. A map's volume may ride
+// with the player's car.
 class TrafficCarActivationController : public Component {
     ROAMER_COMPONENT(TrafficCarActivationController)
 
 public:
     static constexpr float kStayWindowSeconds = 1.0f;
-    // The spot a returning car needs clear, about its centre: along and across it.
-    static constexpr float kClearAlong = 6.0f;
-    static constexpr float kClearAcross = 2.2f;
+    // The gap a returning car needs all round its box.
+    static constexpr float kClearMargin = 0.5f;
+    // A player's car further than this from where it stood at the last step was put down, not driven.
+    static constexpr float kJumpDistance = 5.0f;
 
     bool seeTrafficOnStayCollision = false;
     // Keeps the volume centred on the active player vehicle, before every physics step.
@@ -52,12 +63,16 @@ public:
 private:
     void Follow();
     void SwitchOnCarsBackInside();
+    void ClearWherePlayerLanded();
     bool SpotTaken(const GameObject& car) const;
 
     Ref<BoxCollider> box;
     std::vector<Ref<GameObject>> switchedOff;
     // Every traffic car of the scene at start, and the player's car, may take a returning car's spot.
     std::vector<Ref<GameObject>> traffic;
+    // The player's car at the last step and where it stood.
+    Ref<GameObject> player;
+    glm::vec3 playerAt{0.0f};
 };
 
 } // namespace roamer

@@ -9,6 +9,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/Vehicles.h"
 #include "traffic/IntersectieSemafoareController.h"
 #include "traffic/PathCarController.h"
 #include "traffic/PietonSpawnerController.h"
@@ -45,7 +47,8 @@ void TrafficMonitor::Reflect(Reflector& r) {
     r("nodeEntries", nodeEntries)("redStops", redStops)("pedestrianReleases", pedestrianReleases);
     r("carsWatched", carsWatched)("carsSwitchedOff", carsSwitchedOff)("carsLost", carsLost);
     r("carsStuck", carsStuck)("lastFinding", lastFinding)("offWayDistance", offWayDistance);
-    r("stuckFrames", stuckFrames)("redRuns", redRuns);
+    r("stuckFrames", stuckFrames)("redRuns", redRuns)("carsOverlapping", carsOverlapping);
+    r("mostCarsOverlapping", mostCarsOverlapping)("overlapFrames", overlapFrames)("carsLocked", carsLocked);
 }
 
 void TrafficMonitor::Start() {
@@ -68,6 +71,7 @@ void TrafficMonitor::Start() {
                 lightNodes.push_back(n);
     std::ranges::sort(lightNodes);
     touching.reserve(16);
+    boxes.reserve(cars.size() + 1);
     if (stuckFrames > 0)
         return;
     if (const auto* timer = engine.FindObjectOfType<IntersectieSemafoareController>())
@@ -78,7 +82,47 @@ void TrafficMonitor::LateUpdate() {
     carsSwitchedOff = 0;
     for (Watched& w : cars)
         Watch(w);
+    CountOverlaps();
     CountReleases();
+}
+
+void TrafficMonitor::CountOverlaps() {
+    boxes.clear();
+    for (Watched& w : cars) {
+        w.inside = false;
+        const TraficCarController* car = w.car.Get();
+        CarBox box;
+        if (car != nullptr && car->gameObject().activeInHierarchy() && CarBoxOf(car->gameObject(), box))
+            boxes.emplace_back(box, &w);
+    }
+    if (const VehicleController* player = Vehicles::ActivePlayerVehicle()) {
+        CarBox box;
+        if (CarBoxOf(player->gameObject(), box))
+            boxes.emplace_back(box, nullptr);
+    }
+    carsOverlapping = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const CarBox& a = boxes[i].first;
+            const CarBox& b = boxes[j].first;
+            const float reach = glm::length(a.half) + glm::length(b.half);
+            if (glm::distance(a.centre, b.centre) > reach || OverlapDepth(a, b) <= kOverlapDepth)
+                continue;
+            ++carsOverlapping;
+            for (Watched* w : {boxes[i].second, boxes[j].second})
+                if (w != nullptr)
+                    w->inside = true;
+        }
+    mostCarsOverlapping = std::max(mostCarsOverlapping, carsOverlapping);
+    overlapFrames += carsOverlapping;
+    for (Watched& w : cars) {
+        w.insideFrames = w.inside ? w.insideFrames + 1 : 0;
+        if (w.insideFrames != kLockedFrames + 1)
+            continue;
+        ++carsLocked;
+        if (const TraficCarController* car = w.car.Get())
+            Report(*car, "locked inside another car", car->transform().position());
+    }
 }
 
 void TrafficMonitor::Watch(Watched& w) {

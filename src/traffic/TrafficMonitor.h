@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "traffic/TrafficSupport.h"
 
 namespace roamer {
 
@@ -27,8 +29,11 @@ class TraficCarController;
 // at a light or not: no light holds a car that long), each once per car; and
 // every run through a red light (a car held with its front behind the line of
 // a light's node, then released while that node was not green: another node
-// let it go). The cars and spawners are those of the scene when it starts.
-// Findings go to the log as errors.
+// let it go). It also counts cars inside each other (traffic cars and the
+// player's car, boxes overlapping deeper than contact leaves them): the
+// pairs now, the most pairs at once, pair-frames summed, and each car locked
+// inside another for longer than a second as a finding. The cars and spawners are those of the scene when it
+// starts. Findings go to the log as errors.
 class TrafficMonitor : public Component {
     ROAMER_COMPONENT(TrafficMonitor)
 
@@ -44,6 +49,12 @@ public:
     int carsLost = 0;
     int carsStuck = 0;
     int redRuns = 0;
+    int carsOverlapping = 0;     // pairs of cars inside each other now
+    int mostCarsOverlapping = 0; // the most such pairs at once
+    int overlapFrames = 0;       // such pairs summed over every frame watched
+    int carsLocked = 0;          // times a car stayed inside another for longer than kLockedFrames
+    static constexpr float kOverlapDepth = 0.1f; // deeper than contacts leave touching boxes
+    static constexpr int kLockedFrames = 60;
     std::string lastFinding; // what the latest finding saw, with the car's path
     // A car further than this from the line from where it took up its target to the target is lost.
     float offWayDistance = 6.0f;
@@ -62,6 +73,8 @@ private:
         glm::vec3 anchor{0.0f};
         Ref<PathCarController> holder; // the light's node it was held in, if it was one
         int stillFrames = 0;
+        int insideFrames = 0; // frames in a row this car has been inside another
+        bool inside = false;  // inside another car in this frame
         bool held = false;
         bool lost = false;
         bool stuck = false;
@@ -73,12 +86,14 @@ private:
     void WatchHold(Watched& w, const TraficCarController& car, glm::vec3 at);
     PathCarController* RedLightNodeUnder(const TraficCarController& car);
     void CountReleases();
+    void CountOverlaps();
     void Report(const TraficCarController& car, const char* what, glm::vec3 at);
 
     std::vector<Watched> cars;
     std::vector<Ref<PietonSpawnerController>> spawners;
     std::vector<const PathCarController*> lightNodes; // the nodes lights write into, sorted
     std::vector<Collider*> touching;                  // scratch, kept so a look allocates nothing
+    std::vector<std::pair<CarBox, Watched*>> boxes;   // scratch: the cars' boxes this frame
     std::uint64_t newestPedestrian = 0;               // creation serial of the newest pedestrian counted
 };
 

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
 
@@ -39,6 +41,22 @@ void CountDownAndCall(float& timeLeft, float timeLeftDefault, float speedOfSpawn
             if (C* component = holder->GetComponent<C>())
                 action(*component);
 }
+
+// A car's solid box (the BoxCollider on its own object) as it stands in the world.
+struct CarBox {
+    glm::vec3 centre{0.0f};
+    glm::vec3 axis[3]{}; // unit right, up, forward
+    glm::vec3 half{0.0f};
+};
+
+// False when the object carries no solid box.
+bool CarBoxOf(const GameObject& car, CarBox& out);
+
+// How deep two boxes overlap: the least push along any axis that would part
+// them, as though each box
+// were grown by `grow` all round. Zero or less when they
+// are apart (minus the gap along the axis that parts them best).
+float OverlapDepth(const CarBox& a, const CarBox& b, float grow = 0.0f);
 
 // Replaces `out` with every active object of the live scenes that carries the tag.
 void CollectWithTag(std::string_view tag, std::vector<Ref<GameObject>>& out);
