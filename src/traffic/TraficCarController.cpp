@@ -6,6 +6,7 @@
 #include "platform/engine/Layers.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "traffic/PathCarController.h"
 
@@ -16,6 +17,12 @@ namespace {
 constexpr float kSamePointSquared = 9.9999994e-11f;
 // A traffic car closer than this in front makes the car half-brake.
 constexpr float kFollowingDistance = 7.0f;
+// The probe's ray starts this far behind the probe point, inside the car's
+// own body (which it passes through): a car whose nose already touches or
+// overlaps another contains the probe point, and a ray starting inside a box
+// does not see that box, so the car would drive on into it. Distances are
+// still measured from the probe point; a hit behind it reads as negative.
+constexpr float kProbeBackOff = 1.0f;
 constexpr float kHalfBrake = 0.5f;
 } // namespace
 
@@ -36,6 +43,7 @@ void TraficCarController::Reflect(Reflector& r) {
 void TraficCarController::Awake() {
     layer_mask_traffic = Layers::NameToLayer("TrafficCollider");
     world = &PhysicsWorld::Get();
+    body = gameObject().GetComponent<Rigidbody>();
 }
 
 void TraficCarController::OnDisable() {
@@ -155,10 +163,14 @@ void TraficCarController::Probe() {
     // a hit beyond the following distance: any other car reacts to the same
     // closest hit within that distance, and to nothing beyond it, so its ray
     // stops there (a ray of unlimited reach passes half a city of boxes).
-    const float reach = isSemaforInput ? Physics::kInfinity : kFollowingDistance;
+    const float reach = isSemaforInput ? Physics::kInfinity : kFollowingDistance + kProbeBackOff;
+    const glm::vec3 forward = transform().forward();
     RaycastHit hit;
-    const bool found = world->Raycast(origin->transform().position(), transform().forward(), reach, hit,
-                                      Physics::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
+    const bool found =
+        world->Raycast(origin->transform().position() - forward * kProbeBackOff, forward, reach, hit,
+                       Physics::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, body);
+    if (found)
+        hit.distance -= kProbeBackOff;
     ReactToProbe(found ? &hit : nullptr);
 }
 

@@ -9,6 +9,7 @@ namespace roamer {
 
 class PathCarController;
 class PhysicsWorld;
+class Rigidbody;
 class WheelCollider;
 struct RaycastHit;
 
@@ -73,6 +74,7 @@ private:
     void ReportOnce(const char* fault);
 
     PhysicsWorld* world = nullptr;
+    const Rigidbody* body = nullptr; // the probe passes through its own car
     ObjectHandle resolvedLeft, resolvedRight;
     Ref<WheelCollider> frontLeftWheel, frontRightWheel;
     const char* reportedFault = nullptr;

@@ -71,8 +71,9 @@ TEST_F(DriverTest, ProbeTableSetsTheInputs) {
     };
     constexpr int kTraffic = Layers::kTrafficCollider;
     constexpr int kWall = Layers::kDefault;
-    const std::array<Case, 10> cases{{
+    const std::array<Case, 11> cases{{
         {"traffic close ahead", kTraffic, 6.5f, false, 0.0f, 0.0f, 0.5f},
+        {"traffic over the probe point (noses touching)", kTraffic, -0.4f, false, 0.0f, 0.0f, 0.5f},
         {"traffic close ahead, steering hard", kTraffic, 6.5f, false, 50.0f, 0.0f, 0.5f},
         {"traffic close ahead, held", kTraffic, 6.5f, true, 0.0f, 0.0f, 0.5f},
         {"traffic 7 or more ahead", kTraffic, 7.5f, false, 0.0f, 1.0f, 0.0f},
