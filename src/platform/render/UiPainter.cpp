@@ -133,6 +133,7 @@ constexpr const char* kKeyHelp[][2] = {
     {"L / H", "low / high beam"},
     {"Q / E", "left / right indicator"},
     {"X", "hazard lights"},
+    {"N", "horn"},
     {"C", "camera: chase near, far, bonnet, cockpit"},
     {"Esc", "pause, resume; close a list"},
     {"F11", "full screen"},
