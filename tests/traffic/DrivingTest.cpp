@@ -17,10 +17,7 @@ class RoadTest : public TrafficTest {
 protected:
     void SetUp() override {
         TrafficTest::SetUp();
-        Ground(*engine, {0, 0, 200}, {40, 1, 500});
-        for (int i = 0; i < kNodes; ++i)
-            nodes.push_back(traffic_scene::Node(*engine, {0, 0, 10.0f * static_cast<float>(i)}, 0.0f,
-                                                "Node" + std::to_string(i)));
+        nodes = StraightLane(*engine, kNodes);
         for (int i = 0; i + 1 < kNodes; ++i)
             Link(*nodes[static_cast<std::size_t>(i)], *nodes[static_cast<std::size_t>(i + 1)]);
     }

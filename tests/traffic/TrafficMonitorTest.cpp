@@ -20,10 +20,7 @@ class MonitorTest : public TrafficTest {
 protected:
     void SetUp() override {
         TrafficTest::SetUp();
-        Ground(*engine, {0, 0, 200}, {40, 1, 500});
-        for (int i = 0; i < kNodes; ++i)
-            nodes.push_back(traffic_scene::Node(*engine, {0, 0, 10.0f * static_cast<float>(i)}, 0.0f,
-                                                "Node" + std::to_string(i)));
+        nodes = StraightLane(*engine, kNodes);
         stop = traffic_scene::Node(*engine, {0, 0, 100}, 0.0f, "StopNode", {4, 2, 24});
         stop->GetComponent<BoxCollider>()->center = {0.0f, 1.0f, -12.0f};
         light = engine->CreateGameObject("Light")->AddComponent<SemaforController>();

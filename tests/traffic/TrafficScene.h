@@ -5,6 +5,7 @@
 // tests and the ring-road benchmark, so both drive the same car.
 
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -73,6 +74,17 @@ inline PathCarController* Node(Engine& engine, glm::vec3 position, float yawDegr
 
 inline void Link(PathCarController& from, PathCarController& to) {
     from.listOfOptions.emplace_back(&to);
+}
+
+// A straight road along +Z: the ground under it and `count` nodes, one every
+// 10 m from the origin, named Node0, Node1, ... and not yet linked.
+inline std::vector<PathCarController*> StraightLane(Engine& engine, int count) {
+    Ground(engine, {0, 0, 200}, {40, 1, 500});
+    std::vector<PathCarController*> nodes;
+    for (int i = 0; i < count; ++i)
+        nodes.push_back(
+            Node(engine, {0, 0, 10.0f * static_cast<float>(i)}, 0.0f, "Node" + std::to_string(i)));
+    return nodes;
 }
 
 // The per-wheel drive torque at which a car settles at `speed` on flat

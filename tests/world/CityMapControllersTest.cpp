@@ -34,6 +34,23 @@ protected:
         return MapController<EuropeController>(standardAt);
     }
 
+    // The European map with its first-fare client and the pointer over it,
+    // both built hidden as the scene has them.
+    struct FirstRun {
+        GameObject* fare;
+        GameObject* pointer;
+    };
+    FirstRun EuropeWithFirstFare() {
+        const FirstRun run{Object("FirstFare", false), Object("FirstPointer", false)};
+        GameObject* object = Object("Map", false);
+        auto* map = object->AddComponent<EuropeController>();
+        map->standardSpanPos = Place("StandardStart", {0, 0, 0});
+        map->firstTaxiCursa = run.fare;
+        map->firstPointer = run.pointer;
+        object->SetActive(true);
+        return run;
+    }
+
     VehicleController* Driven() { return Vehicles::ActivePlayerVehicle(); }
 
     GameObject* Lamp(bool lit) {
@@ -260,14 +277,7 @@ TEST_F(CityMapControllersTest, TheMinimapFollowsTheCarAndAFirstRunPlayerIsShownT
         GameObject* camera = Object("Minimap");
         camera->tag = "MinimapCamera";
         auto* follow = camera->AddComponent<SmoothFollowController>();
-        GameObject* fare = Object("FirstFare", false);
-        GameObject* pointer = Object("FirstPointer", false);
-        GameObject* object = Object("Map", false);
-        auto* map = object->AddComponent<EuropeController>();
-        map->standardSpanPos = Place("StandardStart", {0, 0, 0});
-        map->firstTaxiCursa = fare;
-        map->firstPointer = pointer;
-        object->SetActive(true);
+        const auto [fare, pointer] = EuropeWithFirstFare();
         Frames(1);
         ASSERT_NE(Driven(), nullptr);
         EXPECT_EQ(follow->Target.Get(), &Driven()->gameObject());
@@ -281,14 +291,7 @@ TEST_F(CityMapControllersTest, TheMinimapFollowsTheCarAndAFirstRunPlayerIsShownT
 TEST_F(CityMapControllersTest, TheFirstRunPointerGoesWhenTheFirstFareHasEnded) {
     Manager().isFirstTime = true;
     ChooseCar();
-    GameObject* fare = Object("FirstFare", false);
-    GameObject* pointer = Object("FirstPointer", false);
-    GameObject* object = Object("Map", false);
-    auto* map = object->AddComponent<EuropeController>();
-    map->standardSpanPos = Place("StandardStart", {0, 0, 0});
-    map->firstTaxiCursa = fare;
-    map->firstPointer = pointer;
-    object->SetActive(true);
+    const auto [fare, pointer] = EuropeWithFirstFare();
     Frames(2);
     EXPECT_TRUE(pointer->activeSelf());
     Manager().isFirstTime = false;

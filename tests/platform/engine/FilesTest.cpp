@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Files.h"
+#include "support/ReadFile.h"
 #include "support/TempDirectory.h"
 
 namespace {
@@ -39,11 +40,6 @@ extern "C" int fsync(int fd) {
 namespace roamer::testing {
 namespace {
 
-std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Two writers of one file (two copies of the game, once): every write
 // succeeds and the file always holds one of them whole.
 TEST(FilesTest, WritersOfOneFileNeverTakeEachOthersTemporaryFile) {
@@ -63,13 +59,13 @@ TEST(FilesTest, WritersOfOneFileNeverTakeEachOthersTemporaryFile) {
     std::thread first(writer, 0);
     std::thread second(writer, 1);
     for (int i = 0; i < 300; ++i) {
-        const std::string now = Read(file);
+        const std::string now = ReadFile(file);
         EXPECT_TRUE(now.empty() || now == contents[0] || now == contents[1]) << now.size() << " bytes";
     }
     first.join();
     second.join();
     EXPECT_EQ(failures[0] + failures[1], 0);
-    EXPECT_TRUE(Read(file) == contents[0] || Read(file) == contents[1]);
+    EXPECT_TRUE(ReadFile(file) == contents[0] || ReadFile(file) == contents[1]);
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename(), "profile") << "left behind";
 }
@@ -86,9 +82,9 @@ TEST(FilesTest, LinksPlantedBesideTheFileAreNeverFollowed) {
         std::filesystem::remove(file);
         std::filesystem::create_symlink(victim, folder.Path() / planted);
         WriteFileAtomically(file, "new save");
-        EXPECT_EQ(Read(victim), "precious");
+        EXPECT_EQ(ReadFile(victim), "precious");
         EXPECT_FALSE(std::filesystem::is_symlink(file));
-        EXPECT_EQ(Read(file), "new save");
+        EXPECT_EQ(ReadFile(file), "new save");
         std::filesystem::remove(folder.Path() / "profile.tmp");
     }
 }

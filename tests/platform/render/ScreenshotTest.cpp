@@ -7,15 +7,11 @@
 
 #include "platform/render/Screenshot.h"
 #include "support/FileSizeLimit.h"
+#include "support/ReadFile.h"
 #include "support/TempDirectory.h"
 
 namespace roamer::testing {
 namespace {
-
-std::string Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // On a full disk the picture is not written and the write says so; the
 // picture that was there before stays whole.
@@ -29,7 +25,7 @@ TEST(ScreenshotTest, AFailedWriteIsAFailureAndKeepsTheOldPicture) {
     for (unsigned char& byte : shot.rgba)
         byte = static_cast<unsigned char>(noise());
     ASSERT_TRUE(shot.WritePng(file.string()));
-    const std::string before = Read(file);
+    const std::string before = ReadFile(file);
     ASSERT_GT(before.size(), 1000u);
     EXPECT_EQ(before.substr(1, 3), "PNG");
 
@@ -38,7 +34,7 @@ TEST(ScreenshotTest, AFailedWriteIsAFailureAndKeepsTheOldPicture) {
         FileSizeLimit full(512);
         EXPECT_FALSE(shot.WritePng(file.string()));
     }
-    EXPECT_EQ(Read(file), before);
+    EXPECT_EQ(ReadFile(file), before);
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_EQ(entry.path().filename(), "shot.png") << "left behind";
 }
@@ -55,9 +51,9 @@ TEST(ScreenshotTest, ALinkAtThePicturesNameIsReplacedNotFollowed) {
     shot.size = {2, 2};
     shot.rgba.assign(16, 200);
     ASSERT_TRUE(shot.WritePng(file.string()));
-    EXPECT_EQ(Read(victim), "precious");
+    EXPECT_EQ(ReadFile(victim), "precious");
     EXPECT_FALSE(std::filesystem::is_symlink(file));
-    EXPECT_EQ(Read(file).substr(1, 3), "PNG");
+    EXPECT_EQ(ReadFile(file).substr(1, 3), "PNG");
 }
 
 } // namespace
