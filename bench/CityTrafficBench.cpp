@@ -27,7 +27,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/VehicleController.h"
-#include "support/TempDirectory.h" // tests/support
+#include "support/TempDirectory.h"
 #include "traffic/PathCarController.h"
 #include "traffic/TrafficMonitor.h"
 #include "traffic/TraficCarController.h"

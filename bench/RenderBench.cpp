@@ -46,7 +46,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "platform/vehicle/VehicleController.h"
-#include "support/TempDirectory.h" // tests/support
+#include "support/TempDirectory.h"
 
 namespace roamer::bench {
 namespace {

@@ -29,7 +29,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "traffic/PietonController.h"
 #include "traffic/PietonSpawnerController.h"
-#include "traffic/TrafficScene.h" // tests/traffic
+#include "support/TrafficScene.h"
 #include "traffic/TraficController.h"
 
 namespace roamer::bench {

@@ -34,17 +34,14 @@ protected:
 
     AdsManager& StartAds() {
         Scene& templates = engine->scenes.TemplateLibrary();
-        GameObject* object = engine->CreateGameObject("AdsManager");
-        object->SetActive(false); // fields first, as a scene file sets them before Awake
-        auto* ads = object->AddComponent<AdsManager>();
-        ads->limitedAdUnlockVehicle = templates.Adopt(std::make_unique<GameObject>("UnlockLimitNotice"));
-        ads->limitedAdDailyReward = templates.Adopt(std::make_unique<GameObject>("DailyRewardLimitNotice"));
-        ads->CongratulationsModal1200 =
-            templates.Adopt(std::make_unique<GameObject>("CongratulationsNotice"));
-        object->SetActive(true);
+        auto& ads = AddInactive<AdsManager>(*engine->CreateGameObject("AdsManager"), [&](AdsManager& a) {
+            a.limitedAdUnlockVehicle = templates.Adopt(std::make_unique<GameObject>("UnlockLimitNotice"));
+            a.limitedAdDailyReward = templates.Adopt(std::make_unique<GameObject>("DailyRewardLimitNotice"));
+            a.CongratulationsModal1200 = templates.Adopt(std::make_unique<GameObject>("CongratulationsNotice"));
+        });
         Service().SetDelay(kVideoSeconds);
         Frames(1);
-        return *ads;
+        return ads;
     }
 
     SimulatedAdService& Service() { return SimulatedAdService::Get(); }

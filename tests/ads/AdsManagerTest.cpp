@@ -320,7 +320,7 @@ TEST_F(AdsTest, FirstManagerWinsAndInitialisesTheServiceWithTheGameIdentifierInL
     const std::vector<Case> cases = {{"", "5550001"}, {"7770002", "7770002"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("scene gameId \"") + c.sceneGameId + "\"");
-        std::ofstream(assets.Path() / "ads.json") << R"({"gameId": "5550001", "testMode": true})";
+        std::ofstream(assets / "ads.json") << R"({"gameId": "5550001", "testMode": true})";
         StartEngine();
         StartGame();
         GameObject* first = engine->CreateGameObject("AdsManager");

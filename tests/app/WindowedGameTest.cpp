@@ -34,7 +34,7 @@ double PixelVariance(const Screenshot& shot) {
 TEST(WindowedGame, MainMenuIsDrawnAndItsGarageButtonLoadsTheGarage) {
     TempDirectory data;
     SessionOptions options;
-    options.assetsDirectory = ROAMER_TEST_ASSETS;
+    options.assetsDirectory = ROAMER_ASSETS_DIR;
     options.dataDirectory = data.Path();
     options.localDate = DateTime::FromParts(2026, 3, 14);
     GameSession session(options);

@@ -1,11 +1,8 @@
 #pragma once
 
 #include <fstream>
-#include <memory>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "core/CoreComponents.h"
 #include "core/GameManager.h"
@@ -19,30 +16,29 @@
 #include "platform/vehicle/VehicleCarRecord.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 
 // A fresh engine on empty scenes 0..6, with a game manager built in code the
 // way the main menu scene sets it up: templates for the loading bar (with its
 // progress slider) and the special offer, and an inactive first-run pointer.
-class CoreTest : public ::testing::Test {
+class CoreTest : public EngineTest {
 protected:
+    CoreTest() : EngineTest(Start::Later) { date = DateTime::FromParts(2026, 3, 14); }
+
     void SetUp() override {
-        for (int i = 0; i <= 6; ++i) {
-            std::filesystem::create_directories(assets.Path() / "scenes");
-            std::ofstream(assets.Path() / "scenes" / (std::to_string(i) + ".json"))
-                << R"({"name": "Scene)" << i << R"(", "objects": []})";
-        }
+        for (int i = 0; i <= 6; ++i)
+            WriteAsset("scenes/" + std::to_string(i) + ".json",
+                       R"({"name": "Scene)" + std::to_string(i) + R"(", "objects": []})");
         RegisterUiComponents();
         RegisterCoreComponents();
         StartEngine();
     }
 
+    // A new engine, on the main menu scene as the game starts.
     void StartEngine() {
-        engine.reset();
-        engine = std::make_unique<Engine>(EngineOptions{
-            .assetsDirectory = assets.Path(), .dataDirectory = data.Path(), .seed = 1, .localDate = date});
+        EngineTest::StartEngine();
         engine->scenes.LoadScene(0);
     }
 
@@ -57,26 +53,19 @@ protected:
 
         GameObject* pointer = engine->CreateGameObject("FirstPointer");
         pointer->SetActive(false);
-        GameObject* managerObject = engine->CreateGameObject("GameManager");
-        managerObject->SetActive(false); // fields first, as a scene file sets them before Awake
-        auto* manager = managerObject->AddComponent<GameManager>();
-        manager->systemTemplates = {bar, offer};
-        manager->firstPointer = pointer;
-        managerObject->SetActive(true);
+        auto& manager = AddInactive<GameManager>(*engine->CreateGameObject("GameManager"), [&](GameManager& m) {
+            m.systemTemplates = {bar, offer};
+            m.firstPointer = pointer;
+        });
         engine->CreateGameObject("PointsManager")->AddComponent<PointsManager>();
         Frames(1);
-        return *manager;
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine->Frame(1.0f / 60.0f);
+        return manager;
     }
 
     GameManager& Manager() { return *GameManager::instance.Get(); }
 
-    std::filesystem::path ProfileFile() const { return data.Path() / "openLaneRoamerPD2.txt"; }
-    std::filesystem::path SettingsFile() const { return data.Path() / "openLaneRoamerGSD1.txt"; }
+    std::filesystem::path ProfileFile() const { return data / "openLaneRoamerPD2.txt"; }
+    std::filesystem::path SettingsFile() const { return data / "openLaneRoamerGSD1.txt"; }
 
     void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -94,18 +83,6 @@ protected:
         return record;
     }
 
-    int LogCount(const std::string& prefix) const {
-        int n = 0;
-        for (const auto& line : engine->log.Lines())
-            if (line.text.rfind(prefix, 0) == 0)
-                ++n;
-        return n;
-    }
-
-    TempDirectory assets;
-    TempDirectory data;
-    std::optional<DateTime> date = DateTime::FromParts(2026, 3, 14);
-    std::unique_ptr<Engine> engine;
 };
 
 } // namespace roamer::testing

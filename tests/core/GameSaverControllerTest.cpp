@@ -174,7 +174,7 @@ TEST_F(CoreTest, SavingTwiceLeavesOnlyTheSecondRecordAndNoTemporaryFile) {
     GameSaverController::SavePlayer();
     ASSERT_TRUE(SavedProfile());
     EXPECT_EQ(SavedProfile()->Credits, 20);
-    for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+    for (const auto& entry : std::filesystem::directory_iterator(data))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
@@ -187,7 +187,7 @@ TEST_F(CoreTest, ADamagedProfileIsKeptAsideBeforeTheFirstSaveOverIt) {
     GameManager& manager = StartGame();
     auto kept = [&] {
         std::vector<std::filesystem::path> found;
-        for (const auto& entry : std::filesystem::directory_iterator(data.Path()))
+        for (const auto& entry : std::filesystem::directory_iterator(data))
             if (entry.path().filename().string().rfind("openLaneRoamerPD2.txt.damaged-", 0) == 0)
                 found.push_back(entry.path());
         return found;

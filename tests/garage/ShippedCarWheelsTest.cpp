@@ -23,9 +23,9 @@ protected:
         RegisterPhysicsComponents();
         RegisterVehicleComponents();
         RegisterAudioComponents();
-        const std::filesystem::path shipped = ROAMER_SHIPPED_ASSETS;
+        const std::filesystem::path shipped = ROAMER_ASSETS_DIR;
         for (const char* folder : {"prefabs", "vehicle"})
-            std::filesystem::copy(shipped / folder, assets.Path() / folder,
+            std::filesystem::copy(shipped / folder, assets / folder,
                                   std::filesystem::copy_options::recursive);
         for (const auto& file : std::filesystem::directory_iterator(shipped / "prefabs")) {
             const std::string name = file.path().stem().string();

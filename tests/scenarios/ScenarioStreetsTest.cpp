@@ -65,7 +65,7 @@ protected:
     static void SetUpTestSuite() { ComponentRegistry::Add<EntryCounter>(); }
 
     void SetUp() override {
-        const std::filesystem::path game = ROAMER_TEST_ASSETS;
+        const std::filesystem::path game = ROAMER_ASSETS_DIR;
         std::filesystem::create_directories(assets.Path() / "scenes");
         std::filesystem::create_directories(assets.Path() / "prefabs");
         std::filesystem::create_directories(assets.Path() / "vehicle");

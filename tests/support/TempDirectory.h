@@ -1,25 +1,16 @@
 #pragma once
 
 #include <filesystem>
-#include <random>
-#include <string>
 
 namespace roamer::testing {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the test ends.
+// A fresh directory of its own under the system's temporary directory (made
+// with mkdtemp, so two tests running at once never share one), removed with
+// everything in it when it goes.
 class TempDirectory {
 public:
-    TempDirectory() {
-        std::random_device seed;
-        path = std::filesystem::temp_directory_path() /
-               ("roamer-test-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
+    TempDirectory();
+    ~TempDirectory();
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
 

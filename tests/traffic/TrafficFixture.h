@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "TrafficScene.h"
+#include "support/TrafficScene.h"
 #include "core/CoreFixture.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "traffic/TrafficComponents.h"
@@ -57,11 +57,6 @@ protected:
         for (PathCarController* option : options)
             node->listOfOptions.emplace_back(option);
         return node;
-    }
-
-    void Frames(int n, float seconds = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i)
-            engine->Frame(seconds);
     }
 };
 

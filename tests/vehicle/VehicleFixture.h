@@ -1,13 +1,11 @@
 #pragma once
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec4.hpp>
-#include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineComponents.h"
@@ -17,7 +15,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 #include "platform/vehicle/VehicleController.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 #include "vehicle/BecController.h"
 #include "vehicle/CarDetailController.h"
 #include "vehicle/VehicleGameComponents.h"
@@ -44,23 +42,13 @@ struct TestCar {
     Text* fareMeter = nullptr;
 };
 
-class VehicleTest : public ::testing::Test {
+class VehicleTest : public EngineTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    VehicleTest() {
+    VehicleTest() : EngineTest(Start::Later) {
         RegisterEngineComponents();
         RegisterUiComponents();
         RegisterVehicleGameComponents();
-        EngineOptions options;
-        options.assetsDirectory = assets.Path();
-        options.dataDirectory = data.Path();
-        engine = std::make_unique<Engine>(options);
-    }
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            engine->Frame(kFrame);
+        StartEngine();
     }
 
     GameObject* Child(GameObject& parent, const std::string& name) {
@@ -103,10 +91,6 @@ protected:
     TestCar MakeCar() {
         return MakeCar([](CarDetailController&) {});
     }
-
-    TempDirectory assets;
-    TempDirectory data;
-    std::unique_ptr<Engine> engine;
 
 private:
     Light* Lamp(GameObject& car, const std::string& name, std::vector<Ref<GameObject>>& side) {

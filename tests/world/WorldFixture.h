@@ -32,13 +32,6 @@ protected:
         return n;
     }
 
-    int ErrorCount(const std::string& part) const {
-        int n = 0;
-        for (const auto& line : engine->log.Lines())
-            n += line.level == LogLevel::Error && line.text.find(part) != std::string::npos ? 1 : 0;
-        return n;
-    }
-
     // Frames until the scene of that build index is the active one, at most `limit`.
     bool UntilScene(int buildIndex, int limit = 30) {
         for (int i = 0; i < limit; ++i) {

@@ -282,7 +282,10 @@ TEST_F(QuestManagaerTest, ASecondManagerDestroysItselfAndTheFirstKeepsItsQuest) 
     EXPECT_EQ(engine->FindObjectsOfType<QuestManagaer>(true).size(), 1u);
 }
 
-TEST(CountdownTextTest, TimeLeftShowsTheFirstThreeCharactersOfTheTime) {
+// An engine over directories of its own, for the label alone.
+using CountdownTextTest = EngineTest;
+
+TEST_F(CountdownTextTest, TimeLeftShowsTheFirstThreeCharactersOfTheTime) {
     const struct {
         float time;
         const char* shown;
@@ -291,8 +294,7 @@ TEST(CountdownTextTest, TimeLeftShowsTheFirstThreeCharactersOfTheTime) {
         {100.5f, "Time Left: 100's"},  {5.0f, "Time Left: 5's"},      {0.004f, "Time Left: 0.0's"},
         {-0.01f, "Time Left: -0.'s"},
     };
-    Engine engine(EngineOptions{});
-    Text& label = *engine.CreateGameObject("Label")->AddComponent<Text>();
+    Text& label = *engine->CreateGameObject("Label")->AddComponent<Text>();
     for (const auto& c : cases) {
         ShowTimeLeft(label, c.time);
         EXPECT_EQ(label.text, c.shown) << c.time;

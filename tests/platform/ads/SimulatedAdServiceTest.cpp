@@ -9,19 +9,12 @@
 #include "platform/ads/SimulatedAdService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-EngineOptions Options(const TempDirectory& assets, const TempDirectory& data) {
-    EngineOptions options;
-    options.assetsDirectory = assets.Path();
-    options.dataDirectory = data.Path();
-    return options;
-}
 
 struct Delivery {
     ShowResult result;
@@ -52,25 +45,14 @@ public:
     }
 };
 
-class SimulatedAdServiceTest : public ::testing::Test {
+class SimulatedAdServiceTest : public EngineTest {
 protected:
-    SimulatedAdServiceTest()
-        : engine(std::make_unique<Engine>(Options(assets, data))),
-          ads(SimulatedAdService::Get()) {}
-
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            engine->Frame(kFrame);
-    }
     ShowOptions Record() {
         return {[this](ShowResult r) { deliveries.push_back({r, engine->time.frameCount}); }, {}};
     }
     std::int64_t Now() const { return engine->time.frameCount; }
 
-    TempDirectory assets;
-    TempDirectory data;
-    std::unique_ptr<Engine> engine;
-    SimulatedAdService& ads;
+    SimulatedAdService& ads = SimulatedAdService::Get();
     std::vector<Delivery> deliveries;
 };
 
@@ -248,10 +230,15 @@ TEST_F(SimulatedAdServiceTest, ABadDelayIsTakenAsNone) {
     }
 }
 
-TEST(AdSettingsTest, TheGameIdentifierComesFromTheSettingsFileAndInitializeOverridesIt) {
-    TempDirectory assets, data;
-    WriteFileAtomically(assets.Path() / "ads.json", R"({"gameId": "4411223", "testMode": false})");
-    Engine engine(Options(assets, data));
+// The settings file is read as the engine starts, so it is written first.
+class AdSettingsTest : public EngineTest {
+protected:
+    AdSettingsTest() : EngineTest(Start::Later) {}
+};
+
+TEST_F(AdSettingsTest, TheGameIdentifierComesFromTheSettingsFileAndInitializeOverridesIt) {
+    WriteFileAtomically(assets / "ads.json", R"({"gameId": "4411223", "testMode": false})");
+    StartEngine();
     SimulatedAdService& ads = SimulatedAdService::Get();
     EXPECT_EQ(ads.GameId(), "4411223");
     EXPECT_FALSE(ads.TestMode());
@@ -263,7 +250,7 @@ TEST(AdSettingsTest, TheGameIdentifierComesFromTheSettingsFileAndInitializeOverr
     EXPECT_TRUE(ads.TestMode());
 }
 
-TEST(AdSettingsTest, AMissingOrDamagedSettingsFileLeavesTheDefaults) {
+TEST_F(AdSettingsTest, AMissingOrDamagedSettingsFileLeavesTheDefaults) {
     struct Case {
         const char* name;
         const char* content; // null: no file

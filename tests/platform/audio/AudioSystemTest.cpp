@@ -13,12 +13,10 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Files.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A 16-bit PCM mono WAV file.
 std::string Wav(const std::vector<std::int16_t>& samples, std::uint32_t rate) {
@@ -49,53 +47,31 @@ std::string Wav(const std::vector<std::int16_t>& samples, std::uint32_t rate) {
     return bytes;
 }
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public EngineTest {
 protected:
-    AudioTest() {
+    AudioTest() : EngineTest(Start::Later) {
         RegisterAudioComponents();
-        std::filesystem::create_directories(assets.Path() / "sounds");
+        std::filesystem::create_directories(assets / "sounds");
         // A driver that exists nowhere: the test means the same on a machine with speakers.
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-        EngineOptions options;
-        options.assetsDirectory = assets.Path();
-        options.dataDirectory = data.Path();
-        engine = std::make_unique<Engine>(options);
+        StartEngine();
     }
     ~AudioTest() override { unsetenv("SDL_AUDIODRIVER"); }
 
-    void Seconds(double seconds) {
-        const long frames = std::lround(seconds * 60.0);
-        for (long i = 0; i < frames; ++i)
-            engine->Frame(kFrame);
-    }
-    int Errors() const {
-        int count = 0;
-        for (const Log::Line& line : engine->log.Lines())
-            count += line.level == LogLevel::Error ? 1 : 0;
-        return count;
-    }
-    // Made inactive and woken once its fields are set, as a scene file does.
     AudioSource& Source(const std::string& clip, bool loop, bool playOnAwake = true) {
-        GameObject* object = engine->CreateGameObject("Speaker");
-        object->SetActive(false);
-        auto* source = object->AddComponent<AudioSource>();
-        source->clip = clip;
-        source->loop = loop;
-        source->playOnAwake = playOnAwake;
-        object->SetActive(true);
-        return *source;
+        return AddInactive<AudioSource>(*engine->CreateGameObject("Speaker"), [&](AudioSource& source) {
+            source.clip = clip;
+            source.loop = loop;
+            source.playOnAwake = playOnAwake;
+        });
     }
-
-    TempDirectory assets;
-    TempDirectory data;
-    std::unique_ptr<Engine> engine;
 };
 
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentWithoutAnError) {
     AudioSystem& audio = AudioSystem::Get();
     EXPECT_FALSE(audio.OpenDevice());
     EXPECT_TRUE(audio.IsSilent());
-    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(ErrorCount(), 0);
     ASSERT_FALSE(engine->log.Lines().empty());
     EXPECT_NE(engine->log.Lines().back().text.find("sound is off"), std::string::npos);
 
@@ -149,7 +125,7 @@ TEST_F(AudioTest, TheDummyDriverOpensADeviceThatMixes) {
     EXPECT_FALSE(note.isPlaying());
     audio.CloseDevice();
     EXPECT_TRUE(audio.IsSilent());
-    EXPECT_EQ(Errors(), 0);
+    EXPECT_EQ(ErrorCount(), 0);
 }
 
 TEST_F(AudioTest, APitchSetWhilePlayingIsHeardFromTheEndOfTheFrame) {
@@ -203,7 +179,7 @@ TEST_F(AudioTest, TheListenersVolumeIsTheMasterVolumeAndOutlivesTheScene) {
 }
 
 TEST_F(AudioTest, AWavFileUnderSoundsIsLoadedAndTakesPrecedenceOverTheBuiltInSound) {
-    WriteFileAtomically(assets.Path() / "sounds" / "click.wav", Wav({0, 16384, -16384, 32767}, 22050));
+    WriteFileAtomically(assets / "sounds" / "click.wav", Wav({0, 16384, -16384, 32767}, 22050));
     const AudioClip* clip = AudioSystem::Get().FindClip("click");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->sampleRate, 22050);
@@ -226,19 +202,19 @@ TEST_F(AudioTest, ClipsThatCannotBeHadAreReportedOnceAndNeverCrash) {
         {"../outside", nullptr, false},
     };
     // A file outside sounds/ that a careless name could reach.
-    WriteFileAtomically(assets.Path() / "outside.wav", Wav({1, 2, 3}, 8000));
+    WriteFileAtomically(assets / "outside.wav", Wav({1, 2, 3}, 8000));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.fileContent != nullptr)
-            WriteFileAtomically(assets.Path() / "sounds" / (std::string(c.name) + ".wav"), c.fileContent);
-        const int before = Errors();
+            WriteFileAtomically(assets / "sounds" / (std::string(c.name) + ".wav"), c.fileContent);
+        const int before = ErrorCount();
         EXPECT_EQ(AudioSystem::Get().FindClip(c.name) != nullptr, c.found);
-        const int reported = Errors() - before;
+        const int reported = ErrorCount() - before;
         EXPECT_GE(reported, 1);
         AudioSystem::Get().FindClip(c.name);
         AudioSource& source = Source(c.name, false);
         EXPECT_EQ(source.isPlaying(), c.found);
-        EXPECT_EQ(Errors() - before, reported) << "reported once";
+        EXPECT_EQ(ErrorCount() - before, reported) << "reported once";
     }
     EXPECT_EQ(AudioSystem::Get().FindClip(""), nullptr);
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <thread>
 
-#include "EngineFixture.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 namespace {

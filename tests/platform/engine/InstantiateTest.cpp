@@ -1,6 +1,6 @@
 #include <glm/gtc/epsilon.hpp>
 
-#include "EngineFixture.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 namespace {

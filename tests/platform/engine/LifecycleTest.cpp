@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "EngineFixture.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 namespace {

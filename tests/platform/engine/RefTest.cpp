@@ -1,4 +1,4 @@
-#include "EngineFixture.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "EngineFixture.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 namespace {

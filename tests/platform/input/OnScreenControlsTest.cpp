@@ -23,7 +23,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/Vehicles.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 namespace {
@@ -39,20 +39,14 @@ PointerEvent At(glm::vec2 position, int pointerId = 1) {
 
 // A driving HUD canvas of 1920 x 1080 and the player's car, whose controller
 // is switched off so that only the controls write its inputs.
-class OnScreenControlsTest : public ::testing::Test {
+class OnScreenControlsTest : public EngineTest {
 protected:
-    OnScreenControlsTest() {
+    OnScreenControlsTest() : EngineTest(Start::Later) {
         RegisterUiComponents();
         RegisterInputComponents();
-        EngineOptions options;
-        options.assetsDirectory = assets.Path();
-        options.dataDirectory = data.Path();
-        engine = std::make_unique<Engine>(options);
-        GameObject* car = engine->CreateGameObject("Car");
-        car->SetActive(false);
-        vehicle = car->AddComponent<VehicleController>();
-        vehicle->SetEnabled(false);
-        car->SetActive(true);
+        StartEngine();
+        vehicle = &AddInactive<VehicleController>(*engine->CreateGameObject("Car"),
+                                                  [](VehicleController& v) { v.SetEnabled(false); });
         Vehicles::SetActivePlayerVehicle(vehicle);
         canvas = engine->CreateGameObject("Canvas");
         canvas->AddComponent<Canvas>();
@@ -67,15 +61,8 @@ protected:
         rect->sizeDelta = {size, size};
         return *object->AddComponent<T>();
     }
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            engine->Frame(kFrame);
-    }
     VehicleControls& Controls() { return vehicle->controls; }
 
-    TempDirectory assets;
-    TempDirectory data;
-    std::unique_ptr<Engine> engine;
     VehicleController* vehicle = nullptr;
     GameObject* canvas = nullptr;
 };

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/physics/BoxCollider.h"
@@ -14,7 +11,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/WheelCollider.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 
@@ -36,50 +33,42 @@ private:
     }
 };
 
-// A fresh engine with physics per test, and small builders for the objects
-// the tests need. Frames run at the physics rate, so one frame is one step.
-class PhysicsTest : public ::testing::Test {
+// The engine fixture with physics, and small builders for the objects the
+// tests need. Frames run at the physics rate, so one frame is one step.
+class PhysicsTest : public EngineTest {
 protected:
-    static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr float kStep = kFrame;
 
-    PhysicsTest() {
+    PhysicsTest() : EngineTest(Start::Later) {
         RegisterPhysicsComponents();
-        engine = std::make_unique<Engine>(EngineOptions{
-            .assetsDirectory = dir.Path(), .dataDirectory = dir.Path(), .seed = 1, .localDate = {}});
+        StartEngine();
     }
 
-    void Steps(int count) {
-        for (int i = 0; i < count; ++i)
-            engine->Frame(kStep);
-    }
+    void Steps(int count) { Frames(count); }
 
     GameObject* Object(const std::string& name, glm::vec3 position, GameObject* parent = nullptr) {
         GameObject* o = engine->CreateGameObject(name, parent != nullptr ? &parent->transform() : nullptr);
         o->transform().localPosition = position;
         return o;
     }
-    // Built inactive and then switched on, as a scene file sets fields before
-    // components wake; a shape changed later is taken up at the next step.
+    // A shape changed later is taken up at the next step.
     BoxCollider* Box(const std::string& name, glm::vec3 position, glm::vec3 size, bool trigger = false,
                      GameObject* parent = nullptr) {
-        GameObject* o = Object(name, position, parent);
-        o->SetActive(false);
-        auto* box = o->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
-        o->SetActive(true);
-        return box;
+        return &AddInactive<BoxCollider>(*Object(name, position, parent), [&](BoxCollider& box) {
+            box.size = size;
+            box.isTrigger = trigger;
+        });
     }
     // A body without gravity that moves at `velocity`, with a sphere on it.
     Rigidbody* Ball(const std::string& name, glm::vec3 position, glm::vec3 velocity = glm::vec3(0.0f),
                     float radius = 0.5f) {
-        GameObject* o = Object(name, position);
-        o->SetActive(false);
-        auto* body = o->AddComponent<Rigidbody>();
-        body->useGravity = false;
-        body->velocity = velocity;
-        o->AddComponent<SphereCollider>()->radius = radius;
-        o->SetActive(true);
+        Rigidbody* body = nullptr;
+        BuildInactive(*Object(name, position), [&](GameObject& o) {
+            body = o.AddComponent<Rigidbody>();
+            body->useGravity = false;
+            body->velocity = velocity;
+            o.AddComponent<SphereCollider>()->radius = radius;
+        });
         return body;
     }
     TriggerLog* Log(GameObject& o) {
@@ -93,8 +82,6 @@ protected:
         return taken;
     }
 
-    TempDirectory dir;
-    std::unique_ptr<Engine> engine;
     std::vector<std::string> events;
 };
 

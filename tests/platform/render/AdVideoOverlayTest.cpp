@@ -9,7 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PointerHandler.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 const glm::vec4 kScreenGreen{0.2f, 0.7f, 0.3f, 1.0f};
@@ -41,7 +41,7 @@ double ChangedShare(const Screenshot& a, const Screenshot& b) {
 
 class AdVideoOverlayTest : public RenderTest {
 protected:
-    AdVideoOverlayTest() : ads(engine.Service<SimulatedAdService>()) {
+    AdVideoOverlayTest() : ads(engine->Service<SimulatedAdService>()) {
         // The game's screen: one button over the whole window, under
         // wherever the video's controls will be, and a pedal in a corner.
         GameObject& screen = MakeCanvas("Game");
@@ -59,7 +59,7 @@ protected:
         ads.SetDelay(seconds);
         ads.Show("rewardedVideo", {[this](ShowResult r) {
                                        results.push_back(r);
-                                       resultFrames.push_back(engine.time.frameCount);
+                                       resultFrames.push_back(engine->time.frameCount);
                                    },
                                    {}});
     }
@@ -99,14 +99,14 @@ TEST_F(AdVideoOverlayTest, AVideoCoversTheScreensMovesAndCountsDown) {
     EXPECT_GT(ChangedShare(first, later), 0.01) << "it moves";
 
     // A paused game holds the video and its picture.
-    engine.time.timeScale = 0.0f;
+    engine->time.timeScale = 0.0f;
     s.RunFrames(1);
     const Screenshot paused = s.Capture();
     const double left = ads.SecondsLeft();
     s.RunFrames(10);
     EXPECT_EQ(ads.SecondsLeft(), left);
     EXPECT_EQ(ChangedShare(paused, s.Capture()), 0.0);
-    engine.time.timeScale = 1.0f;
+    engine->time.timeScale = 1.0f;
 
     // Played to the end: Finished, and the screens are back.
     s.RunFrames(5 * 60);
@@ -146,7 +146,7 @@ TEST_F(AdVideoOverlayTest, OnlyAPressAndLiftOnSkipEndsItAndNothingUnderItIsPress
     }
 
     s.InjectClick(skip);
-    const std::int64_t clickedBefore = engine.time.frameCount;
+    const std::int64_t clickedBefore = engine->time.frameCount;
     s.RunFrames(1);
     ASSERT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
     EXPECT_EQ(resultFrames[0], clickedBefore + 1) << "delivered with the next frame";
@@ -190,4 +190,4 @@ TEST_F(AdVideoOverlayTest, PointersHeldWhenAVideoComesUpLetGoWithoutPressing) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

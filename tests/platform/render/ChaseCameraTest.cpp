@@ -1,8 +1,6 @@
 // The chase camera against solid scenery: it stops in front of a wall behind
 // the car, never inside it, and eases back out once the wall is gone.
 
-#include <gtest/gtest.h>
-
 #include <glm/geometric.hpp>
 
 #include "platform/engine/Engine.h"
@@ -10,32 +8,27 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/CarViewBlocker.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 const glm::quat kFacingNorth{1.0f, 0.0f, 0.0f, 0.0f}; // forward +Z
 
-class ChaseCameraTest : public ::testing::Test {
+class ChaseCameraTest : public EngineTest {
 protected:
-    ChaseCameraTest() : engine(Options()) {
-        car = engine.CreateGameObject("Car");
+    ChaseCameraTest() {
+        car = engine->CreateGameObject("Car");
         car->AddComponent<Rigidbody>()->isKinematic = true;
         auto* body = car->AddComponent<BoxCollider>();
         body->center = {0.0f, 0.8f, 0.0f};
         body->size = {1.7f, 0.9f, 4.0f};
         // A wall across the road 3 m behind the car's centre.
-        wall = engine.CreateGameObject("Wall");
+        wall = engine->CreateGameObject("Wall");
         wall->transform().localPosition = {0.0f, 2.0f, -3.0f};
         wall->AddComponent<BoxCollider>()->size = {20.0f, 4.0f, 0.4f};
-        engine.Frame(kFrame);
-    }
-    EngineOptions Options() {
-        EngineOptions options;
-        options.assetsDirectory = options.dataDirectory = dir.Path();
-        return options;
+        engine->Frame(kFrame);
     }
     void Follow(ChaseCamera& camera, float seconds) {
         const CarViewBlocker blocker(PhysicsWorld::Get(), car->GetComponent<Rigidbody>());
@@ -43,8 +36,6 @@ protected:
             camera.Follow({0.0f, 0.0f, 0.0f}, kFacingNorth, kFrame, &blocker);
     }
 
-    testing::TempDirectory dir;
-    Engine engine;
     GameObject* car = nullptr;
     GameObject* wall = nullptr;
 };
@@ -66,7 +57,7 @@ TEST_F(ChaseCameraTest, PullsInFrontOfAWallAndEasesBackOutWhenItIsGone) {
     ChaseCamera camera;
     Follow(camera, 0.5f);
     wall->SetActive(false);
-    engine.Frame(kFrame);
+    engine->Frame(kFrame);
     Follow(camera, kFrame);
     EXPECT_LT(camera.position.z, -2.5f) << "starts back out";
     EXPECT_GT(camera.position.z, -4.0f) << "but eases rather than jumps";
@@ -77,7 +68,7 @@ TEST_F(ChaseCameraTest, PullsInFrontOfAWallAndEasesBackOutWhenItIsGone) {
 
 TEST_F(ChaseCameraTest, TheCarItselfNeverBlocksTheViewAndTheInsideViewsRideWithIt) {
     wall->SetActive(false);
-    engine.Frame(kFrame);
+    engine->Frame(kFrame);
     ChaseCamera camera;
     Follow(camera, 0.1f);
     EXPECT_NEAR(camera.position.z, -ChaseCamera::kNearDistance, 1e-3f) << "the ray starts inside the car";
@@ -97,4 +88,4 @@ TEST_F(ChaseCameraTest, TheCarItselfNeverBlocksTheViewAndTheInsideViewsRideWithI
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -14,7 +14,7 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
@@ -65,7 +65,7 @@ protected:
         options.vsync = false;
         options.realTime = realTime;
         std::string error;
-        std::unique_ptr<GameLoop> loop = GameLoop::Start(engine, options, error);
+        std::unique_ptr<GameLoop> loop = GameLoop::Start(*engine, options, error);
         if (!loop)
             throw std::runtime_error("no offscreen loop: " + error);
         return loop;
@@ -75,29 +75,29 @@ protected:
 TEST_F(PacedLoopTest, GameTimeFollowsTheClockAndThePauseHoldsIt) {
     std::unique_ptr<GameLoop> loop = Open(true);
     loop->Frame(true, 0.1);
-    EXPECT_EQ(engine.time.frameCount, 6);
-    EXPECT_NEAR(engine.time.time, 0.1, 1e-6);
+    EXPECT_EQ(engine->time.frameCount, 6);
+    EXPECT_NEAR(engine->time.time, 0.1, 1e-6);
     loop->Frame(true, 0.004); // a fast frame: drawn, nothing stepped
-    EXPECT_EQ(engine.time.frameCount, 6);
+    EXPECT_EQ(engine->time.frameCount, 6);
 
-    engine.time.timeScale = 0.0f; // the game's pause
+    engine->time.timeScale = 0.0f; // the game's pause
     loop->Frame(true, 0.5);
-    EXPECT_EQ(engine.time.frameCount, 6 + FramePacer::kMaxSteps);
-    EXPECT_NEAR(engine.time.time, 0.1, 1e-6);
+    EXPECT_EQ(engine->time.frameCount, 6 + FramePacer::kMaxSteps);
+    EXPECT_NEAR(engine->time.time, 0.1, 1e-6);
 }
 
 TEST_F(PacedLoopTest, WithoutRealTimeEveryFrameIsOneStep) {
     std::unique_ptr<GameLoop> loop = Open(false);
     loop->Frame(true, 0.1);
     loop->Frame(true, 0.0);
-    EXPECT_EQ(engine.time.frameCount, 2);
-    EXPECT_FLOAT_EQ(static_cast<float>(engine.time.time), 2.0f / 60.0f);
+    EXPECT_EQ(engine->time.frameCount, 2);
+    EXPECT_FLOAT_EQ(static_cast<float>(engine->time.time), 2.0f / 60.0f);
 }
 
 // Through the window's own event path: a press and a release delivered in
 // the same frame still switch the car's lights on.
 TEST_F(RenderTest, AKeyTappedWithinOneFrameReachesThePlayersCar) {
-    GameObject* car = engine.CreateGameObject("Car");
+    GameObject* car = engine->CreateGameObject("Car");
     auto* controller = car->AddComponent<VehicleController>();
     Vehicles::SetActivePlayerVehicle(controller);
     OffscreenSession& s = Session(320, 180);
@@ -115,14 +115,14 @@ TEST_F(RenderTest, AKeyTappedWithinOneFrameReachesThePlayersCar) {
 // Drawn between steps: halfway between the remembered pose and the pose now,
 // except for what jumped or is new.
 TEST_F(RenderTest, ObjectsAreDrawnBetweenTheirLastTwoPoses) {
-    GameObject* car = engine.CreateGameObject("Car");
-    GameObject* teleported = engine.CreateGameObject("Teleported");
+    GameObject* car = engine->CreateGameObject("Car");
+    GameObject* teleported = engine->CreateGameObject("Teleported");
     PoseHistory history;
-    history.Capture(engine);
+    history.Capture(*engine);
     car->transform().localPosition = {1.0f, 0.0f, 0.0f};
     car->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
     teleported->transform().localPosition = {100.0f, 0.0f, 0.0f};
-    GameObject* made = engine.CreateGameObject("Made");
+    GameObject* made = engine->CreateGameObject("Made");
     made->transform().localPosition = {5.0f, 0.0f, 0.0f};
 
     const glm::mat4 half = history.LocalMatrix(*car, 0.5f);
@@ -140,7 +140,7 @@ TEST_F(RenderTest, EscClosesAnOpenListFirstThenPressesTheEscapeButton) {
     GameObject& hud = MakeCanvas("Hud");
     GameObject& pauseObject = Control(hud, "Pause", {0.5f, 0.5f}, {600, 300}, {200, 90});
     Paint(pauseObject, {0.3f, 0.3f, 0.3f, 1.0f});
-    GameObject& paused = *engine.CreateGameObject("PausedMark");
+    GameObject& paused = *engine->CreateGameObject("PausedMark");
     Button* pause = pauseObject.AddComponent<Button>();
     pause->shortcut = "Escape";
     pause->onClick.actions = {Hide(paused)};
@@ -182,4 +182,4 @@ TEST_F(RenderTest, EscClosesAnOpenListFirstThenPressesTheEscapeButton) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -5,17 +5,17 @@
 #include "RenderFixture.h"
 #include "platform/engine/ParticleSystem.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 TEST_F(RenderTest, ParticlesAreBornAtTheEmissionRateAndLiveTheirLifetime) {
-    GameObject* exhaust = engine.CreateGameObject("Exhaust");
+    GameObject* exhaust = engine->CreateGameObject("Exhaust");
     ParticleSystem* smoke = exhaust->AddComponent<ParticleSystem>();
     smoke->emissionRate = 30.0f;
     smoke->startLifetime = 0.5f;
     ParticlePool pool;
     SceneSnapshot snapshot;
-    snapshot.Collect(engine);
+    snapshot.Collect(*engine);
     double time = 0.0;
     const auto run = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(std::lround(seconds * 60.0)); ++i) {
@@ -46,4 +46,4 @@ TEST_F(RenderTest, ParticlesAreBornAtTheEmissionRateAndLiveTheirLifetime) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -13,7 +13,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 // At 640 x 360 a 1920 x 1080 canvas is drawn at a third of its size.
@@ -104,7 +104,7 @@ TEST_F(RenderTest, AScreenIsDrawnAndAClickOnItsButtonPressesIt) {
 // A map's minimap camera sits in a corner: the chase view still fills the
 // rest of the screen, under a sky as bright as the scene's ambient light.
 TEST_F(RenderTest, ACornerCameraDrawsOverTheChaseViewWhoseSkyFollowsTheAmbientLight) {
-    GameObject* inset = engine.CreateGameObject("Minimap");
+    GameObject* inset = engine->CreateGameObject("Minimap");
     Camera* insetCamera = inset->AddComponent<Camera>();
     insetCamera->rect = {0.75f, 0.75f, 0.25f, 0.25f};
     insetCamera->backgroundColor = {0, 1, 0, 1};
@@ -116,7 +116,7 @@ TEST_F(RenderTest, ACornerCameraDrawsOverTheChaseViewWhoseSkyFollowsTheAmbientLi
     const glm::ivec3 daySky = PixelAt(shot, 320, 5);
     EXPECT_GT(daySky.b, 150) << "the chase view's sky fills the rest";
 
-    engine.scenes.GetActiveScene().ambientIntensity = 0.0f;
+    engine->scenes.GetActiveScene().ambientIntensity = 0.0f;
     s.RunFrames(1);
     const glm::ivec3 nightSky = PixelAt(s.Capture(), 320, 5);
     EXPECT_LT(nightSky.b, daySky.b / 4) << "no ambient light: a night sky";
@@ -125,13 +125,13 @@ TEST_F(RenderTest, ACornerCameraDrawsOverTheChaseViewWhoseSkyFollowsTheAmbientLi
 }
 
 TEST_F(RenderTest, CamerasDrawLitMeshesIntoTheirViewportsInDepthOrder) {
-    GameObject* main = engine.CreateGameObject("Main Camera");
+    GameObject* main = engine->CreateGameObject("Main Camera");
     main->transform().localPosition = {0, 1, -5};
     Camera* mainCamera = main->AddComponent<Camera>();
     mainCamera->backgroundColor = {0.1f, 0.1f, 0.1f, 1.0f};
     mainCamera->depth = 0;
     // A corner inset facing away from everything, drawn after the main view by its depth.
-    GameObject* inset = engine.CreateGameObject("Minimap");
+    GameObject* inset = engine->CreateGameObject("Minimap");
     inset->transform().SetLocalEulerAngles({0, 180, 0});
     Camera* insetCamera = inset->AddComponent<Camera>();
     insetCamera->rect = {0.75f, 0.75f, 0.25f, 0.25f};
@@ -139,19 +139,19 @@ TEST_F(RenderTest, CamerasDrawLitMeshesIntoTheirViewportsInDepthOrder) {
     insetCamera->depth = 2;
     mainCamera->depth = 1;
 
-    GameObject* box = engine.CreateGameObject("Box");
+    GameObject* box = engine->CreateGameObject("Box");
     box->transform().localPosition = {0, 1, 0};
     box->transform().localScale = glm::vec3(2.0f);
     MeshRenderer* boxMesh = box->AddComponent<MeshRenderer>();
     boxMesh->color = {0.5f, 0.5f, 0.5f, 1.0f};
-    GameObject* lamp = engine.CreateGameObject("Lamp");
+    GameObject* lamp = engine->CreateGameObject("Lamp");
     lamp->transform().localPosition = {3, 1, 0};
     MeshRenderer* lampMesh = lamp->AddComponent<MeshRenderer>();
     lampMesh->mesh = PrimitiveMesh::Sphere;
     lampMesh->color = {1.0f, 0.8f, 0.0f, 1.0f};
     lampMesh->emission = 1.0f;
     // The sun shines the way its object faces: along +Z, onto the box's face towards the camera.
-    GameObject* sun = engine.CreateGameObject("Sun");
+    GameObject* sun = engine->CreateGameObject("Sun");
     Light* sunLight = sun->AddComponent<Light>();
     sunLight->type = LightType::Directional;
     sunLight->intensity = 1.0f;
@@ -178,7 +178,7 @@ TEST_F(RenderTest, CamerasDrawLitMeshesIntoTheirViewportsInDepthOrder) {
     EXPECT_TRUE(Near(PixelAt(shot, 320, 180), Bytes(glm::vec4(ambient, ambient, ambient, 1))));
 
     // A map lit by the hour sets its scene's own level.
-    engine.scenes.GetActiveScene().ambientIntensity = 0.9f;
+    engine->scenes.GetActiveScene().ambientIntensity = 0.9f;
     s.RunFrames(1);
     shot = s.Capture();
     EXPECT_TRUE(Near(PixelAt(shot, 320, 180), Bytes(glm::vec4(0.45f, 0.45f, 0.45f, 1))));
@@ -231,4 +231,4 @@ TEST_F(RenderTest, SlidersDropdownsAndInputFieldsTakeInputThroughTheirOperations
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

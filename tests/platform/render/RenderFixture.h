@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include <gtest/gtest.h>
-
 #include "platform/engine/Engine.h"
 #include "platform/render/OffscreenSession.h"
 #include "platform/ui/Canvas.h"
@@ -13,24 +11,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiAction.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 
-// A fresh engine and a small way to lay out screens on it.
-class RenderTest : public ::testing::Test {
+// The engine fixture and a small way to lay out screens on it.
+class RenderTest : public EngineTest {
 protected:
-    RenderTest() : engine(Options(dir.Path())) {}
-
-    static EngineOptions Options(const std::filesystem::path& path) {
-        EngineOptions options;
-        options.assetsDirectory = path;
-        options.dataDirectory = path;
-        return options;
-    }
-
     GameObject& MakeCanvas(const std::string& name, int sortingOrder = 0) {
-        GameObject* object = engine.CreateGameObject(name);
+        GameObject* object = engine->CreateGameObject(name);
         object->AddComponent<Canvas>()->sortingOrder = sortingOrder;
         Place(*object, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         return *object;
@@ -38,7 +27,7 @@ protected:
     // A control under `parent`, anchored at one point (or stretched between two).
     GameObject& Control(GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                         glm::vec2 size) {
-        GameObject* object = engine.CreateGameObject(name, &parent.transform());
+        GameObject* object = engine->CreateGameObject(name, &parent.transform());
         Place(*object, anchor, anchor, position, size);
         return *object;
     }
@@ -67,14 +56,12 @@ protected:
 
     OffscreenSession& Session(int width = 640, int height = 360) {
         std::string error;
-        session = OffscreenSession::Open(engine, width, height, error);
+        session = OffscreenSession::Open(*engine, width, height, error);
         if (!session)
             throw std::runtime_error("no offscreen session: " + error);
         return *session;
     }
 
-    testing::TempDirectory dir;
-    Engine engine;
     std::unique_ptr<OffscreenSession> session;
 };
 
@@ -114,4 +101,4 @@ inline double BrightnessVariance(const Screenshot& shot) {
     return squares / static_cast<double>(n) - mean * mean;
 }
 
-} // namespace roamer::test
+} // namespace roamer::testing

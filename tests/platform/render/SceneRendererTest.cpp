@@ -10,7 +10,7 @@
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 // 640 x 360 through a 60 degree lens: pixels per unit at a distance of one.
@@ -34,11 +34,11 @@ GameObject& LookingAlongZ(Engine& engine, glm::vec3 position, bool backwards) {
 }
 
 TEST_F(RenderTest, ALampLightsWhatItReachesAndLeavesTheRestAsTheAmbientLightHasIt) {
-    LookingAlongZ(engine, {0, 1, -5}, false);
+    LookingAlongZ(*engine, {0, 1, -5}, false);
     const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
-    Box(engine, "Near", {-1.5f, 1, 0}, glm::vec3(1.0f), grey);
-    Box(engine, "Far", {1.5f, 1, 0}, glm::vec3(1.0f), grey);
-    GameObject* lampObject = engine.CreateGameObject("Lamp");
+    Box(*engine, "Near", {-1.5f, 1, 0}, glm::vec3(1.0f), grey);
+    Box(*engine, "Far", {1.5f, 1, 0}, glm::vec3(1.0f), grey);
+    GameObject* lampObject = engine->CreateGameObject("Lamp");
     lampObject->transform().localPosition = {-1.5f, 1, -1.0f};
     Light* lamp = lampObject->AddComponent<Light>();
     lamp->range = 1.2f; // half a metre from the near box's face, two from the far one's corner
@@ -63,13 +63,13 @@ TEST_F(RenderTest, ALampLightsWhatItReachesAndLeavesTheRestAsTheAmbientLightHasI
 // Meshes reached by different lamps are drawn with different lamp sets: each
 // must get its own lamps' colours, the one between them neither.
 TEST_F(RenderTest, EachMeshIsLitByTheLampsThatReachItInTheirOwnColours) {
-    LookingAlongZ(engine, {0, 1, -5}, false);
+    LookingAlongZ(*engine, {0, 1, -5}, false);
     const glm::vec4 grey{0.5f, 0.5f, 0.5f, 1.0f};
-    Box(engine, "Left", {-1.8f, 1, 0}, glm::vec3(1.0f), grey);
-    Box(engine, "Middle", {0, 1, 0}, glm::vec3(1.0f), grey);
-    Box(engine, "Right", {1.8f, 1, 0}, glm::vec3(1.0f), grey);
+    Box(*engine, "Left", {-1.8f, 1, 0}, glm::vec3(1.0f), grey);
+    Box(*engine, "Middle", {0, 1, 0}, glm::vec3(1.0f), grey);
+    Box(*engine, "Right", {1.8f, 1, 0}, glm::vec3(1.0f), grey);
     const auto lamp = [&](float x, glm::vec4 color) {
-        GameObject* object = engine.CreateGameObject("Lamp");
+        GameObject* object = engine->CreateGameObject("Lamp");
         object->transform().localPosition = {x, 1, -1.0f};
         Light* light = object->AddComponent<Light>();
         light->range = 1.2f;
@@ -95,15 +95,15 @@ TEST_F(RenderTest, EachMeshIsLitByTheLampsThatReachItInTheirOwnColours) {
 // (a less-than depth test) as in a depth-first frame, which the renderer
 // takes once a frame holds enough meshes.
 TEST_F(RenderTest, AFrameDrawnDepthFirstLooksExactlyAsInOnePass) {
-    LookingAlongZ(engine, {0, 1, -5}, false);
-    GameObject* sun = engine.CreateGameObject("Sun");
+    LookingAlongZ(*engine, {0, 1, -5}, false);
+    GameObject* sun = engine->CreateGameObject("Sun");
     sun->transform().SetLocalEulerAngles({30, 20, 0});
     sun->AddComponent<Light>()->type = LightType::Directional;
-    Box(engine, "First", {0, 1, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
-    Box(engine, "Second", {0, 1, 0}, {2, 2, 2}, {0.1f, 0.9f, 0.1f, 1});
-    Box(engine, "Behind", {1.5f, 1.5f, 3}, {2, 2, 2}, {0.2f, 0.2f, 0.9f, 1});
-    Box(engine, "InFront", {-1.2f, 0.5f, -2}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.2f, 1});
-    GameObject* ball = engine.CreateGameObject("Ball");
+    Box(*engine, "First", {0, 1, 0}, {2, 2, 2}, {0.9f, 0.1f, 0.1f, 1});
+    Box(*engine, "Second", {0, 1, 0}, {2, 2, 2}, {0.1f, 0.9f, 0.1f, 1});
+    Box(*engine, "Behind", {1.5f, 1.5f, 3}, {2, 2, 2}, {0.2f, 0.2f, 0.9f, 1});
+    Box(*engine, "InFront", {-1.2f, 0.5f, -2}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.9f, 0.2f, 1});
+    GameObject* ball = engine->CreateGameObject("Ball");
     ball->transform().localPosition = {1.2f, 0.4f, -1.5f};
     MeshRenderer* ballMesh = ball->AddComponent<MeshRenderer>();
     ballMesh->mesh = PrimitiveMesh::Sphere;
@@ -119,7 +119,7 @@ TEST_F(RenderTest, AFrameDrawnDepthFirstLooksExactlyAsInOnePass) {
     // Enough meshes for a depth pass, all behind the camera.
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 20; ++column)
-            Box(engine, "Out of sight", {static_cast<float>(column), 1, -20.0f - static_cast<float>(row)},
+            Box(*engine, "Out of sight", {static_cast<float>(column), 1, -20.0f - static_cast<float>(row)},
                 glm::vec3(0.5f), {1, 1, 1, 1});
     s.RunFrames(1);
     const Screenshot depthFirst = s.Capture();
@@ -132,15 +132,15 @@ TEST_F(RenderTest, AFrameDrawnDepthFirstLooksExactlyAsInOnePass) {
 // behind. Its label reads from the left on both faces: a letter followed by
 // spaces inks the reader's left half of the board.
 TEST_F(RenderTest, ALabelOutsideTheScreensIsPaintedOnBothFacesOfItsObjectReadingFromTheLeft) {
-    GameObject& plate = Box(engine, "Plate", {0, 1, 0}, {2.0f, 0.5f, 0.05f}, {0.95f, 0.95f, 0.95f, 1});
+    GameObject& plate = Box(*engine, "Plate", {0, 1, 0}, {2.0f, 0.5f, 0.05f}, {0.95f, 0.95f, 0.95f, 1});
     Text* label = plate.AddComponent<Text>();
     label->text = "E      ";
     label->color = {0.05f, 0.05f, 0.05f, 1};
     label->alignment = TextAnchor::MiddleCenter;
-    GameObject* light = engine.CreateGameObject("Light");
+    GameObject* light = engine->CreateGameObject("Light");
     light->AddComponent<Light>()->type = LightType::Directional;
     // The sun shines along +Z: from behind, the board's back face lit as well.
-    GameObject& eye = LookingAlongZ(engine, {0, 1, -3}, false);
+    GameObject& eye = LookingAlongZ(*engine, {0, 1, -3}, false);
 
     // Ink: dark pixels on the board, which spans x 215 to 425 and y 154 to 206.
     const auto ink = [](const Screenshot& shot, double& centroid) {
@@ -179,25 +179,25 @@ TEST_F(RenderTest, OnlyLabelsOutsideEveryCanvasArePaintedInTheScene) {
     GameObject& screen = MakeCanvas("Screen");
     GameObject& panel = Control(screen, "Panel", {0.5f, 0.5f}, {0, 0}, {100, 100});
     Control(panel, "Caption", {0.5f, 0.5f}, {0, 0}, {100, 20}).AddComponent<Text>()->text = "screen";
-    GameObject* car = engine.CreateGameObject("Car");
-    GameObject* plate = engine.CreateGameObject("Plate", &car->transform());
+    GameObject* car = engine->CreateGameObject("Car");
+    GameObject* plate = engine->CreateGameObject("Plate", &car->transform());
     plate->transform().localPosition = {0, 0.5f, 2};
     Text* plateText = plate->AddComponent<Text>();
     plateText->text = "OLR 204";
-    GameObject* spare = engine.CreateGameObject("Spare", &car->transform());
+    GameObject* spare = engine->CreateGameObject("Spare", &car->transform());
     spare->AddComponent<Text>()->text = "off";
     spare->SetActive(false);
 
     SceneSnapshot snapshot;
-    snapshot.Collect(engine);
+    snapshot.Collect(*engine);
     ASSERT_EQ(snapshot.texts.size(), 1u);
     EXPECT_EQ(snapshot.texts[0].text, plateText);
     EXPECT_FLOAT_EQ(snapshot.texts[0].model[3].z, 2.0f);
 
     plateText->SetEnabled(false);
-    snapshot.Collect(engine);
+    snapshot.Collect(*engine);
     EXPECT_TRUE(snapshot.texts.empty());
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -5,14 +5,14 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 class UiLayoutTest : public RenderTest {
 protected:
     // The name of the object a press at `pixel` reaches, or "" for none.
     std::string HitAt(glm::vec2 pixel, glm::ivec2 window = {800, 600}) {
-        snapshot.Collect(engine);
+        snapshot.Collect(*engine);
         layout.Build(snapshot, window);
         const int at = layout.Handler(layout.HitTest(pixel));
         if (at >= 0)
@@ -77,7 +77,7 @@ TEST_F(UiLayoutTest, ARotatedControlIsHitWhereItIsDrawn) {
     GameObject& dash = MakeCanvas("Dash");
     // A needle 200 long pivoting at its left end, turned 90 degrees: it points up.
     MakeButton(dash, "Needle", {0.5f, 0.5f}, {0, 0}, {200, 20});
-    GameObject& needle = *engine.Find("Needle");
+    GameObject& needle = *engine->Find("Needle");
     needle.GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};
     needle.transform().SetLocalEulerAngles({0, 0, 90});
     const float s = 600.0f / 1080.0f;
@@ -91,7 +91,7 @@ TEST_F(UiLayoutTest, ARotatedControlIsHitWhereItIsDrawn) {
 TEST_F(UiLayoutTest, OnlyTheDrivenCarsDashboardIsOnScreen) {
     // Two cars, each with its own dashboard canvas, as a garage shows them.
     auto car = [&](const std::string& name) -> VehicleController& {
-        GameObject* body = engine.CreateGameObject(name);
+        GameObject* body = engine->CreateGameObject(name);
         auto* controller = body->AddComponent<VehicleController>();
         GameObject& dashboard = MakeCanvas(name + "Dashboard");
         dashboard.transform().SetParent(&body->transform(), false);
@@ -107,4 +107,4 @@ TEST_F(UiLayoutTest, OnlyTheDrivenCarsDashboardIsOnScreen) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

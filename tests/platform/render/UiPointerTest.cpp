@@ -5,7 +5,7 @@
 #include "RenderFixture.h"
 #include "platform/ui/PointerHandler.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 // An on-screen hold control: records what the presenter sends it.
@@ -36,7 +36,7 @@ TEST_F(RenderTest, APointerHandlerKeepsItsPointerFromDownToUpInCanvasUnits) {
     Paint(left, glm::vec4(1.0f));
     Paint(right, glm::vec4(1.0f));
     SceneSnapshot snapshot;
-    snapshot.Collect(engine);
+    snapshot.Collect(*engine);
     UiLayout layout;
     layout.Build(snapshot, {960, 540});
     UiPointer pointer;
@@ -57,10 +57,10 @@ TEST_F(RenderTest, APointerHandlerKeepsItsPointerFromDownToUpInCanvasUnits) {
 
     // A pad destroyed while held (a scene switch) is simply gone for its pointer.
     pointer.Down(layout, 0, {100, 440});
-    engine.DestroyImmediately(left);
+    engine->DestroyImmediately(left);
     pointer.Move(layout, 0, {120, 440});
     pointer.Up(layout, 0, {120, 440});
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -3,7 +3,7 @@
 #include "UiTestFixture.h"
 #include "platform/ui/Slider.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 using ButtonTest = UiTest;
@@ -11,7 +11,7 @@ using UiEventTest = UiTest;
 
 TEST_F(ButtonTest, PressRunsActionsInOrderWithEachModesArgument) {
     Button& button = Control<Button>("Save");
-    GameObject* panel = engine.CreateGameObject("Panel", &Canvas().transform());
+    GameObject* panel = engine->CreateGameObject("Panel", &Canvas().transform());
     UiAction takeInt = Call("TakeInt", UiActionMode::Int);
     takeInt.intArgument = 7;
     UiAction takeFloat = Call("TakeFloat", UiActionMode::Float);
@@ -31,7 +31,7 @@ TEST_F(ButtonTest, PressRunsActionsInOrderWithEachModesArgument) {
     EXPECT_EQ(Receiver().calls, (std::vector<std::string>{"Ping", "TakeInt 7", "TakeFloat 2.5", "TakeFloat 3",
                                                           "TakeBool true", "TakeString Garage 2"}));
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(ErrorsContaining(""), 0);
+    EXPECT_EQ(ErrorCount(""), 0);
 }
 
 TEST_F(ButtonTest, PressDoesNothingWhenHiddenDisabledOrNotInteractable) {
@@ -47,8 +47,8 @@ TEST_F(ButtonTest, PressDoesNothingWhenHiddenDisabledOrNotInteractable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameObject* group = engine.CreateGameObject("Group", &Canvas().transform());
-        Button& button = *engine.CreateGameObject("Save", &group->transform())->AddComponent<Button>();
+        GameObject* group = engine->CreateGameObject("Group", &Canvas().transform());
+        Button& button = *engine->CreateGameObject("Save", &group->transform())->AddComponent<Button>();
         button.onClick.actions = {Call("Ping")};
         c.setUp(button);
         button.Press();
@@ -70,16 +70,16 @@ TEST_F(UiEventTest, BadActionsAreLoggedAndTheRestStillRun) {
     button.Press();
 
     EXPECT_EQ(Receiver().calls, (std::vector<std::string>{"Ping", "Ping"}));
-    EXPECT_EQ(engine.log.CountOf("Button Canvas/Save: onClick -> Recorder.Ping: no target object"), 1);
+    EXPECT_EQ(engine->log.CountOf("Button Canvas/Save: onClick -> Recorder.Ping: no target object"), 1);
     EXPECT_EQ(
-        ErrorsContaining("Button Canvas/Save: onClick -> GameSettingsController.Ping on Canvas/Settings: "
+        ErrorCount("Button Canvas/Save: onClick -> GameSettingsController.Ping on Canvas/Settings: "
                          "Canvas/Settings has no component GameSettingsController"),
         2);
-    EXPECT_EQ(ErrorsContaining("Button Canvas/Save: onClick -> Recorder.SaveChanges on Canvas/Settings: "
+    EXPECT_EQ(ErrorCount("Button Canvas/Save: onClick -> Recorder.SaveChanges on Canvas/Settings: "
                                "Recorder has no operation SaveChanges"),
               2);
-    EXPECT_EQ(ErrorsContaining("Button Canvas/Save: onClick -> Recorder.TakeInt on Canvas/Settings: "), 2);
-    EXPECT_EQ(ErrorsContaining("Button.onClick (Canvas/Save) -> Recorder.Throw on Canvas/Settings: boom"), 2);
+    EXPECT_EQ(ErrorCount("Button Canvas/Save: onClick -> Recorder.TakeInt on Canvas/Settings: "), 2);
+    EXPECT_EQ(ErrorCount("Button.onClick (Canvas/Save) -> Recorder.Throw on Canvas/Settings: boom"), 2);
 }
 
 TEST_F(UiEventTest, ActionThatDestroysItsButtonEndsThePress) {
@@ -90,7 +90,7 @@ TEST_F(UiEventTest, ActionThatDestroysItsButtonEndsThePress) {
     button.Press();
 
     EXPECT_TRUE(Receiver().calls.empty());
-    EXPECT_EQ(engine.Find("Play"), nullptr);
+    EXPECT_EQ(engine->Find("Play"), nullptr);
 }
 
 // A modal that closes itself stands until the end of the frame; a second
@@ -98,10 +98,10 @@ TEST_F(UiEventTest, ActionThatDestroysItsButtonEndsThePress) {
 // The first tap's own actions after the close still run, and controls
 // elsewhere are not affected.
 TEST_F(UiEventTest, ControlsOfAClosingPanelActOncePerFrame) {
-    GameObject* modal = engine.CreateGameObject("Modal", &Canvas().transform());
-    GameObject* group = engine.CreateGameObject("ForBuy", &modal->transform());
-    Button& buy = *engine.CreateGameObject("Buy", &group->transform())->AddComponent<Button>();
-    Slider& amount = *engine.CreateGameObject("Amount", &modal->transform())->AddComponent<Slider>();
+    GameObject* modal = engine->CreateGameObject("Modal", &Canvas().transform());
+    GameObject* group = engine->CreateGameObject("ForBuy", &modal->transform());
+    Button& buy = *engine->CreateGameObject("Buy", &group->transform())->AddComponent<Button>();
+    Slider& amount = *engine->CreateGameObject("Amount", &modal->transform())->AddComponent<Slider>();
     Button& other = Control<Button>("Other");
     Receiver().destroyOnCall = modal;
     buy.onClick.actions = {Call("Ping"), Call("DestroyLater"), Call("TakeInt", UiActionMode::Int)};
@@ -114,8 +114,8 @@ TEST_F(UiEventTest, ControlsOfAClosingPanelActOncePerFrame) {
     other.Press();
 
     EXPECT_EQ(Receiver().calls, (std::vector<std::string>{"Ping", "TakeInt 0", "TakeBool false"}));
-    engine.Frame(1.0f / 60.0f);
-    EXPECT_EQ(engine.Find("Modal"), nullptr);
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(engine->Find("Modal"), nullptr);
     other.Press();
     EXPECT_EQ(Receiver().calls.size(), 4u);
 }
@@ -131,7 +131,7 @@ TEST_F(UiEventTest, EventThatKeepsFiringItselfIsStopped) {
 
     slider.SetValue(1.0f);
 
-    EXPECT_GE(ErrorsContaining("Slider Canvas/Volume: onValueChanged keeps firing itself"), 1);
+    EXPECT_GE(ErrorCount("Slider Canvas/Volume: onValueChanged keeps firing itself"), 1);
     slider.onValueChanged.actions = {Call("TakeFloat", UiActionMode::Dynamic)};
     slider.SetValue(0.5f);
     EXPECT_EQ(Receiver().calls, std::vector<std::string>{"TakeFloat 0.5"});
@@ -141,7 +141,7 @@ TEST_F(UiEventTest, CopiedButtonCallsIntoTheCopiedTree) {
     Button& button = Control<Button>("Save");
     button.onClick.actions = {Call("Ping")};
 
-    GameObject* copy = engine.Instantiate(Canvas());
+    GameObject* copy = engine->Instantiate(Canvas());
     copy->transform().Find("Save")->gameObject().GetComponent<Button>()->Press();
 
     EXPECT_TRUE(Receiver().calls.empty());
@@ -150,4 +150,4 @@ TEST_F(UiEventTest, CopiedButtonCallsIntoTheCopiedTree) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "UiTestFixture.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputField.h"
@@ -8,7 +10,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiComponents.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 using ControlsTest = UiTest;
@@ -115,7 +117,7 @@ TEST_F(DropdownTest, OptionsChangesRefreshTheCaption) {
 
 TEST_F(DropdownTest, CaptionShowsTheStoredIndexOnStart) {
     dropdown->value = 2;
-    engine.Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(caption->text, "High");
 }
 
@@ -162,7 +164,7 @@ TEST_F(ControlsTest, InputFieldIgnoresTypingWhenNotInteractable) {
 
 TEST_F(ControlsTest, SceneFilesCanNameEveryUiComponent) {
     RegisterUiComponents();
-    GameObject* object = engine.CreateGameObject("Everything");
+    GameObject* object = engine->CreateGameObject("Everything");
     for (const char* name :
          {"RectTransform", "Canvas", "Text", "Image", "Button", "Slider", "Dropdown", "InputField"}) {
         SCOPED_TRACE(name);
@@ -173,4 +175,4 @@ TEST_F(ControlsTest, SceneFilesCanNameEveryUiComponent) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -2,14 +2,13 @@
 
 #include "UiTestFixture.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 class PanelOpenerTest : public UiTest {
 protected:
     PanelOpenerTest() {
-        ComponentRegistry::Add<Recorder>();
-        panel = engine.CreateGameObject("Panel");
+        panel = engine->CreateGameObject("Panel");
         panel->AddComponent<Recorder>();
         panel->SetActive(false); // a template, out of sight
         opener = &Control<PanelOpener>("ShortOfCredits");
@@ -33,8 +32,8 @@ TEST_F(PanelOpenerTest, EachOpenShowsAFreshCopyAndRunsItsSetUp) {
     EXPECT_TRUE(panel->GetComponent<Recorder>()->calls.empty()) << "the template is left alone";
 
     const Ref<GameObject> firstCopy = first;
-    engine.Destroy(first);
-    engine.Frame(1.0f / 60.0f);
+    engine->Destroy(first);
+    engine->Frame(1.0f / 60.0f);
     ASSERT_FALSE(firstCopy) << "the first copy closed";
     GameObject* second = opener->Open();
     ASSERT_NE(second, nullptr);
@@ -47,12 +46,12 @@ TEST_F(PanelOpenerTest, AMissingTemplateOrSetUpIsReportedNotFatal) {
     opener->setUpComponent = "Recorder";
     opener->setUpOperation = "NoSuchOperation";
     EXPECT_NE(opener->Open(), nullptr) << "the panel still opens";
-    EXPECT_EQ(ErrorsContaining("PanelOpener on Canvas/ShortOfCredits: NoSuchOperation"), 1);
+    EXPECT_EQ(ErrorCount("PanelOpener on Canvas/ShortOfCredits: NoSuchOperation"), 1);
 
     opener->panelTemplate = {};
     EXPECT_EQ(opener->Open(), nullptr);
-    EXPECT_EQ(ErrorsContaining("no panelTemplate"), 1);
+    EXPECT_EQ(ErrorCount("no panelTemplate"), 1);
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

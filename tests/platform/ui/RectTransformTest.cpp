@@ -10,7 +10,7 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 }
 } // namespace roamer
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 using RectTransformTest = UiTest;
@@ -39,7 +39,7 @@ TEST_F(RectTransformTest, PlacesTheControlInItsParent) {
         {"shrunk past its anchors",                     screen,               {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},     {-100, 100}, {0.5f, 0.5f}, {1010, 490, -100, 100}},
     };
     // clang-format on
-    RectTransform& rect = *engine.CreateGameObject("Panel")->AddComponent<RectTransform>();
+    RectTransform& rect = *engine->CreateGameObject("Panel")->AddComponent<RectTransform>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         rect.anchorMin = c.anchorMin;
@@ -52,4 +52,4 @@ TEST_F(RectTransformTest, PlacesTheControlInItsParent) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -1,10 +1,6 @@
 #pragma once
 
 #include <cmath>
-#include <functional>
-#include <memory>
-
-#include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineComponents.h"
@@ -15,27 +11,23 @@
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/VehicleSettings.h"
 #include "platform/vehicle/Vehicles.h"
-#include "support/TempDirectory.h"
+#include "support/EngineTest.h"
 
 namespace roamer::testing {
 
-// A fresh engine over the game's assets, with a large flat ground, and the
-// test car template (assets/prefabs/TestCar.json) at hand.
-class DrivingTest : public ::testing::Test {
+// The engine fixture over the game's assets, with a large flat ground, and
+// the test car template (assets/prefabs/TestCar.json) at hand.
+class DrivingTest : public EngineTest {
 protected:
-    static constexpr float kFrame = 1.0f / 60.0f;
-
-    DrivingTest() {
+    DrivingTest() : EngineTest(Start::Later) {
         RegisterEngineComponents();
         RegisterPhysicsComponents();
         RegisterVehicleComponents();
-        engine = std::make_unique<Engine>(EngineOptions{
-            .assetsDirectory = ROAMER_ASSETS_DIR, .dataDirectory = data.Path(), .seed = 1, .localDate = {}});
-        GameObject* ground = engine->CreateGameObject("Ground");
-        ground->SetActive(false);
-        ground->transform().localPosition = {0, -0.5f, 0};
-        ground->AddComponent<BoxCollider>()->size = {20000, 1, 20000};
-        ground->SetActive(true);
+        StartEngine({.assetsDirectory = ROAMER_ASSETS_DIR, .dataDirectory = {}, .seed = 1, .localDate = {}});
+        AddInactive<BoxCollider>(*engine->CreateGameObject("Ground"), [](BoxCollider& ground) {
+            ground.transform().localPosition = {0, -0.5f, 0};
+            ground.size = {20000, 1, 20000};
+        });
     }
 
     const VehicleController& Template() {
@@ -51,20 +43,6 @@ protected:
         return car;
     }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i)
-            engine->Frame(kFrame);
-    }
-    void Seconds(float seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
-    // Runs frames until `done` holds or `limit` seconds pass; the seconds it took, or -1.
-    float Until(const std::function<bool()>& done, float limit) {
-        for (int frame = 1; frame <= static_cast<int>(limit / kFrame); ++frame) {
-            engine->Frame(kFrame);
-            if (done())
-                return static_cast<float>(frame) * kFrame;
-        }
-        return -1.0f;
-    }
     static void Press(VehicleController& car, float throttle, float brake = 0.0f, float steer = 0.0f,
                       float handbrake = 0.0f) {
         car.controls.throttle = throttle;
@@ -77,9 +55,6 @@ protected:
         const glm::vec3 f = car.transform().forward();
         return glm::degrees(std::atan2(f.x, f.z));
     }
-
-    TempDirectory data;
-    std::unique_ptr<Engine> engine;
 };
 
 } // namespace roamer::testing

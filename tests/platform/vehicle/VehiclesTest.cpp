@@ -8,19 +8,6 @@
 namespace roamer::testing {
 namespace {
 
-bool HasError(const Engine& engine, const std::string& text) {
-    for (const Log::Line& line : engine.log.Lines())
-        if (line.level == LogLevel::Error && line.text.find(text) != std::string::npos)
-            return true;
-    return false;
-}
-int Errors(const Engine& engine) {
-    int count = 0;
-    for (const Log::Line& line : engine.log.Lines())
-        count += line.level == LogLevel::Error ? 1 : 0;
-    return count;
-}
-
 TEST_F(DrivingTest, SpawningAsPlayerVehicleMakesTheActiveTaggedCopy) {
     const VehicleController& original = Template();
     const glm::quat facing = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
@@ -45,7 +32,7 @@ TEST_F(DrivingTest, SpawningAsPlayerVehicleMakesTheActiveTaggedCopy) {
     EXPECT_TRUE(other->canControl);
     EXPECT_TRUE(other->engineRunning);
     Seconds(1.0f);
-    EXPECT_EQ(Errors(*engine), 0) << "the test car and the package settings load cleanly";
+    EXPECT_EQ(ErrorCount(), 0) << "the test car and the package settings load cleanly";
 }
 
 TEST_F(DrivingTest, ActivePlayerVehicleEmptiesOnceItsCarIsDestroyed) {
@@ -72,13 +59,13 @@ TEST_F(DrivingTest, SpawningFromAHiddenMovingCarGivesAnActiveCarAtRest) {
 
 TEST_F(DrivingTest, VehicleCheckReportsAMissingCar) {
     EXPECT_FALSE(Vehicles::CheckVehicle(nullptr));
-    EXPECT_TRUE(HasError(*engine, "Vehicle is missing"));
-    const int errors = Errors(*engine);
+    EXPECT_TRUE(HasError({"Vehicle is missing"}));
+    const int errors = ErrorCount();
     VehicleController* car = Spawn();
     EXPECT_TRUE(Vehicles::CheckVehicle(car));
-    EXPECT_EQ(Errors(*engine), errors);
+    EXPECT_EQ(ErrorCount(), errors);
     Vehicles::WakeUp(nullptr); // nothing to wake, nothing said
-    EXPECT_EQ(Errors(*engine), errors);
+    EXPECT_EQ(ErrorCount(), errors);
 }
 
 class VolumeEvents : public Component {
@@ -164,15 +151,15 @@ TEST(VehicleSettingsFile, DamagedFileIsReportedAndDefaultsStand) {
     EXPECT_TRUE(settings.wheelTemplates.empty());
     EXPECT_FLOAT_EQ(settings.presets[static_cast<int>(HandlingPreset::Drift)].rearSidewaysGrip, 0.4f);
     EXPECT_EQ(settings.presets[static_cast<int>(HandlingPreset::Drift)].steerHelp, 0.0f);
-    EXPECT_TRUE(HasError(engine, "blowoffClips"));
-    EXPECT_TRUE(HasError(engine, "wheelTemplates"));
+    EXPECT_TRUE(HasError(engine.log, {"blowoffClips"}));
+    EXPECT_TRUE(HasError(engine.log, {"wheelTemplates"}));
 
     std::ofstream(assets.Path() / "vehicle" / "settings.json") << "{ not json";
     TempDirectory secondData; // one game per data directory
     Engine second(EngineOptions{
         .assetsDirectory = assets.Path(), .dataDirectory = secondData.Path(), .seed = 1, .localDate = {}});
     EXPECT_TRUE(VehicleSettings::Get().blowoffClips.empty());
-    EXPECT_TRUE(HasError(second, "vehicle/settings.json"));
+    EXPECT_TRUE(HasError(second.log, {"vehicle/settings.json"}));
 }
 
 } // namespace
