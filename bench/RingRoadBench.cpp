@@ -27,9 +27,9 @@
 #include "AllocationCounter.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "support/TrafficScene.h"
 #include "traffic/PietonController.h"
 #include "traffic/PietonSpawnerController.h"
-#include "support/TrafficScene.h"
 #include "traffic/TraficController.h"
 
 namespace roamer::bench {

@@ -37,7 +37,8 @@ protected:
         auto& ads = AddInactive<AdsManager>(*engine->CreateGameObject("AdsManager"), [&](AdsManager& a) {
             a.limitedAdUnlockVehicle = templates.Adopt(std::make_unique<GameObject>("UnlockLimitNotice"));
             a.limitedAdDailyReward = templates.Adopt(std::make_unique<GameObject>("DailyRewardLimitNotice"));
-            a.CongratulationsModal1200 = templates.Adopt(std::make_unique<GameObject>("CongratulationsNotice"));
+            a.CongratulationsModal1200 =
+                templates.Adopt(std::make_unique<GameObject>("CongratulationsNotice"));
         });
         Service().SetDelay(kVideoSeconds);
         Frames(1);

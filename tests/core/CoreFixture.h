@@ -53,10 +53,11 @@ protected:
 
         GameObject* pointer = engine->CreateGameObject("FirstPointer");
         pointer->SetActive(false);
-        auto& manager = AddInactive<GameManager>(*engine->CreateGameObject("GameManager"), [&](GameManager& m) {
-            m.systemTemplates = {bar, offer};
-            m.firstPointer = pointer;
-        });
+        auto& manager =
+            AddInactive<GameManager>(*engine->CreateGameObject("GameManager"), [&](GameManager& m) {
+                m.systemTemplates = {bar, offer};
+                m.firstPointer = pointer;
+            });
         engine->CreateGameObject("PointsManager")->AddComponent<PointsManager>();
         Frames(1);
         return manager;
@@ -82,7 +83,6 @@ protected:
             return std::nullopt;
         return record;
     }
-
 };
 
 } // namespace roamer::testing

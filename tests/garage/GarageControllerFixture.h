@@ -43,13 +43,12 @@ protected:
     GarageController& GarageWith(bool isGarage, const std::function<void(GarageController&)>& setUp) {
         GameObject* object = engine->CreateGameObject("Garage");
         object->tag = "GarageController";
-        object->SetActive(false);
-        auto* garage = object->AddComponent<GarageController>();
-        garage->isGarage = isGarage;
-        setUp(*garage);
-        object->SetActive(true);
+        auto& garage = AddInactive<GarageController>(*object, [&](GarageController& g) {
+            g.isGarage = isGarage;
+            setUp(g);
+        });
         Frames(1);
-        return *garage;
+        return garage;
     }
 
     GarageController& Garage(bool isGarage, std::vector<Ref<VehicleController>> real,

@@ -26,14 +26,30 @@ void Recorder::Awake() {
     Record("Awake");
 }
 
-void Recorder::Ping() { calls.emplace_back("Ping"); }
-void Recorder::TakeInt(int v) { calls.push_back(fmt::format("TakeInt {}", v)); }
-void Recorder::TakeFloat(float v) { calls.push_back(fmt::format("TakeFloat {}", v)); }
-void Recorder::TakeBool(bool v) { calls.push_back(fmt::format("TakeBool {}", v)); }
-void Recorder::TakeString(const std::string& v) { calls.push_back("TakeString " + v); }
-void Recorder::Throw() { throw std::runtime_error("boom"); }
-void Recorder::DestroyNow() { Engine::Current().DestroyImmediately(*destroyOnCall); }
-void Recorder::DestroyLater() { Engine::Current().Destroy(destroyOnCall); }
+void Recorder::Ping() {
+    calls.emplace_back("Ping");
+}
+void Recorder::TakeInt(int v) {
+    calls.push_back(fmt::format("TakeInt {}", v));
+}
+void Recorder::TakeFloat(float v) {
+    calls.push_back(fmt::format("TakeFloat {}", v));
+}
+void Recorder::TakeBool(bool v) {
+    calls.push_back(fmt::format("TakeBool {}", v));
+}
+void Recorder::TakeString(const std::string& v) {
+    calls.push_back("TakeString " + v);
+}
+void Recorder::Throw() {
+    throw std::runtime_error("boom");
+}
+void Recorder::DestroyNow() {
+    Engine::Current().DestroyImmediately(*destroyOnCall);
+}
+void Recorder::DestroyLater() {
+    Engine::Current().Destroy(destroyOnCall);
+}
 
 void Recorder::Record(std::string_view hook) {
     if (hooks != nullptr)

@@ -14,6 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
+#include "support/BuildInactive.h"
 #include "traffic/PathCarController.h"
 #include "traffic/TraficCarController.h"
 
@@ -44,11 +45,8 @@ inline GameObject* Child(Engine& engine, GameObject& parent, const std::string& 
 
 inline BoxCollider* Ground(Engine& engine, glm::vec3 center, glm::vec3 size) {
     GameObject* o = engine.CreateGameObject("Ground");
-    o->SetActive(false);
     o->transform().localPosition = center - glm::vec3(0.0f, size.y * 0.5f, 0.0f);
-    o->AddComponent<BoxCollider>()->size = size;
-    o->SetActive(true);
-    return o->GetComponent<BoxCollider>();
+    return &testing::AddInactive<BoxCollider>(*o, [&](BoxCollider& ground) { ground.size = size; });
 }
 
 // A node on the road at `position`, facing along the lane; its aiming points
@@ -58,17 +56,18 @@ inline BoxCollider* Ground(Engine& engine, glm::vec3 center, glm::vec3 size) {
 inline PathCarController* Node(Engine& engine, glm::vec3 position, float yawDegrees,
                                const std::string& name = "Node", glm::vec3 size = kNodeSize) {
     GameObject* o = engine.CreateGameObject(name);
-    o->SetActive(false);
     o->transform().localPosition = position;
     o->transform().localRotation = Yaw(yawDegrees);
-    auto* volume = o->AddComponent<BoxCollider>();
-    volume->isTrigger = true;
-    volume->size = size;
-    volume->center = {0.0f, size.y * 0.5f, 0.0f};
-    auto* node = o->AddComponent<PathCarController>();
-    node->LPoint = Child(engine, *o, "L", {-kWheelTrack, 0.45f, 0.0f});
-    node->RPoint = Child(engine, *o, "R", {kWheelTrack, 0.45f, 0.0f});
-    o->SetActive(true);
+    PathCarController* node = nullptr;
+    testing::BuildInactive(*o, [&](GameObject& n) {
+        auto* volume = n.AddComponent<BoxCollider>();
+        volume->isTrigger = true;
+        volume->size = size;
+        volume->center = {0.0f, size.y * 0.5f, 0.0f};
+        node = n.AddComponent<PathCarController>();
+        node->LPoint = Child(engine, n, "L", {-kWheelTrack, 0.45f, 0.0f});
+        node->RPoint = Child(engine, n, "R", {kWheelTrack, 0.45f, 0.0f});
+    });
     return node;
 }
 

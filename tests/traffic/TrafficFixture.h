@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "support/TrafficScene.h"
 #include "core/CoreFixture.h"
 #include "platform/physics/PhysicsComponents.h"
+#include "support/TrafficScene.h"
 #include "traffic/TrafficComponents.h"
 
 namespace roamer::testing {

@@ -76,23 +76,22 @@ protected:
 
     void MakeHud() {
         hud = engine->CreateGameObject("Hud");
-        hud->SetActive(false);
         hud->tag = "CasyCanvas";
-        timer = engine->CreateGameObject("Timer", &hud->transform())->AddComponent<Text>();
-        finishParkButton = engine->CreateGameObject("FinishPark", &hud->transform());
-        finishParkButton->SetActive(false);
-        hud->AddComponent<buttonCasiCanvasController>()->finishParkButton = finishParkButton;
-        AddHudTimer(*hud);
-        hud->SetActive(true);
+        BuildInactive(*hud, [&](GameObject& h) {
+            timer = engine->CreateGameObject("Timer", &h.transform())->AddComponent<Text>();
+            finishParkButton = engine->CreateGameObject("FinishPark", &h.transform());
+            finishParkButton->SetActive(false);
+            h.AddComponent<buttonCasiCanvasController>()->finishParkButton = finishParkButton;
+            AddHudTimer(h);
+        });
     }
 
     void MakeQuestManager() {
-        GameObject* object = engine->CreateGameObject("QuestManagaer");
-        object->SetActive(false);
-        quests = object->AddComponent<QuestManagaer>();
-        quests->UiQuestModal = Modal("QuestStart", false);
-        quests->UiFinishQuestModal = Modal("QuestFinish", true);
-        object->SetActive(true);
+        quests =
+            &AddInactive<QuestManagaer>(*engine->CreateGameObject("QuestManagaer"), [&](QuestManagaer& q) {
+                q.UiQuestModal = Modal("QuestStart", false);
+                q.UiFinishQuestModal = Modal("QuestFinish", true);
+            });
     }
 
     // A modal template with its labels and its two buttons.

@@ -67,17 +67,17 @@ protected:
     // The holder tagged "TaxiClientDestinationHolder" with destinations along z.
     std::vector<GameObject*> MakeDestinations(int count) {
         GameObject* holder = engine->CreateGameObject("Destinations");
-        holder->SetActive(false);
         holder->tag = TaxiClientDestinationController::kTag;
-        GameObject* parent = engine->CreateGameObject("Points", &holder->transform());
         std::vector<GameObject*> points;
-        for (int i = 0; i < count; ++i) {
-            points.push_back(
-                engine->CreateGameObject("Destination" + std::to_string(i), &parent->transform()));
-            points.back()->transform().SetPosition({-200.0f, 0.0f, 100.0f * static_cast<float>(i + 1)});
-        }
-        holder->AddComponent<TaxiClientDestinationController>()->spawnablePos = parent;
-        holder->SetActive(true);
+        BuildInactive(*holder, [&](GameObject& h) {
+            GameObject* parent = engine->CreateGameObject("Points", &h.transform());
+            for (int i = 0; i < count; ++i) {
+                points.push_back(
+                    engine->CreateGameObject("Destination" + std::to_string(i), &parent->transform()));
+                points.back()->transform().SetPosition({-200.0f, 0.0f, 100.0f * static_cast<float>(i + 1)});
+            }
+            h.AddComponent<TaxiClientDestinationController>()->spawnablePos = parent;
+        });
         Frames(1);
         return points;
     }

@@ -32,7 +32,7 @@ TEST_F(RenderTest, TheWindowRunsFramesUntilTheGameQuits) {
     EXPECT_EQ(quitter->seen, 5);
     EXPECT_EQ(engine->time.frameCount, 5);
     EXPECT_FLOAT_EQ(static_cast<float>(engine->time.time),
-                    5.0f / 60.0f);                             // fixed steps, whatever the clock did
+                    5.0f / 60.0f);                              // fixed steps, whatever the clock did
     EXPECT_EQ(engine->application.nativeResolution.width, 320); // the window is the native resolution
 }
 

@@ -71,12 +71,11 @@ TEST_F(UiEventTest, BadActionsAreLoggedAndTheRestStillRun) {
 
     EXPECT_EQ(Receiver().calls, (std::vector<std::string>{"Ping", "Ping"}));
     EXPECT_EQ(engine->log.CountOf("Button Canvas/Save: onClick -> Recorder.Ping: no target object"), 1);
-    EXPECT_EQ(
-        ErrorCount("Button Canvas/Save: onClick -> GameSettingsController.Ping on Canvas/Settings: "
+    EXPECT_EQ(ErrorCount("Button Canvas/Save: onClick -> GameSettingsController.Ping on Canvas/Settings: "
                          "Canvas/Settings has no component GameSettingsController"),
-        2);
+              2);
     EXPECT_EQ(ErrorCount("Button Canvas/Save: onClick -> Recorder.SaveChanges on Canvas/Settings: "
-                               "Recorder has no operation SaveChanges"),
+                         "Recorder has no operation SaveChanges"),
               2);
     EXPECT_EQ(ErrorCount("Button Canvas/Save: onClick -> Recorder.TakeInt on Canvas/Settings: "), 2);
     EXPECT_EQ(ErrorCount("Button.onClick (Canvas/Save) -> Recorder.Throw on Canvas/Settings: boom"), 2);
