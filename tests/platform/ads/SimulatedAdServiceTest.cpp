@@ -14,8 +14,6 @@
 namespace roamer::testing {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 struct Delivery {
     ShowResult result;
     std::int64_t frame;

@@ -28,8 +28,6 @@
 namespace roamer::testing {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
 PointerEvent At(glm::vec2 position, int pointerId = 1) {
     PointerEvent event;
     event.pointerId = pointerId;

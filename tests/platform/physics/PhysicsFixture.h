@@ -37,8 +37,6 @@ private:
 // tests need. Frames run at the physics rate, so one frame is one step.
 class PhysicsTest : public EngineTest {
 protected:
-    static constexpr float kStep = kFrame;
-
     PhysicsTest() : EngineTest(Start::Later) {
         RegisterPhysicsComponents();
         StartEngine();

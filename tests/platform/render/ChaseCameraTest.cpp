@@ -13,7 +13,6 @@
 namespace roamer::testing {
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 const glm::quat kFacingNorth{1.0f, 0.0f, 0.0f, 0.0f}; // forward +Z
 
 class ChaseCameraTest : public EngineTest {
@@ -28,7 +27,7 @@ protected:
         wall = engine->CreateGameObject("Wall");
         wall->transform().localPosition = {0.0f, 2.0f, -3.0f};
         wall->AddComponent<BoxCollider>()->size = {20.0f, 4.0f, 0.4f};
-        engine->Frame(kFrame);
+        Frame();
     }
     void Follow(ChaseCamera& camera, float seconds) {
         const CarViewBlocker blocker(PhysicsWorld::Get(), car->GetComponent<Rigidbody>());
@@ -57,7 +56,7 @@ TEST_F(ChaseCameraTest, PullsInFrontOfAWallAndEasesBackOutWhenItIsGone) {
     ChaseCamera camera;
     Follow(camera, 0.5f);
     wall->SetActive(false);
-    engine->Frame(kFrame);
+    Frame();
     Follow(camera, kFrame);
     EXPECT_LT(camera.position.z, -2.5f) << "starts back out";
     EXPECT_GT(camera.position.z, -4.0f) << "but eases rather than jumps";
@@ -68,7 +67,7 @@ TEST_F(ChaseCameraTest, PullsInFrontOfAWallAndEasesBackOutWhenItIsGone) {
 
 TEST_F(ChaseCameraTest, TheCarItselfNeverBlocksTheViewAndTheInsideViewsRideWithIt) {
     wall->SetActive(false);
-    engine->Frame(kFrame);
+    Frame();
     ChaseCamera camera;
     Follow(camera, 0.1f);
     EXPECT_NEAR(camera.position.z, -ChaseCamera::kNearDistance, 1e-3f) << "the ray starts inside the car";
