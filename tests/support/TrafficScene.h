@@ -98,41 +98,42 @@ inline TraficCarController* Car(Engine& engine, glm::vec3 position, float yawDeg
                                 PathCarController* first, float speed = 0.0f,
                                 const std::string& name = "TrafficCar") {
     GameObject* car = engine.CreateGameObject(name);
-    car->SetActive(false);
-    car->tag = "TrafficCar";
-    car->layer = Layers::kTrafficCollider;
-    car->transform().localPosition = position;
-    car->transform().localRotation = Yaw(yawDegrees);
-    auto* body = car->AddComponent<Rigidbody>();
-    body->mass = kCarMass;
-    body->drag = kCarDrag;
-    body->automaticCenterOfMass = false;
-    body->centerOfMass = {0.0f, 0.45f, 0.05f};
-    body->velocity = Yaw(yawDegrees) * glm::vec3(0.0f, 0.0f, speed);
-    auto* hull = car->AddComponent<BoxCollider>();
-    hull->center = {0.0f, 0.75f, 0.0f};
-    hull->size = {1.8f, 0.8f, 2.0f * kHullHalfLength};
-    auto* driver = car->AddComponent<TraficCarController>();
-    driver->enginePower = enginePower;
-    driver->breakPower = kBreakPower;
-    driver->pathToGo = first;
-    const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
-    const glm::vec3 places[] = {{-kWheelTrack, 0.45f, 1.35f},
-                                {kWheelTrack, 0.45f, 1.35f},
-                                {-kWheelTrack, 0.45f, -1.3f},
-                                {kWheelTrack, 0.45f, -1.3f}};
-    for (int i = 0; i < 4; ++i) {
-        GameObject* w = Child(engine, *car, names[i], places[i]);
-        auto* wheel = w->AddComponent<WheelCollider>();
-        wheel->radius = kWheelRadius;
-        driver->allWheels.emplace_back(wheel);
-        if (i >= 2)
-            driver->motricWheels.emplace_back(wheel);
-    }
-    driver->frontLeft = &car->transform().GetChild(0)->gameObject();
-    driver->frontRight = &car->transform().GetChild(1)->gameObject();
-    driver->RayCasterPosFront = Child(engine, *car, "ProbeOrigin", {0.0f, 0.7f, kHullHalfLength + 0.2f});
-    car->SetActive(true);
+    TraficCarController* driver = nullptr;
+    testing::BuildInactive(*car, [&](GameObject&) {
+        car->tag = "TrafficCar";
+        car->layer = Layers::kTrafficCollider;
+        car->transform().localPosition = position;
+        car->transform().localRotation = Yaw(yawDegrees);
+        auto* body = car->AddComponent<Rigidbody>();
+        body->mass = kCarMass;
+        body->drag = kCarDrag;
+        body->automaticCenterOfMass = false;
+        body->centerOfMass = {0.0f, 0.45f, 0.05f};
+        body->velocity = Yaw(yawDegrees) * glm::vec3(0.0f, 0.0f, speed);
+        auto* hull = car->AddComponent<BoxCollider>();
+        hull->center = {0.0f, 0.75f, 0.0f};
+        hull->size = {1.8f, 0.8f, 2.0f * kHullHalfLength};
+        driver = car->AddComponent<TraficCarController>();
+        driver->enginePower = enginePower;
+        driver->breakPower = kBreakPower;
+        driver->pathToGo = first;
+        const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+        const glm::vec3 places[] = {{-kWheelTrack, 0.45f, 1.35f},
+                                    {kWheelTrack, 0.45f, 1.35f},
+                                    {-kWheelTrack, 0.45f, -1.3f},
+                                    {kWheelTrack, 0.45f, -1.3f}};
+        for (int i = 0; i < 4; ++i) {
+            GameObject* w = Child(engine, *car, names[i], places[i]);
+            auto* wheel = w->AddComponent<WheelCollider>();
+            wheel->radius = kWheelRadius;
+            driver->allWheels.emplace_back(wheel);
+            if (i >= 2)
+                driver->motricWheels.emplace_back(wheel);
+        }
+        driver->frontLeft = &car->transform().GetChild(0)->gameObject();
+        driver->frontRight = &car->transform().GetChild(1)->gameObject();
+        driver->RayCasterPosFront = Child(engine, *car, "ProbeOrigin", {0.0f, 0.7f, kHullHalfLength + 0.2f});
+    });
     return driver;
 }
 

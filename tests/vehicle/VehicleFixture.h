@@ -61,31 +61,31 @@ protected:
     template <class Configure> TestCar MakeCar(Configure configure) {
         TestCar car;
         car.object = engine->CreateGameObject("Car");
-        car.object->SetActive(false);
-        car.controller = car.object->AddComponent<VehicleController>();
-        car.controller->SetEnabled(false);
-        car.detail = car.object->AddComponent<CarDetailController>();
-        CarDetailController& d = *car.detail;
-        for (int i = 0; i < 2; ++i) {
-            car.left.push_back(Lamp(*car.object, "Left", d.semnalizareStanga));
-            car.right.push_back(Lamp(*car.object, "Right", d.semnalizareDreapta));
-        }
-        d.leftSignalUI = car.leftSignal = Symbol(*car.object, "LeftSignal");
-        d.rightSignalUI = car.rightSignal = Symbol(*car.object, "RightSignal");
-        d.fazaUI = car.faza = Symbol(*car.object, "Faza");
-        d.hazardUI = car.hazard = Symbol(*car.object, "Hazard");
-        d.NeedFuelUI = car.needFuel = Symbol(*car.object, "NeedFuel");
-        Group(*car.object, "LowBeam", 2, d.fazaScurta, car.lowBeam);
-        Group(*car.object, "LowExtra", 1, d.luminiAnexeFazaScurta, car.lowExtras);
-        Group(*car.object, "HighBeam", 2, d.fazaLunga, car.highBeam);
-        Group(*car.object, "HighExtra", 1, d.luminiAnexeFazaLunga, car.highExtras);
-        for (int i = 0; i < 2; ++i) {
-            car.smoke.push_back(Child(*car.object, "Exhaust")->AddComponent<ParticleSystem>());
-            d.evacuari.push_back(car.smoke.back());
-        }
-        d.incomeCeasTaxi = car.fareMeter = Child(*car.object, "FareMeter")->AddComponent<Text>();
-        configure(d);
-        car.object->SetActive(true);
+        BuildInactive(*car.object, [&](GameObject&) {
+            car.controller = car.object->AddComponent<VehicleController>();
+            car.controller->SetEnabled(false);
+            car.detail = car.object->AddComponent<CarDetailController>();
+            CarDetailController& d = *car.detail;
+            for (int i = 0; i < 2; ++i) {
+                car.left.push_back(Lamp(*car.object, "Left", d.semnalizareStanga));
+                car.right.push_back(Lamp(*car.object, "Right", d.semnalizareDreapta));
+            }
+            d.leftSignalUI = car.leftSignal = Symbol(*car.object, "LeftSignal");
+            d.rightSignalUI = car.rightSignal = Symbol(*car.object, "RightSignal");
+            d.fazaUI = car.faza = Symbol(*car.object, "Faza");
+            d.hazardUI = car.hazard = Symbol(*car.object, "Hazard");
+            d.NeedFuelUI = car.needFuel = Symbol(*car.object, "NeedFuel");
+            Group(*car.object, "LowBeam", 2, d.fazaScurta, car.lowBeam);
+            Group(*car.object, "LowExtra", 1, d.luminiAnexeFazaScurta, car.lowExtras);
+            Group(*car.object, "HighBeam", 2, d.fazaLunga, car.highBeam);
+            Group(*car.object, "HighExtra", 1, d.luminiAnexeFazaLunga, car.highExtras);
+            for (int i = 0; i < 2; ++i) {
+                car.smoke.push_back(Child(*car.object, "Exhaust")->AddComponent<ParticleSystem>());
+                d.evacuari.push_back(car.smoke.back());
+            }
+            d.incomeCeasTaxi = car.fareMeter = Child(*car.object, "FareMeter")->AddComponent<Text>();
+            configure(d);
+        });
         return car;
     }
     TestCar MakeCar() {

@@ -125,22 +125,22 @@ protected:
     MissionCar MakeCar(bool isTaxi, const std::string& tag = "Player") {
         MissionCar car;
         car.object = engine->CreateGameObject("Car");
-        car.object->SetActive(false);
-        car.object->tag = tag;
-        car.object->transform().SetPosition(kFarAway);
-        auto* body = car.object->AddComponent<Rigidbody>();
-        body->isKinematic = true;
-        body->useGravity = false;
-        car.object->AddComponent<BoxCollider>()->size = {2.0f, 1.5f, 4.0f};
-        car.controller = car.object->AddComponent<VehicleController>();
-        car.controller->SetEnabled(false);
-        car.detail = car.object->AddComponent<CarDetailController>();
-        car.detail->isTaxiCar = isTaxi;
-        car.pointer = car.object->AddComponent<CarAttachmentsController>();
-        car.arrow = engine->CreateGameObject("Arrow", &car.object->transform());
-        car.arrow->SetActive(false);
-        car.pointer->directionPointer = car.arrow;
-        car.object->SetActive(true);
+        BuildInactive(*car.object, [&](GameObject&) {
+            car.object->tag = tag;
+            car.object->transform().SetPosition(kFarAway);
+            auto* body = car.object->AddComponent<Rigidbody>();
+            body->isKinematic = true;
+            body->useGravity = false;
+            car.object->AddComponent<BoxCollider>()->size = {2.0f, 1.5f, 4.0f};
+            car.controller = car.object->AddComponent<VehicleController>();
+            car.controller->SetEnabled(false);
+            car.detail = car.object->AddComponent<CarDetailController>();
+            car.detail->isTaxiCar = isTaxi;
+            car.pointer = car.object->AddComponent<CarAttachmentsController>();
+            car.arrow = engine->CreateGameObject("Arrow", &car.object->transform());
+            car.arrow->SetActive(false);
+            car.pointer->directionPointer = car.arrow;
+        });
         if (tag == "Player")
             Vehicles::SetActivePlayerVehicle(car.controller);
         return car;
