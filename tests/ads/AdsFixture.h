@@ -55,13 +55,7 @@ protected:
     void AwaitResult() { Frames(static_cast<int>(kVideoSeconds * 60) + 3); }
 
     // Live copies of a template, which the engine names "Name(Clone)".
-    int Copies(const std::string& templateName) const {
-        int n = 0;
-        for (GameObject* o : engine->AllObjects(true))
-            if (o->name == templateName + "(Clone)")
-                ++n;
-        return n;
-    }
+    int Copies(const std::string& templateName) const { return CountNamed(templateName + "(Clone)"); }
 
     int Credits() { return Manager().GetPlayerData()->Credits; }
 };

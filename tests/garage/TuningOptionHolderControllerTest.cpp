@@ -145,12 +145,7 @@ protected:
         return ids;
     }
 
-    int PanelsShown() const {
-        int n = 0;
-        for (GameObject* o : engine->AllObjects(true))
-            n += o->name == "NotEnoughMoney(Clone)" ? 1 : 0;
-        return n;
-    }
+    int PanelsShown() const { return CountNamed("NotEnoughMoney(Clone)"); }
 
     void SetCredits(int credits) { Manager().GetPlayerData()->Credits = credits; }
     int Credits() { return Manager().GetPlayerData()->Credits; }

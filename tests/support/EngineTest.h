@@ -96,6 +96,15 @@ protected:
         return taken;
     }
 
+    // Live objects of that name in the scenes (templates are not among them),
+    // those about to be destroyed included.
+    int CountNamed(const std::string& name) const {
+        int n = 0;
+        for (const GameObject* object : engine->AllObjects(true))
+            n += object->name == name ? 1 : 0;
+        return n;
+    }
+
     void WriteAsset(const std::filesystem::path& relative, const std::string& text) const {
         const std::filesystem::path path = assets / relative;
         std::filesystem::create_directories(path.parent_path());

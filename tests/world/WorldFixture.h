@@ -24,14 +24,6 @@ protected:
         return engine->scenes.TemplateLibrary().Adopt(std::make_unique<GameObject>(name));
     }
 
-    // Live objects of the scenes with that name (templates are not among them).
-    int CountNamed(const std::string& name) const {
-        int n = 0;
-        for (const GameObject* object : engine->AllObjects(true))
-            n += object->name == name ? 1 : 0;
-        return n;
-    }
-
     // Frames until the scene of that build index is the active one, at most `limit`.
     bool UntilScene(int buildIndex, int limit = 30) {
         for (int i = 0; i < limit; ++i) {
