@@ -89,7 +89,7 @@ protected:
             engine->CreateGameObject(name, parent != nullptr ? &parent->transform() : nullptr);
         return object->AddComponent<Recorder>();
     }
-    // The hooks recorded since the last time, which are then forgotten.
+    // The calls recorded since the last time, which are then forgotten.
     Calls TakeCalls() {
         Calls taken;
         taken.swap(calls);
