@@ -525,6 +525,8 @@ Json CarTemplate(const CarKind& kind) {
                   {"allWheels", all},
                   {"enginePower", EnginePowerFor(kind, kind.cruise, kDrag, kRadius)},
                   {"breakPower", kBreakPower}});
+    // The tail lamps brighten while the wheels brake.
+    AddComponent(car, "BrakeLampController");
     const float track = 0.5f * kind.width - 0.1f;
     const glm::vec3 places[] = {
         {-track, 0.45f, axle}, {track, 0.45f, axle}, {-track, 0.45f, -axle}, {track, 0.45f, -axle}};
