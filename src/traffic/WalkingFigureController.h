@@ -35,8 +35,9 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    // For tests and the tools that lay figures out.
+    // How far one step carries a figure with legs this long at this pace.
     static float StepLength(float legLength, float speed);
+    // Over the ground, as the walk cycle takes it (eased, jumps left out).
     float Speed() const { return speed; }
 
 private:
