@@ -67,9 +67,7 @@ TuningOptionController* TuningOptionHolderController::Detail() {
 }
 
 std::string TuningOptionHolderController::PowerGainText(float gain) {
-    std::string number = ShortestFloatText(gain);
-    number.pop_back(); // never empty: a float always writes at least one character
-    return "Power Gain: " + number + "hp";
+    return "Power Gain: " + ShortestFloatText(gain) + "hp";
 }
 
 int TuningOptionHolderController::PriceInCredits(float value) {

@@ -47,8 +47,9 @@ public:
     void Check();
     void InstallOption();
 
-    // "Power Gain: " + the gain's text without its last character + "hp"
-    // (150 reads Power Gain: 15hp, 5 reads Power Gain: hp).
+    // "Power Gain: " + the gain's text + "hp" (150 reads Power Gain: 150hp).
+    // The catalogue's gains are the torque an option adds, whole figures: a
+    // label that dropped the text's last character read 5 as "hp" alone.
     static std::string PowerGainText(float gain);
     // The credits charged for a price: the whole number below it (toward
     // zero), held within the wallet's range.

@@ -10,6 +10,7 @@
 #include "traffic/TrafficMonitor.h"
 #include "traffic/TraficCarController.h"
 #include "traffic/TraficController.h"
+#include "traffic/WalkingFigureController.h"
 
 namespace roamer {
 
@@ -23,6 +24,7 @@ void RegisterTrafficComponents() {
     ComponentRegistry::Add<PietonSpawnerController>();
     ComponentRegistry::Add<TraficController>();
     ComponentRegistry::Add<TrafficMonitor>();
+    ComponentRegistry::Add<WalkingFigureController>();
 }
 
 } // namespace roamer

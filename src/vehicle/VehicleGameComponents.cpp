@@ -1,6 +1,7 @@
 #include "vehicle/VehicleGameComponents.h"
 
 #include "vehicle/BecController.h"
+#include "vehicle/BrakeLampController.h"
 #include "vehicle/CarAttachmentsController.h"
 #include "vehicle/CarDetailController.h"
 #include "vehicle/CarUIController.h"
@@ -22,6 +23,7 @@ void RegisterVehicleGameComponents() {
     ComponentRegistry::Add<buttonCasiCanvasController>();
     ComponentRegistry::Add<SmoothFollowController>();
     ComponentRegistry::Add<ClampMinimapController>();
+    ComponentRegistry::Add<BrakeLampController>();
 }
 
 } // namespace roamer

@@ -18,17 +18,20 @@ namespace {
 using Categorie = TuningOptionController::CategorieTuningOption;
 using Subcategorie = TuningOptionController::SubcategorieTuningOption;
 
-TEST(TuningEntryTexts, NumbersInTheirShortestFormAndPowerGainLosesItsLastCharacter) {
+// The power gain reads as the whole figure the option adds: a label that cut
+// its last digit showed an air filter's 5 as "Power Gain: hp" and every
+// two-digit gain as a tenth of itself.
+TEST(TuningEntryTexts, NumbersInTheirShortestFormAndPowerGainInFull) {
     struct Case {
         float value;
         const char* number;
         const char* powerGain;
     };
     const std::vector<Case> cases = {
-        {150.0f, "150", "Power Gain: 15hp"},     {5.0f, "5", "Power Gain: hp"},
-        {25.5f, "25.5", "Power Gain: 25.hp"},    {0.0f, "0", "Power Gain: hp"},
-        {199.9f, "199.9", "Power Gain: 199.hp"}, {1.1f, "1.1", "Power Gain: 1.hp"},
-        {-20.0f, "-20", "Power Gain: -2hp"},
+        {150.0f, "150", "Power Gain: 150hp"},     {5.0f, "5", "Power Gain: 5hp"},
+        {25.5f, "25.5", "Power Gain: 25.5hp"},    {0.0f, "0", "Power Gain: 0hp"},
+        {199.9f, "199.9", "Power Gain: 199.9hp"}, {1.1f, "1.1", "Power Gain: 1.1hp"},
+        {-20.0f, "-20", "Power Gain: -20hp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
@@ -175,7 +178,7 @@ TEST_F(TuningShopTest, EntryStartWritesEveryLabelOnce) {
     Frames(1);
 
     EXPECT_EQ(holder->titluOptiune->text, "Twin turbo");
-    EXPECT_EQ(holder->powerGain->text, "Power Gain: 15hp");
+    EXPECT_EQ(holder->powerGain->text, "Power Gain: 150hp");
     EXPECT_EQ(holder->weightReduction->text, "Wight Recution: 12.5");
     EXPECT_EQ(holder->weightGain->text, "Weight Gain: 30");
     EXPECT_EQ(holder->engineHeatRate->text, "Engine Heat Rate: 1.1");

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "city/CityFigure.h"
 #include "city/CityScene.h"
 
 namespace roamer::city {
@@ -110,8 +111,9 @@ Json TaxiClient(const std::string& name, const Spot& at, const std::string& titl
                   {"buyTaxiCar", "prefab:CityNotATaxiNotice"},
                   {"destinationTemplate", "prefab:CityTaxiDestination"},
                   {"client", "prefab:CityTaxiPassenger"}});
-    AddChild(o,
-             Shape("Figure", "Capsule", {0.0f, 0.9f, 0.0f}, {0.55f, 1.8f, 0.55f}, {0.9f, 0.55f, 0.2f, 1.0f}));
+    Json figure = Object("Figure");
+    AddFigure(figure, kClientLook);
+    AddChild(o, std::move(figure));
     Json hail = Shape("Hail", "Box", {0.0f, 2.3f, 0.0f}, {0.5f, 0.3f, 0.5f}, {1.0f, 0.85f, 0.1f, 1.0f});
     hail["components"].back()["fields"]["emission"] = 0.8f;
     AddChild(o, std::move(hail));

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "city/CityFigure.h"
 #include "city/CityScene.h"
 
 namespace roamer::city {
@@ -479,8 +480,8 @@ Json TaxiPassenger() {
     Json o = Object("CityTaxiPassenger");
     AddComponent(o, "Animator");
     AddComponent(o, "ClientTaxiAnimationController");
-    AddChild(
-        o, Shape("Figure", "Capsule", {0.0f, 0.45f, 0.0f}, {0.45f, 0.9f, 0.45f}, {0.9f, 0.55f, 0.2f, 1.0f}));
+    // The copy of the client that rides in the taxi, sitting on the seat it is put on.
+    AddFigure(o, kClientLook, true);
     return o;
 }
 

@@ -35,6 +35,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "city/CityFigure.h"
 #include "city/CityGenerator.h"
 
 namespace roamer::city {
@@ -524,6 +525,8 @@ Json CarTemplate(const CarKind& kind) {
                   {"allWheels", all},
                   {"enginePower", EnginePowerFor(kind, kind.cruise, kDrag, kRadius)},
                   {"breakPower", kBreakPower}});
+    // The tail lamps brighten while the wheels brake.
+    AddComponent(car, "BrakeLampController");
     const float track = 0.5f * kind.width - 0.1f;
     const glm::vec3 places[] = {
         {-track, 0.45f, axle}, {track, 0.45f, axle}, {-track, 0.45f, -axle}, {track, 0.45f, -axle}};
@@ -552,13 +555,10 @@ Json CarTemplate(const CarKind& kind) {
     return car;
 }
 
-Json PedestrianTemplate(const std::string& name, glm::vec4 clothes, float height) {
+Json PedestrianTemplate(const std::string& name, const FigureLook& look) {
     Json pedestrian = Object(name);
     AddComponent(pedestrian, "PietonController");
-    AddChild(pedestrian,
-             Shape("Figure", "Capsule", {0.0f, 0.5f * height, 0.0f}, {0.5f, height, 0.42f}, clothes));
-    AddChild(pedestrian, Shape("Head", "Sphere", {0.0f, height + 0.05f, 0.0f}, glm::vec3(0.26f),
-                               {0.85f, 0.68f, 0.55f, 1}));
+    AddFigure(pedestrian, look);
     return pedestrian;
 }
 
@@ -584,9 +584,13 @@ std::map<std::string, Json> BuildTrafficPrefabs() {
                              {"CityTrafficVan", 4.9f, 1.95f, 2.2f, 1800.0f, 8.0f, {0.9f, 0.9f, 0.88f, 1}}};
     for (const CarKind& kind : kinds)
         prefabs[kind.name] = CarTemplate(kind);
-    prefabs["CityPedestrianA"] = PedestrianTemplate("CityPedestrianA", {0.25f, 0.35f, 0.6f, 1}, 1.55f);
-    prefabs["CityPedestrianB"] = PedestrianTemplate("CityPedestrianB", {0.65f, 0.2f, 0.25f, 1}, 1.45f);
-    prefabs["CityPedestrianC"] = PedestrianTemplate("CityPedestrianC", {0.3f, 0.5f, 0.3f, 1}, 1.6f);
+    prefabs["CityPedestrianA"] =
+        PedestrianTemplate("CityPedestrianA", {1.72f, {0.25f, 0.35f, 0.6f, 1}, {0.2f, 0.2f, 0.24f, 1}});
+    prefabs["CityPedestrianB"] = PedestrianTemplate(
+        "CityPedestrianB",
+        {1.62f, {0.65f, 0.2f, 0.25f, 1}, {0.3f, 0.33f, 0.45f, 1}, {0.62f, 0.45f, 0.33f, 1}});
+    prefabs["CityPedestrianC"] =
+        PedestrianTemplate("CityPedestrianC", {1.78f, {0.3f, 0.5f, 0.3f, 1}, {0.45f, 0.38f, 0.28f, 1}});
     return prefabs;
 }
 

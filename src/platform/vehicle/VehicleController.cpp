@@ -268,7 +268,12 @@ void VehicleController::RunFuelAndEngine() {
         if (fuelTank <= 0.0f)
             KillEngine();
     }
-    if (!engineRunning && autoStartEngine && canControl && throttleInput > 0.05f)
+    // The pedal that drives starts the engine: with the automatic in reverse
+    // that is the brake, or a car put down with its engine off would sit in
+    // reverse under a held brake until the throttle was touched.
+    const bool automaticReverse = settings->useAutomaticGear && currentGear < 0;
+    const float drivePedal = automaticReverse ? brakeInput : throttleInput;
+    if (!engineRunning && autoStartEngine && canControl && drivePedal > 0.05f)
         StartEngine();
 }
 

@@ -21,7 +21,8 @@
 //      consumed); otherwise throttle, brake, steer and handbrake are 0 and the
 //      car brakes gently to rest; lights and indicators follow the controls
 //      only while controllable;
-//   2. the fuel rule, then the engine (a throttle starts a stopped engine that
+//   2. the fuel rule, then the engine (the pedal that drives, the throttle or
+//      the brake with the automatic in reverse, starts a stopped engine that
 //      has fuel, when autoStartEngine is on);
 //   3. road speed; the gearbox: automatic (upshift at gearShiftingThreshold x
 //      maxEngineRPM, or where the rev limiter would cut if that comes first;
@@ -83,7 +84,7 @@ public:
     float engineRPM = 0.0f;     // read
     float engineInertia = 0.2f; // seconds for the engine speed to follow
     bool engineRunning = true;
-    bool autoStartEngine = true; // a throttle starts a stopped engine that has fuel
+    bool autoStartEngine = true; // the pedal that drives starts a stopped engine that has fuel
     // Torque as a fraction of engineTorque (y) at a fraction of maxEngineRPM (x), in rising x.
     std::vector<glm::vec2> torqueCurve{
         {0.0f, 0.55f}, {0.15f, 0.7f}, {0.6f, 1.0f}, {0.85f, 0.92f}, {1.0f, 0.75f}};
