@@ -13,6 +13,7 @@
 #include "GlbBuilder.h"
 #include "RenderFixture.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 
 namespace roamer::test {
@@ -114,6 +115,81 @@ TEST_F(MeshFileTest, PaintPartsTakeEachRenderersColourAndOtherPartsKeepTheirOwnI
     EXPECT_TRUE(Near(PixelAt(shot, ScreenX(1.6f + 0.6f), 180), Lit({0.1f, 0.8f, 0.1f, 1}))) << "its trim";
     EXPECT_EQ(s.presenter().Stats().sceneDrawCalls, 2) << "both cars in one draw per part";
     EXPECT_EQ(ErrorsNaming("car.glb"), 0);
+}
+
+// A renderer keeps the file it was given until its name changes.
+TEST_F(MeshFileTest, ANameChangedLaterIsLookedUpAgain) {
+    WriteFile(dir.Path() / "meshes" / "car.glb", PaintAndTrim());
+    MeshRenderer& car = Place("Car", {0, 1, 0});
+    car.meshFile = "not-yet.glb";
+    car.color = {0.9f, 0.1f, 0.1f, 1};
+    OffscreenSession& s = Session();
+    s.RunFrames(2);
+    EXPECT_TRUE(Placeholder(PixelAt(s.Capture(), ScreenX(-0.6f), 180)));
+
+    car.meshFile = "car.glb";
+    s.RunFrames(1);
+    EXPECT_TRUE(Near(PixelAt(s.Capture(), ScreenX(-0.6f), 180), Lit(car.color)));
+    car.meshFile.clear();
+    s.RunFrames(1);
+    EXPECT_TRUE(Near(PixelAt(s.Capture(), ScreenX(0.0f), 180), Lit(car.color))) << "back to its box";
+    EXPECT_EQ(ErrorsNaming("not-yet.glb"), 1);
+}
+
+// A lamp glows by its emissive colour whatever the light; glass shows what
+// is behind it, drawn after everything opaque.
+TEST_F(MeshFileTest, EmissivePartsGlowAndSeeThroughPartsBlendOverWhatIsBehind) {
+    GlbBuilder glb;
+    const int lamp = glb.AddMaterial({"Lamp", {0.2f, 0.2f, 0.2f, 1}, {0.6f, 0.5f, 0.0f}, false, -1});
+    const int glass = glb.AddMaterial({"Glass", {1, 1, 1, 0.5f}, glm::vec3(0.0f), true, -1});
+    // Lamp on the model's right (-X in the file), glass on its left, in front of a red box.
+    const int mesh = glb.AddMesh({Cube({-1.0f, 0, 0}, 1.0f, lamp), Cube({1.0f, 0, -1.0f}, 1.0f, glass)});
+    WriteFile(dir.Path() / "meshes" / "lamps.glb", glb.Build({glb.AddNode(mesh)}));
+    MeshRenderer& model = Place("Model", {0, 1, 0});
+    model.meshFile = "lamps.glb";
+    MeshRenderer& behind = Place("Behind", {-1.0f, 1, 0});
+    behind.color = {1, 0, 0, 1};
+
+    OffscreenSession& s = Session();
+    s.RunFrames(2);
+    const Screenshot shot = s.Capture();
+    const glm::vec3 glow = glm::vec3(0.2f) * kAmbient + glm::vec3(0.6f, 0.5f, 0.0f);
+    EXPECT_TRUE(Near(PixelAt(shot, ScreenX(1.0f), 180), Bytes(glm::vec4(glow, 1)))) << "the lamp";
+    // Half glass (white, lit by the ambient light) over the red box.
+    const glm::vec3 red = glm::vec3(1, 0, 0) * kAmbient, white = glm::vec3(kAmbient);
+    const int x = static_cast<int>(320.0f - 1.0f / 3.5f * kFocal);
+    EXPECT_TRUE(Near(PixelAt(shot, x, 180), Bytes(glm::vec4(glm::mix(red, white, 0.5f), 1)))) << "the glass";
+}
+
+// The depth pass a busy frame takes draws the files too, in the same order:
+// the picture is the same as in one pass.
+TEST_F(MeshFileTest, AFrameWithFilesDrawnDepthFirstLooksExactlyAsInOnePass) {
+    WriteFile(dir.Path() / "meshes" / "car.glb", PaintAndTrim());
+    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    GameObject* sun = engine.CreateGameObject("Sun");
+    sun->transform().SetLocalEulerAngles({30, 20, 0});
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    MeshRenderer& car = Place("Car", {0, 1, 0});
+    car.meshFile = "car.glb";
+    car.color = {0.9f, 0.1f, 0.1f, 1};
+    Place("Twin", {0, 1, 0}).meshFile = "car.glb"; // in the same place: the first drawn shows
+    MeshRenderer& wall = Place("Wall", {0.5f, 1.2f, 0.3f}, {3, 1.5f, 1});
+    wall.texture = "quadrants.png";
+    Place("Box", {-1.0f, 0.6f, -0.8f}, glm::vec3(0.5f)).color = {0.9f, 0.9f, 0.2f, 1};
+
+    OffscreenSession& s = Session();
+    s.RunFrames(1);
+    const Screenshot onePass = s.Capture();
+    const int onePassDraws = s.presenter().Stats().sceneDrawCalls;
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 20; ++column)
+            Place("Out of sight", {static_cast<float>(column), 1, -20.0f - static_cast<float>(row)},
+                  glm::vec3(0.5f));
+    s.RunFrames(1);
+    const Screenshot depthFirst = s.Capture();
+    EXPECT_GT(s.presenter().Stats().sceneDrawCalls, onePassDraws) << "the depth pass ran";
+    ASSERT_EQ(depthFirst.rgba.size(), onePass.rgba.size());
+    EXPECT_TRUE(depthFirst.rgba == onePass.rgba);
 }
 
 TEST_F(MeshFileTest, AMissingOrDamagedMeshFileIsReportedOnceAndDrawnAsMagentaChecks) {
