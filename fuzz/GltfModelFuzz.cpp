@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/geometric.hpp>
+
 #include "platform/render/GltfModel.h"
 
 namespace {
@@ -20,14 +22,17 @@ void Check(bool ok) {
         std::abort();
 }
 
-bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(glm::vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 void CheckImage(const roamer::GltfModel::Image& image) {
     if (image.rgba.empty())
         return;
     Check(image.width > 0 && image.height > 0 && image.width <= roamer::GltfModel::kMaxImageSide &&
           image.height <= roamer::GltfModel::kMaxImageSide);
-    Check(image.rgba.size() == static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+    Check(image.rgba.size() ==
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
 }
 
 } // namespace
@@ -42,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::uint32_t i : part.indices)
                 Check(i < part.vertices.size());
             for (const roamer::GltfModel::Vertex& v : part.vertices)
-                Check(Finite(v.position) && Finite(v.normal) && glm::length(v.position) <= model->radius * 1.0001f);
+                Check(Finite(v.position) && Finite(v.normal) &&
+                      glm::length(v.position) <= model->radius * 1.0001f);
             Check(part.material < static_cast<int>(model->materials.size()));
         }
         for (const roamer::GltfModel::Material& m : model->materials)
