@@ -500,6 +500,12 @@ bool GltfModel::DecodeImage(std::string_view bytes, Image& image) {
         image.error = bytes.empty() ? "is empty" : "is too big to be a picture";
         return false;
     }
+    // PNG alone: the decoder's other formats are more than textures need,
+    // and one of them (16-bit PNM) reads past the end of a short file.
+    if (bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+        image.error = "is not a PNG picture";
+        return false;
+    }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;

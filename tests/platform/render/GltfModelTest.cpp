@@ -213,6 +213,9 @@ TEST(GltfModel, PicturesDecodeToFourBytesAPixelOrSayWhyNot) {
         {"empty", "", false},
         {"cut short", png.substr(0, png.size() - 12), false},
         {"not a picture", std::string(64, '\x42'), false},
+        // The decoder reads other kinds too; a 16-bit greyscale PNM header
+        // with no pixels after it once made it read far past the bytes.
+        {"not a PNG", "P5555\t555\t55555Z5", false},
         {"wider than a texture may be", Png(GltfModel::kMaxImageSide + 1, 1), false},
     };
     for (const auto& c : cases) {
