@@ -252,6 +252,36 @@ TEST_F(MeshFileTest, ATextureOnAPrimitiveStandsUprightAndRepeatsEveryTextureMetr
     EXPECT_EQ(ErrorsNaming("quadrants.png"), 0);
 }
 
+// Walking round a textured cube, each side face shows the picture as it is:
+// upright, its left on the viewer's left.
+TEST_F(MeshFileTest, EverySideOfATexturedBoxShowsThePictureUnmirroredSeenFromOutside) {
+    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    MeshRenderer& cube = Place("Cube", {0, 1, 0}, glm::vec3(2.0f));
+    cube.texture = "quadrants.png";
+    cube.color = glm::vec4(1.0f);
+    cube.textureMetres = 0.0f;
+    Transform& eye = engine.Find("Eye")->transform();
+    OffscreenSession& s = Session();
+    // The face is 4 ahead: its quadrants' centres half a metre from its centre.
+    const int left = static_cast<int>(320.0f - 0.5f / 4.0f * kFocal);
+    const int right = static_cast<int>(320.0f + 0.5f / 4.0f * kFocal);
+    const int top = static_cast<int>(180.0f - 0.5f / 4.0f * kFocal);
+    const int bottom = static_cast<int>(180.0f + 0.5f / 4.0f * kFocal);
+    for (const float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        const glm::vec3 forward(std::sin(glm::radians(yaw)), 0.0f, std::cos(glm::radians(yaw)));
+        eye.localPosition = glm::vec3(0, 1, 0) - forward * 5.0f;
+        eye.SetLocalEulerAngles({0, yaw, 0});
+        s.RunFrames(1);
+        const Screenshot shot = s.Capture();
+        EXPECT_TRUE(Near(PixelAt(shot, left, top), Lit({1, 0, 0, 1}), 6))
+            << "red at the top left, yaw " << yaw;
+        EXPECT_TRUE(Near(PixelAt(shot, right, top), Lit({0, 1, 0, 1}), 6))
+            << "green at the top right, yaw " << yaw;
+        EXPECT_TRUE(Near(PixelAt(shot, left, bottom), Lit({0, 0, 1, 1}), 6))
+            << "blue at the bottom left, yaw " << yaw;
+    }
+}
+
 TEST_F(MeshFileTest, AMissingOrDamagedTextureIsReportedOnceAndDrawnAsMagentaChecks) {
     const std::string png = QuadrantsPng();
     WriteFile(dir.Path() / "textures" / "truncated.png", png.substr(0, png.size() / 2));
