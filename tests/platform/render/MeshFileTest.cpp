@@ -30,11 +30,11 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
 
 // Quadrants: red top left, green top right, blue bottom left, white bottom right.
 std::string QuadrantsPng() {
-    constexpr int kSide = 8;
+    constexpr std::size_t kSide = 8;
     std::vector<std::uint8_t> rgba(kSide * kSide * 4, 255);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * kSide + x) * 4)];
+    for (std::size_t y = 0; y < kSide; ++y)
+        for (std::size_t x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &rgba[(y * kSide + x) * 4];
             static constexpr std::uint8_t kQuadrants[4][3] = {
                 {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
             const std::uint8_t* q = kQuadrants[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
@@ -48,7 +48,7 @@ std::string QuadrantsPng() {
             static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                                        static_cast<std::size_t>(size));
         },
-        &png, kSide, kSide, 4, rgba.data(), kSide * 4);
+        &png, static_cast<int>(kSide), static_cast<int>(kSide), 4, rgba.data(), static_cast<int>(kSide * 4));
     return png;
 }
 
