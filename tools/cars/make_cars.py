@@ -77,7 +77,7 @@ KINDS = {
     "saloon": dict(nose=0.42, tail=0.56, bottom=(0.15, 0.19), bonnet=(0.52, 0.62), screen=(0.52, 0.17), roof_end=-0.36,
                    roof_drop=0.04, glass_end=-0.62, deck=0.65, boot=(-0.9, 0.64), belt=(0.61, 0.64), side_end=-0.46,
                    pillar=-0.1, sill=0.16, plan=(0.36, 0.26, 3.0), tumble=0.15, shoulder=0.045, rear_glass=True),
-    "coupe": dict(nose=0.36, tail=0.58, bottom=(0.12, 0.17), bonnet=(0.49, 0.62), screen=(0.36, -0.06),
+    "coupe": dict(nose=0.42, tail=0.58, bottom=(0.12, 0.17), bonnet=(0.57, 0.64), screen=(0.36, -0.06),
                   roof_end=-0.36, roof_drop=0.05, glass_end=-0.78, deck=0.69, boot=(-0.93, 0.68), belt=(0.62, 0.66),
                   side_end=-0.42, pillar=None, sill=0.14, plan=(0.42, 0.3, 2.5), tumble=0.19, shoulder=0.06,
                   rear_glass=True),
@@ -134,9 +134,9 @@ TYRE_WIDTH = 0.24
 def catalogue_fits():
     """Each catalogue car's box, roof, ground and wheels, from the garage's tables.
 
-    The wheels hang from their colliders, which the garage never moves; at rest
-    a car sits with its wheel looks 0.15 m below the colliders, more under a
-    raised body, whose longer springs let it sink further (measured on the road)."""
+    A wheel hangs up to its suspension's travel below its collider and settles
+    at the spring's target position along it (the wheel looks follow it), so
+    a raised body with longer springs stands its wheels further down."""
     sys.path.insert(0, str(ROOT / "tools" / "garage"))
     import make_garage  # noqa: E402 (the garage generator's own tables)
 
@@ -148,8 +148,12 @@ def catalogue_fits():
         lift = style["lift"]
         box = style["box"]
         bottom = 0.35 + lift
-        rest = 0.15 + 0.5 * lift
-        places = [(w["position"][0], w["position"][1] - rest, w["position"][2]) for w in wheels]
+        places = []
+        for w in wheels:
+            collider = next(c for c in w["components"] if c["type"] == "WheelCollider")["fields"]
+            travel = make_garage.suspension_distance(style) if lift else collider["suspensionDistance"]
+            rest = travel * collider["suspensionSpring"]["targetPosition"]
+            places.append((w["position"][0], w["position"][1] - rest, w["position"][2]))
         fits["Car%02d" % car["id"]] = dict(
             model=CATALOGUE[car["id"]], width=box[0], length=box[2], box_bottom=bottom, box_top=bottom + box[1],
             roof=1.61 * style["scale"][1] + lift, ground=places[0][1] - TYRE_RADIUS, wheels=places)
@@ -343,10 +347,11 @@ def superellipsoid(centre, half, material, exponent=0.25, segments=16, rings=10,
 # ------------------------------------------------------------ the body
 
 # Each half section runs from the underside's middle round the right-hand
-# side to the roof's middle; its intervals are, in order: underside (A),
-# lower corner (B), side (C), shoulder (D), belt ledge (L), side glass rows
-# (S), roof corner (F) and roof (G). The left half mirrors it.
-HALF_CLASSES = "AABBBCCCDDDLSSSFFFGGG"
+# side to the roof's middle; its intervals are, in order: underside (A), the
+# wheel well's inner wall and ceiling (W, flat where no wheel is), lower
+# corner (B), side (C), shoulder (D), belt ledge (L), side glass rows (S),
+# roof corner (F) and roof (G). The left half mirrors it.
+HALF_CLASSES = "AAWWWBBBCCCDDDLSSSFFFGGG"
 LOOP_CLASSES = HALF_CLASSES + HALF_CLASSES[::-1]
 
 
@@ -374,6 +379,7 @@ class Body:
                                (1.0, k["bottom"][0])])
         self.arch_radius = TYRE_RADIUS + 0.06
         self.axles = sorted({(round(w[2], 4), round(w[1], 4), round(abs(w[0]), 4)) for w in fit["wheels"]})
+        self.well_x = min(a[2] for a in self.axles) - TYRE_WIDTH / 2 - 0.04
 
     def y(self, h):
         return self.ground + h * (self.roof - self.ground)
@@ -451,13 +457,13 @@ class Body:
         u = z / self.half_l
         s = self.plan(z)
         yt = self.y(self.top_h(u))
-        yb = self.y(self.bottom_h(u))
+        yf = min(self.y(self.bottom_h(u)), yt - 0.06)
         arch = self.arch(z)
-        if arch is not None:
-            yb = max(yb, arch)
+        # Over a wheel the side's foot rises round the tyre, in a well whose
+        # inner wall stands just inside the tyre: the underside stays whole.
+        yb = min(max(yf, arch if arch is not None else yf), yt - 0.06)
         gh_full = self.roof - self.belt(0.0)
         crown = 0.025 * min(1.0, max(0.0, (yt - self.belt(u)) / gh_full))
-        yb = min(yb, yt - 0.06)
         y_belt = min(self.belt(u), yt - crown)
         gh = max(0.0, yt - crown - y_belt)
         wl = (self.half_w + self.flare(z)) * s
@@ -468,7 +474,8 @@ class Body:
         wr = wg - k["tumble"] * s * min(1.0, gh / gh_full)
         rr = min(0.09, gh * 0.5, 0.45 * wr)
         ye = yt - crown
-        pts = [(0.0, yb), ((wl - rb) / 2, yb)]
+        well = min(self.well_x, (wl - rb) * 0.96)
+        pts = [(0.0, yf), (well / 2, yf), (well, yf), (well, yb), ((well + wl - rb) / 2, yb)]
         for a in (-90, -60, -30):
             t = math.radians(a)
             pts.append((wl - rb + rb * math.cos(t), yb + rb + rb * math.sin(t)))
@@ -496,7 +503,7 @@ class Body:
         pillar = k["pillar"] is not None and abs(u - k["pillar"]) < 0.045 / self.half_l * 2
         windscreen = k["screen"][1] < u < k["screen"][0]
         rear = k["rear_glass"] and k["glass_end"] < u < k["roof_end"]
-        if cls == "A":
+        if cls in "AW":
             return "Trim"
         if cls == "B":
             return "Trim" if k.get("cladding") else "Paint"
@@ -615,7 +622,10 @@ def fittings(body, shell):
     # Bumpers first: the plates and the lower lamps sit on them.
     bumper_h, bumper_size = f["bumper"]
     for direction, name in ((1, "Front"), (-1, "Rear")):
-        part, _ = slab(index, direction, (0.0, y(bumper_h)), (hw * 0.93, bumper_size / 2),
+        # A wheel right at the end leaves no corner for the bumper to wrap round.
+        end_room = min(body.half_l - abs(a[0]) - body.arch_radius for a in body.axles if a[0] * direction > 0)
+        width = hw * 0.93 if end_room > 0.2 else body.well_x
+        part, _ = slab(index, direction, (0.0, y(bumper_h)), (width, bumper_size / 2),
                        "Trim" if utility else "Paint", out=0.035, inner=0.03, squareness=8.0, nu=10, nv=3)
         parts.append(part)
     for part in parts:
@@ -673,20 +683,12 @@ def fittings(body, shell):
     # Mirrors at the foot of the windscreen, on the door's shoulder.
     zm = z(k["screen"][0]) - 0.16
     half = body.half_section(zm)
-    belt_x, belt_y = half[11]
+    belt_x, belt_y = half[14]
     for sign in (-1, 1):
         parts.append(superellipsoid((sign * (belt_x + 0.13), belt_y + 0.09, zm), (0.09, 0.055, 0.05), "Paint",
                                     exponent=0.35, segments=12, rings=8))
         parts.append(superellipsoid((sign * (belt_x + 0.04), belt_y + 0.05, zm + 0.01), (0.06, 0.025, 0.03), "Trim",
                                     exponent=0.5, segments=8, rings=6))
-
-    # The arches' inner wells: the underside rises over each axle, and these close it.
-    sill_y = y(k["sill"])
-    for zw, yw, xw in body.axles:
-        top = yw + 0.03 + body.arch_radius
-        parts.append(superellipsoid((0.0, (sill_y + top) / 2, zw),
-                                    (xw - TYRE_WIDTH / 2 - 0.03, (top - sill_y) / 2 + 0.01, body.arch_radius),
-                                    "Trim", exponent=0.15, segments=8, rings=6))
 
     roof_y = y(1.0)
     roof_z = z((k["screen"][1] + k["roof_end"]) / 2)
@@ -702,11 +704,11 @@ def fittings(body, shell):
             ue = k["roof_end"]
             half = body.half_section(z(ue))
             parts.append(superellipsoid((0.0, y(1.0 - k["roof_drop"]) - 0.01, z(ue) - 0.05),
-                                        (half[15][0] * 0.95, 0.022, 0.14), "Trim", exponent=0.3, segments=12,
+                                        (half[18][0] * 0.95, 0.022, 0.14), "Trim", exponent=0.3, segments=12,
                                         rings=6))
     if m.get("roof_rails"):
         half = body.half_section(roof_z)
-        rail_x, rail_y = half[17]
+        rail_x, rail_y = half[20]
         length = (z(k["screen"][1]) - z(k["roof_end"])) / 2 - 0.12
         for sign in (-1, 1):
             parts.append(superellipsoid((sign * rail_x, rail_y + 0.03, roof_z), (0.025, 0.022, length), "Chrome",
