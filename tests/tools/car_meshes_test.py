@@ -134,6 +134,43 @@ def fits(where, primitives, car):
             fail(where, f"no wing covers the tyre at {w}")
 
 
+def surface_z(primitives, x, y, front):
+    """Where a line along z through (x, y) meets the body first, from the front or the back."""
+    best = None
+    for _, positions, triangles in primitives:
+        for a, b, c in triangles:
+            pa, pb, pc = positions[a], positions[b], positions[c]
+            det = (pb[0] - pa[0]) * (pc[1] - pa[1]) - (pc[0] - pa[0]) * (pb[1] - pa[1])
+            if abs(det) < 1e-12:
+                continue
+            w1 = ((x - pa[0]) * (pc[1] - pa[1]) - (pc[0] - pa[0]) * (y - pa[1])) / det
+            w2 = ((pb[0] - pa[0]) * (y - pa[1]) - (x - pa[0]) * (pb[1] - pa[1])) / det
+            if min(w1, w2, 1 - w1 - w2) < 0:
+                continue
+            z = pa[2] + w1 * (pb[2] - pa[2]) + w2 * (pc[2] - pa[2])
+            if best is None or (z > best if front else z < best):
+                best = z
+    return best
+
+
+def lamps_on_body(where, primitives, tree):
+    """The lamp lenses and plates (kept out of any scaled group) stand on the body's face."""
+    for group in ("Lights", "Plates"):
+        node = find(tree, group)
+        if node.get("scale", [1, 1, 1]) != [1, 1, 1] or node.get("position", [0, 0, 0]) != [0, 0, 0]:
+            fail(where, f"its {group} group is moved or scaled off the body")
+        for c in node.get("children", []):
+            for part in [c] + c.get("children", []):
+                if not any(k["type"] == "MeshRenderer" for k in part.get("components", [])):
+                    continue
+                x, y, z = c["position"]
+                if part is not c:
+                    x, y, z = (x + part["position"][0], y + part["position"][1], z + part["position"][2])
+                face = surface_z(primitives, x, y, z > 0)
+                if face is None or abs(face - z) > 0.03:
+                    fail(where, f"{group}/{c['name']} stands at z {z:.3f}, the body's face there is at {face}")
+
+
 def prefab(name):
     return json.loads((ASSETS / "prefabs" / f"{name}.json").read_text())
 
@@ -218,6 +255,8 @@ def main():
             fail(mesh, f"has {triangles} triangles, far from a car's few thousand")
         closed_and_outward(mesh, primitives)
         fits(f"{mesh} on {name}", primitives, car_of(tree))
+        if any(c["name"] == "Lights" for c in tree.get("children", [])):
+            lamps_on_body(f"{mesh} on {name}", primitives, tree)
     for path in sorted((ASSETS / "meshes" / "cars").glob("*.glb")):
         if path.name not in used:
             fail(path.name, "no prefab uses it")

@@ -630,7 +630,9 @@ def fittings(body, shell):
         parts.append(part)
     for part in parts:
         index.add(part)
-    for direction, name, h in ((1, "FrontPlate", f["plate_front"]), (-1, "RearPlate", f["plate_rear"])):
+    # A spare wheel on the tail takes the plate's place: the plate goes on the bumper.
+    rear_plate = bumper_h if k.get("spare") else f["plate_rear"]
+    for direction, name, h in ((1, "FrontPlate", f["plate_front"]), (-1, "RearPlate", rear_plate)):
         p, n = index.cast(0.0, y(h), direction)
         anchors[name] = tuple(p[i] + n[i] * 0.012 for i in range(3))
 
@@ -714,10 +716,11 @@ def fittings(body, shell):
             parts.append(superellipsoid((sign * rail_x, rail_y + 0.03, roof_z), (0.025, 0.022, length), "Chrome",
                                         exponent=0.3, segments=8, rings=6))
     if k.get("spare"):
-        spare = superellipsoid((0.0, y(0.42), -body.half_l - 0.06), (0.31, 0.11, 0.31), "Trim", exponent=0.9,
+        spare_y = y(0.5)
+        spare = superellipsoid((0.0, spare_y, -body.half_l - 0.06), (0.31, 0.11, 0.31), "Trim", exponent=0.9,
                                segments=16, rings=6)
         # Stood up on the tail: its round face looks back.
-        spare.positions = [(p[0], y(0.42) + (p[2] + body.half_l + 0.06), -body.half_l - 0.06 + (p[1] - y(0.42)))
+        spare.positions = [(p[0], spare_y + (p[2] + body.half_l + 0.06), -body.half_l - 0.06 + (p[1] - spare_y))
                            for p in spare.positions]
         parts.append(spare.oriented())
 
