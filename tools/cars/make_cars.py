@@ -266,9 +266,13 @@ class Surface:
         self.positions.append((float(p[0]), float(p[1]), float(p[2])))
         return len(self.positions) - 1
 
-    def quad(self, a, b, c, d, material):
-        self.faces.append((a, b, c, material))
-        self.faces.append((a, c, d, material))
+    def quad(self, a, b, c, d, material, other_diagonal=False):
+        if other_diagonal:
+            self.faces.append((a, b, d, material))
+            self.faces.append((b, c, d, material))
+        else:
+            self.faces.append((a, b, c, material))
+            self.faces.append((a, c, d, material))
 
     def signed_volume(self):
         total = 0.0
@@ -302,17 +306,18 @@ def place_key(p):
     return (round(p[0], 4), round(p[1], 4), round(p[2], 4))
 
 
-def grid_surface(rows, material_of, closed_rows=False):
-    """Quads between rows of points (each row a closed loop of the same length)."""
+def grid_surface(rows, material_of, mirrored_from=None):
+    """Quads between rows of points (each row a closed loop of the same length).
+    From column mirrored_from on, the quads split the other way, so a loop
+    whose second half mirrors its first is cut the same on both sides."""
     s = Surface()
     index = [[s.vertex(p) for p in row] for row in rows]
     n = len(rows[0])
-    count = len(rows) if closed_rows else len(rows) - 1
-    for i in range(count):
-        i2 = (i + 1) % len(rows)
+    for i in range(len(rows) - 1):
         for j in range(n):
             j2 = (j + 1) % n
-            s.quad(index[i][j], index[i2][j], index[i2][j2], index[i][j2], material_of(i, j))
+            s.quad(index[i][j], index[i + 1][j], index[i + 1][j2], index[i][j2], material_of(i, j),
+                   mirrored_from is not None and j >= mirrored_from)
     return s
 
 
@@ -525,7 +530,7 @@ class Body:
             loop = [(x, y, z) for x, y in half] + [(-x, y, z) for x, y in half[-2:0:-1]]
             rows.append(loop)
         mids = [(zs[i] + zs[i + 1]) / 2 / self.half_l for i in range(len(zs) - 1)]
-        surface = grid_surface(rows, lambda i, j: self.material(LOOP_CLASSES[j], mids[i]))
+        surface = grid_surface(rows, lambda i, j: self.material(LOOP_CLASSES[j], mids[i]), len(HALF_CLASSES))
         return surface.oriented()
 
 # ------------------------------------------------------------ fittings
