@@ -74,7 +74,11 @@ def read_glb(path):
         if any(abs(math.sqrt(sum(c * c for c in n)) - 1) > 1e-3 for n in normals):
             raise ValueError("a normal is not of unit length")
         name = document["materials"][p["material"]]["name"]
-        primitives.append((name, positions, [tuple(indices[i:i + 3]) for i in range(0, len(indices), 3)]))
+        # Into the car's axes (+X to its right, where glTF has the model's
+        # left), which turns every triangle over.
+        positions = [(-v[0], v[1], v[2]) for v in positions]
+        triangles = [(indices[i], indices[i + 2], indices[i + 1]) for i in range(0, len(indices), 3)]
+        primitives.append((name, positions, triangles))
     return document, primitives
 
 

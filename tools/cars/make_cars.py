@@ -15,6 +15,8 @@ setting; glass, trim, grille, chrome and the four lamp kinds ("HeadLamp",
 "TailLamp", "BrakeLamp", "Indicator") are materials of their own so the
 renderer can light each. Named empty nodes mark where the car's lamps,
 plates and roof sign go; the garage generator reads them from the file.
+The file is in glTF's own axes (the model's left towards +X); the tables
+and the code here work in the car's (+X to its right), as the game does.
 
 Standard library only. The output is byte-identical on every run: figures
 are rounded before they are packed and nothing depends on dictionary order
@@ -743,9 +745,17 @@ def rounded(v, places=4):
     return tuple(round(x, places) + 0.0 for x in v)
 
 
+def file_axes(p):
+    """glTF's axes from the car's: the same up and front, but +X is the model's
+    left, so x changes sign (and with it every triangle's turn, see below)."""
+    return (-p[0], p[1], p[2])
+
+
 def primitives(surfaces):
-    """Per material, in the table's order: positions, normals and triangles,
-    dropping the faces that have no area (where a section folds flat)."""
+    """Per material, in the table's order: positions, normals and triangles in
+    the file's axes, dropping the faces that have no area (where a section
+    folds flat). Mirroring x turns each triangle over, so their corners are
+    written in the other order to stay counter-clockwise seen from outside."""
     out = []
     normals = [s.normals() for s in surfaces]
     for material in MATERIALS:
@@ -760,11 +770,11 @@ def primitives(surfaces):
                 if dot(area, area) < 1e-14:
                     continue
                 tri = []
-                for i in (a, b, c):
+                for i in (a, c, b):
                     if i not in remap:
                         remap[i] = len(positions)
-                        positions.append(rounded(s.positions[i]))
-                        vertex_normals.append(rounded(ns[i]))
+                        positions.append(rounded(file_axes(s.positions[i])))
+                        vertex_normals.append(rounded(file_axes(ns[i])))
                     tri.append(remap[i])
                 triangles.append(tuple(tri))
         if triangles:
@@ -818,7 +828,8 @@ def glb(name, surfaces, anchors):
             entry["emissiveFactor"] = emissive
         materials.append(entry)
     nodes = [{"name": "Body", "mesh": 0}]
-    nodes += [{"name": key, "translation": [round(v, 3) + 0.0 for v in anchors[key]]} for key in sorted(anchors)]
+    nodes += [{"name": key, "translation": [round(v, 3) + 0.0 for v in file_axes(anchors[key])]}
+              for key in sorted(anchors)]
     document = {
         "asset": {"version": "2.0", "generator": GENERATOR},
         "scene": 0,

@@ -333,7 +333,9 @@ def mesh_anchors(name):
     if data[:4] != b"glTF" or kind != 0x4E4F534A:
         sys.exit(f"{path} is not a glTF binary")
     nodes = json.loads(data[20:20 + length])["nodes"]
-    return {n["name"]: n["translation"] for n in nodes if "translation" in n and "mesh" not in n}
+    # glTF's +X is the model's left, the car's is its right.
+    return {n["name"]: [-n["translation"][0]] + n["translation"][1:] for n in nodes
+            if "translation" in n and "mesh" not in n}
 
 
 def moved(anchor, dx=0.0, dy=0.0, dz=0.0):
