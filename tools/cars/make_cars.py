@@ -616,13 +616,14 @@ def slab(index, direction, centre, half, material, out=0.012, inner=0.02, square
 
 def fittings(body, shell):
     """Bumpers, grille, lamps, mirrors and the kind's extras, with the anchors
-    the garage puts its lamp lights, plates and roof sign at."""
+    the garage puts its lamp lights, plates and roof sign at, and the sizes of
+    the lamps whose lenses it shapes to them."""
     k, m = body.k, body.model
     y, z = body.y, body.z
     hw = body.half_w
     index = FaceIndex()
     index.add(shell)
-    parts, anchors = [], {}
+    parts, anchors, sizes = [], {}, {}
     utility = k.get("cladding") or m["kind"] == "panelvan"
     f = FITTINGS["default"]
 
@@ -655,6 +656,7 @@ def fittings(body, shell):
                          nu=4, nv=3)
         parts.append(part)
         anchors[f"IndicatorFront{side}"] = mid
+        sizes[f"IndicatorFront{side}"] = (0.07, 0.044, 0.02)
 
     tx, th, twid, thei = f["tail"]
     for side, sign in (("Left", -1), ("Right", 1)):
@@ -670,6 +672,7 @@ def fittings(body, shell):
                          squareness=3.0, nu=5, nv=3)
         parts.append(part)
         anchors[f"IndicatorRear{side}"] = mid
+        sizes[f"IndicatorRear{side}"] = (twid * 0.7, 0.04, 0.02)
     # The high brake lamp above the rear glass, or on a van's top edge.
     high = lerp(k["deck"], 1.0 - k["roof_drop"], 0.9) if k["rear_glass"] else 0.96
     part, mid = slab(index, -1, (0.0, y(high)), (0.16, 0.018), "BrakeLamp", squareness=3.0, nu=5, nv=3)
@@ -735,7 +738,7 @@ def fittings(body, shell):
     exhaust_y = y(k["bottom"][1]) + 0.04
     for side, sign in (("Left", -1), ("Right", 1)):
         anchors[f"Exhaust{side}"] = (sign * 0.45, exhaust_y, -body.half_l - 0.02)
-    return parts, anchors
+    return parts, anchors, sizes
 
 # ------------------------------------------------------------ the file
 
@@ -782,9 +785,9 @@ def primitives(surfaces):
     return out
 
 
-def glb(name, surfaces, anchors):
+def glb(name, surfaces, anchors, sizes):
     """A glTF 2.0 binary: one mesh of a primitive per material, and an empty
-    node per anchor."""
+    node per anchor, scaled to its lamp's size where it has one."""
     prims = primitives(surfaces)
     used = [p[0] for p in prims]
     binary = bytearray()
@@ -828,8 +831,11 @@ def glb(name, surfaces, anchors):
             entry["emissiveFactor"] = emissive
         materials.append(entry)
     nodes = [{"name": "Body", "mesh": 0}]
-    nodes += [{"name": key, "translation": [round(v, 3) + 0.0 for v in file_axes(anchors[key])]}
-              for key in sorted(anchors)]
+    for key in sorted(anchors):
+        node = {"name": key, "translation": [round(v, 3) + 0.0 for v in file_axes(anchors[key])]}
+        if key in sizes:
+            node["scale"] = [round(v, 3) for v in sizes[key]]
+        nodes.append(node)
     document = {
         "asset": {"version": "2.0", "generator": GENERATOR},
         "scene": 0,
@@ -850,8 +856,8 @@ def glb(name, surfaces, anchors):
 def car(fit):
     body = Body(fit)
     shell = body.shell()
-    parts, anchors = fittings(body, shell)
-    return [shell] + parts, anchors
+    parts, anchors, sizes = fittings(body, shell)
+    return [shell] + parts, anchors, sizes
 
 
 def main():
@@ -859,8 +865,8 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     fits = catalogue_fits() | traffic_fits()
     for name in sorted(fits):
-        surfaces, anchors = car(fits[name])
-        (out / f"{name}.glb").write_bytes(glb(name, surfaces, anchors))
+        surfaces, anchors, sizes = car(fits[name])
+        (out / f"{name}.glb").write_bytes(glb(name, surfaces, anchors, sizes))
 
 
 if __name__ == "__main__":

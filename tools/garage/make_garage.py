@@ -334,15 +334,17 @@ def mesh_anchors(name):
         sys.exit(f"{path} is not a glTF binary")
     nodes = json.loads(data[20:20 + length])["nodes"]
     # glTF's +X is the model's left, the car's is its right.
-    return {n["name"]: [-n["translation"][0]] + n["translation"][1:] for n in nodes
-            if "translation" in n and "mesh" not in n}
+    anchors = {n["name"]: [-n["translation"][0]] + n["translation"][1:] for n in nodes
+               if "translation" in n and "mesh" not in n}
+    sizes = {n["name"]: n["scale"] for n in nodes if "scale" in n and "mesh" not in n}
+    return anchors, sizes
 
 
 def moved(anchor, dx=0.0, dy=0.0, dz=0.0):
     return [round(anchor[0] + dx, 3), round(anchor[1] + dy, 3), round(anchor[2] + dz, 3)]
 
 
-def lamp_places(a):
+def lamp_places(a, sizes):
     """The car's lamp lights, lenses and plates on its body's lamps and plate
     places: the body is not scaled, so they stand where the mesh says."""
     head_y = a["HeadLampLeft"][1]
@@ -361,12 +363,17 @@ def lamp_places(a):
         "Plates/FrontPlate": moved(a["FrontPlate"]), "Plates/RearPlate": moved(a["RearPlate"]),
         "Exhausts/ExhaustLeft": moved(a["ExhaustLeft"]), "Exhausts/ExhaustRight": moved(a["ExhaustRight"]),
     }
-    return [{"path": path, "position": position} for path, position in places.items()]
+    overrides = [{"path": path, "position": position} for path, position in places.items()]
+    # The indicators' lenses, always in sight, take the shape of the body's own indicators.
+    for side in ("FrontLeft", "FrontRight", "RearLeft", "RearRight"):
+        lens = [round(v * 0.92, 3) for v in sizes[f"Indicator{side}"][:2]] + [0.02]
+        overrides.append({"path": f"Lights/Indicator{side}/Lens", "scale": lens})
+    return overrides
 
 
 def car_prefab(car):
     name = "Car%02d" % car["id"]
-    anchors = mesh_anchors(name)
+    anchors, sizes = mesh_anchors(name)
     style = STYLES[car["style"]]
     diesel = car.get("diesel", False)
     sport = car["rank"] >= 4 and not diesel
@@ -401,7 +408,7 @@ def car_prefab(car):
         # camera sees it over the car.
         {"path": "DirectionPointer", "position": [0, round(roof + 0.34, 3), round(1.2 * sz, 3)]},
     ]
-    overrides += lamp_places(anchors)
+    overrides += lamp_places(anchors, sizes)
     if style["lift"]:
         for side in ("FrontLeft", "FrontRight", "RearLeft", "RearRight"):
             overrides.append({"path": f"Wheels/{side}", "component": "WheelCollider",
