@@ -175,6 +175,11 @@ def lamps_on_body(where, primitives, tree):
                     fail(where, f"{group}/{c['name']} stands at z {z:.3f}, the body's face there is at {face}")
 
 
+def find_body_mesh(tree):
+    body = next((c for c in tree.get("children", []) if c["name"] == "Body"), None)
+    return next(mesh_files({"components": body.get("components", [])}), None) if body else None
+
+
 def prefab(name):
     return json.loads((ASSETS / "prefabs" / f"{name}.json").read_text())
 
@@ -229,11 +234,39 @@ def car_of(tree):
     return dict(length=box["size"][2], width=box["size"][0], box_top=top, wheels=wheels)
 
 
+def mesh_files(node):
+    for c in node.get("components", []):
+        if c["type"] == "MeshRenderer" and c.get("fields", {}).get("meshFile", "").startswith("cars/"):
+            yield c["fields"]["meshFile"]
+    for child in node.get("children", []):
+        yield from mesh_files(child)
+
+
+def unit_wheel(mesh, primitives):
+    """A wheel a unit across and wide, as the objects that scale it expect, with its own tyre."""
+    points = [p for _, positions, _ in primitives for p in positions]
+    radius = max(math.hypot(p[1], p[2]) for p in points)
+    if not 0.49 <= radius <= 0.501 or max(abs(p[0]) for p in points) > 0.501:
+        fail(mesh, f"is not a unit wheel (radius {radius:.3f})")
+    materials = [p[0] for p in primitives]
+    for wanted in ("Paint", "Tyre"):
+        if wanted not in materials:
+            fail(mesh, f"has no {wanted} material")
+    closed_and_outward(mesh, primitives)
+
+
 def main():
     used = set()
     names = sorted(p.stem for p in (ASSETS / "prefabs").glob("*.json"))
+    wheels = set()
     for name in names:
         tree = resolved(name)
+        for mesh in mesh_files(tree):
+            if not (ASSETS / "meshes" / mesh).exists():
+                fail(name, f"names {mesh}, which is not there")
+            elif find_body_mesh(tree) != mesh:
+                wheels.add(mesh)
+                used.add(pathlib.Path(mesh).name)
         body = next((c for c in tree.get("children", []) if c["name"] == "Body"), None)
         renderer = body and next((c for c in body.get("components", []) if c["type"] == "MeshRenderer"), None)
         mesh = renderer and renderer.get("fields", {}).get("meshFile", "")
@@ -261,6 +294,13 @@ def main():
         fits(f"{mesh} on {name}", primitives, car_of(tree))
         if any(c["name"] == "Lights" for c in tree.get("children", [])):
             lamps_on_body(f"{mesh} on {name}", primitives, tree)
+    for mesh in sorted(wheels):
+        try:
+            _, primitives = read_glb(ASSETS / "meshes" / mesh)
+        except (OSError, ValueError, KeyError, IndexError, struct.error) as e:
+            fail(mesh, f"cannot be read: {e}")
+            continue
+        unit_wheel(mesh, primitives)
     for path in sorted((ASSETS / "meshes" / "cars").glob("*.glb")):
         if path.name not in used:
             fail(path.name, "no prefab uses it")
@@ -268,7 +308,7 @@ def main():
         fail("prefabs", "no car names a body mesh")
     for f in findings:
         print(f)
-    print(f"{len(used)} car bodies checked, {len(findings)} findings")
+    print(f"{len(used)} car mesh files checked, {len(findings)} findings")
     return 1 if findings else 0
 
 

@@ -48,6 +48,7 @@ MATERIALS = {
     "TailLamp": ([0.72, 0.05, 0.04, 1.0], 0.1, 0.2, [0.35, 0.02, 0.01]),
     "BrakeLamp": ([0.62, 0.05, 0.04, 1.0], 0.1, 0.2, [0, 0, 0]),
     "Indicator": ([0.95, 0.5, 0.08, 1.0], 0.1, 0.2, [0, 0, 0]),
+    "Tyre": ([0.05, 0.05, 0.055, 1.0], 0.0, 0.9, [0, 0, 0]),
 }
 
 # ------------------------------------------------------------ the models
@@ -740,6 +741,60 @@ def fittings(body, shell):
         anchors[f"Exhaust{side}"] = (sign * 0.45, exhaust_y, -body.half_l - 0.02)
     return parts, anchors, sizes
 
+# ------------------------------------------------------------ the wheel
+
+# One wheel for every car's own looks and the tuning wheels, a unit across
+# and a unit wide along x, as the primitive wheel it stands in for: the
+# objects scale it to their tyres. The rim is "Paint", so a wheel's colour is
+# its rim's; the tyre keeps its own. Both faces carry the rim, so a wheel
+# looks right on either side of a car, mirrored or not.
+WHEEL = dict(tyre=0.5, rim=0.35, spokes=5, segments=30, face=0.4, dish=0.14)
+
+
+def wheel():
+    w = WHEEL
+    n = w["segments"]
+
+    def loop(x, r):
+        return [(x, r * math.cos(2 * math.pi * k / n), r * math.sin(2 * math.pi * k / n)) for k in range(n)]
+
+    # The tyre: a ring with rounded shoulders, its inside hidden by the rim.
+    profile = [(-0.5, w["rim"] - 0.005), (-0.5, 0.44), (-0.46, 0.485), (-0.36, 0.5), (0.36, 0.5), (0.46, 0.485),
+               (0.5, 0.44), (0.5, w["rim"] - 0.005)]
+    rows = [loop(x, r) for x, r in profile] + [loop(0.5, w["rim"] - 0.005)]
+    rows[-1] = loop(-0.5, w["rim"] - 0.005)
+    tyre = grid_surface(rows, lambda i, j: "Tyre")
+
+    # The rim: each face dished between the spokes, from the hub out to the
+    # lip, joined by the barrel under the tyre.
+    def face(x_sign):
+        out = []
+        for r in (0.0, 0.06, 0.11, 0.2, 0.28, w["rim"] - 0.03, w["rim"]):
+            row = []
+            for k in range(n):
+                a = 2 * math.pi * k / n
+                spoke = math.cos(w["spokes"] * a) > 0.35
+                flat = r < 0.12 or r > w["rim"] - 0.04
+                depth = w["face"] if spoke or flat else w["face"] - w["dish"]
+                row.append((x_sign * depth, r * math.cos(a), r * math.sin(a)))
+            out.append(row)
+        return out
+
+    outer, inner = face(1), face(-1)
+    rows = outer + inner[::-1]
+
+    def material(i, j):
+        a = 2 * math.pi * (j + 0.5) / n
+        radius = [0.0, 0.06, 0.11, 0.2, 0.28, w["rim"] - 0.03, w["rim"]]
+        ring = i if i < 6 else 12 - i
+        r_mid = (radius[min(ring, 6)] + radius[min(ring + 1, 6)]) / 2 if i != 6 else w["rim"]
+        opening = 0.12 < r_mid < w["rim"] - 0.04 and math.cos(w["spokes"] * a) <= 0.35
+        return "Trim" if opening else "Paint"
+
+    rim = grid_surface(rows, material)
+    return [tyre.oriented(), rim.oriented()]
+
+
 # ------------------------------------------------------------ the file
 
 
@@ -863,6 +918,7 @@ def car(fit):
 def main():
     out = ASSETS / "meshes" / "cars"
     out.mkdir(parents=True, exist_ok=True)
+    (out / "Wheel.glb").write_bytes(glb("Wheel", wheel(), {}, {}))
     fits = catalogue_fits() | traffic_fits()
     for name in sorted(fits):
         surfaces, anchors, sizes = car(fits[name])

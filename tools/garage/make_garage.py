@@ -252,7 +252,10 @@ def catalogue_car():
         wheel["children"].remove(model)
         if not wheel["children"]:
             del wheel["children"]
-        look = obj(wheel["name"], children=[obj("Own", model.pop("components"))], position=wheel["position"])
+        own = model.pop("components")
+        # The car's own wheels: a tyre on a silver rim (the rim takes the colour).
+        own[0]["fields"].update(meshFile=str(MESHES / "Wheel.glb"), color=[0.68, 0.69, 0.72, 1])
+        look = obj(wheel["name"], children=[obj("Own", own)], position=wheel["position"])
         if "scale" in model:
             look["scale"] = model["scale"]
         looks.append(look)
