@@ -181,8 +181,9 @@ def traffic_fits():
             places.append(tuple(w["position"][k] + offset[k] for k in range(3)))
         bottom = box["center"][1] - box["size"][1] / 2
         top = box["center"][1] + box["size"][1] / 2
+        # Many at once on a map: cut coarser than a car the player looks at in the garage.
         fits[name] = dict(model=model, width=box["size"][0], length=box["size"][2], box_bottom=bottom, box_top=top,
-                          roof=top, ground=places[0][1] - TYRE_RADIUS, wheels=places)
+                          roof=top, ground=places[0][1] - TYRE_RADIUS, wheels=places, coarse=True)
     return fits
 
 # ------------------------------------------------------------ geometry helpers
@@ -435,17 +436,20 @@ class Body:
         k = self.k
         hl = self.half_l
         rf, rr, _ = k["plan"]
+        coarse = self.fit.get("coarse", False)
         zs = []
         front, rear = hl - rf, -hl + rr
-        for i in range(6):
-            a = math.pi / 2 * i / 5
+        ends = 4 if coarse else 5
+        for i in range(ends + 1):
+            a = math.pi / 2 * i / ends
             zs.append(front + rf * math.sin(a))
             zs.append(rear - rr * math.sin(a))
-        n = max(2, int(math.ceil((front - rear) / 0.26)))
+        n = max(2, int(math.ceil((front - rear) / (0.4 if coarse else 0.26))))
         zs += [lerp(rear, front, i / n) for i in range(n + 1)]
+        arch = 6 if coarse else 8
         for zw, _, _ in self.axles:
             r = self.arch_radius + 0.04
-            zs += [zw - r + 2 * r * i / 8 for i in range(9)]
+            zs += [zw - r + 2 * r * i / arch for i in range(arch + 1)]
         keys = [k["screen"][0], k["screen"][1], k["roof_end"], k["glass_end"], k["side_end"]]
         if k["boot"]:
             keys.append(k["boot"][0])
@@ -455,7 +459,7 @@ class Body:
         merged = sorted(set(round(z, 4) for z in key_z))
         for z in sorted(zs):
             z = round(min(hl, max(-hl, z)), 4)
-            if all(abs(z - m) > 0.02 for m in merged) or z in (hl, -hl):
+            if all(abs(z - m) > (0.04 if coarse else 0.02) for m in merged) or z in (hl, -hl):
                 merged.append(z)
                 merged.sort()
         return [z for z in merged if -hl <= z <= hl]
@@ -699,9 +703,9 @@ def fittings(body, shell):
     belt_x, belt_y = half[14]
     for sign in (-1, 1):
         parts.append(superellipsoid((sign * (belt_x + 0.13), belt_y + 0.09, zm), (0.09, 0.055, 0.05), "Paint",
-                                    exponent=0.35, segments=12, rings=8))
+                                    exponent=0.35, segments=8, rings=6))
         parts.append(superellipsoid((sign * (belt_x + 0.04), belt_y + 0.05, zm + 0.01), (0.06, 0.025, 0.03), "Trim",
-                                    exponent=0.5, segments=8, rings=6))
+                                    exponent=0.5, segments=6, rings=4))
 
     roof_y = y(1.0)
     roof_z = z((k["screen"][1] + k["roof_end"]) / 2)
