@@ -67,6 +67,8 @@ MATERIALS = {
 #   sill: the underside's height between the wheels
 #   plan: corner radii seen from above (front, rear, metres) and their squareness
 #   tumble, shoulder: how far the glass leans in at the roof and steps in at the belt (m)
+#   rear_glass: a window in the tailgate or over the boot; cladding: dark plastic low on the
+#   sides and bumpers; spare: a spare wheel on the tail
 KINDS = {
     "city": dict(nose=0.44, tail=0.56, bottom=(0.17, 0.2), bonnet=(0.55, 0.66), screen=(0.5, 0.0), roof_end=-0.74,
                  roof_drop=0.03, glass_end=-0.94, deck=0.64, boot=None, belt=(0.62, 0.66), side_end=-0.66,
@@ -101,12 +103,14 @@ KINDS = {
 
 # Lamps, grille and bumpers, placed on the body's faces: heights h as above,
 # x as a fraction of the half width, sizes in metres.
-FITTINGS = {
-    "default": dict(head=(0.66, 0.46, 0.36, 0.11), tail=(0.68, 0.5, 0.3, 0.13), grille=(0.36, 0.3, 0.1),
-                    bumper=(0.28, 0.13), plate_front=0.28, plate_rear=0.34),
-}
+#   head, tail: x, h, width and height of a lamp; grille: half width (of the half width), h, height
+#   bumper: h and height; plate_front, plate_rear: h of each plate's middle
+FITTINGS = dict(head=(0.66, 0.46, 0.36, 0.11), tail=(0.68, 0.5, 0.3, 0.13), grille=(0.36, 0.3, 0.1),
+                bumper=(0.28, 0.13), plate_front=0.28, plate_rear=0.34)
 
-# The catalogue's models by the garage's id: its style's kind, and what sets it apart.
+# The catalogue's models by the garage's id: its style's kind, and what sets it
+# apart: a chrome surround on the grille, a spoiler, a wide intake under the
+# grille, roof rails.
 CATALOGUE = {
     3: dict(kind="city"),
     16: dict(kind="hatch"),
@@ -141,16 +145,19 @@ def catalogue_fits():
     at the spring's target position along it (the wheel looks follow it), so
     a raised body with longer springs stands its wheels further down."""
     sys.path.insert(0, str(ROOT / "tools" / "garage"))
+    sys.dont_write_bytecode = True  # no cache files left in the source tree
     import make_garage  # noqa: E402 (the garage generator's own tables)
 
     player = json.loads((ASSETS / "prefabs" / "PlayerCar.json").read_text())
     wheels = next(c for c in player["children"] if c["name"] == "Wheels")["children"]
     fits = {}
     for car in make_garage.CARS:
+        if car["id"] not in CATALOGUE:
+            sys.exit(f"catalogue car {car['id']} ({car['name']}) has no body: add it to CATALOGUE")
+        model = CATALOGUE[car["id"]]
         style = make_garage.STYLES[car["style"]]
         lift = style["lift"]
-        box = style["box"]
-        bottom = 0.35 + lift
+        centre, box = make_garage.body_box(style)
         places = []
         for w in wheels:
             collider = next(c for c in w["components"] if c["type"] == "WheelCollider")["fields"]
@@ -158,7 +165,7 @@ def catalogue_fits():
             rest = travel * collider["suspensionSpring"]["targetPosition"]
             places.append((w["position"][0], w["position"][1] - rest, w["position"][2]))
         fits["Car%02d" % car["id"]] = dict(
-            model=CATALOGUE[car["id"]], width=box[0], length=box[2], box_bottom=bottom, box_top=bottom + box[1],
+            model=model, width=box[0], length=box[2], box_top=centre[1] + box[1] / 2,
             roof=1.61 * style["scale"][1] + lift, ground=places[0][1] - TYRE_RADIUS, wheels=places)
     return fits
 
@@ -179,10 +186,9 @@ def traffic_fits():
             look = next(c for c in w["children"] if c["name"] == "Model")
             offset = look.get("position", [0, 0, 0])
             places.append(tuple(w["position"][k] + offset[k] for k in range(3)))
-        bottom = box["center"][1] - box["size"][1] / 2
         top = box["center"][1] + box["size"][1] / 2
         # Many at once on a map: cut coarser than a car the player looks at in the garage.
-        fits[name] = dict(model=model, width=box["size"][0], length=box["size"][2], box_bottom=bottom, box_top=top,
+        fits[name] = dict(model=model, width=box["size"][0], length=box["size"][2], box_top=top,
                           roof=top, ground=places[0][1] - TYRE_RADIUS, wheels=places, coarse=True)
     return fits
 
@@ -245,20 +251,6 @@ def pchip(points):
     return at
 
 
-class Part:
-    """Triangles of one material run with their own vertices; normals are shared
-    by every vertex at the same place, so a part is smooth across its seams."""
-
-    def __init__(self, material):
-        self.material = material
-        self.positions = []
-        self.triangles = []
-
-    def vertex(self, p):
-        self.positions.append((float(p[0]), float(p[1]), float(p[2])))
-        return len(self.positions) - 1
-
-
 class Surface:
     """A closed surface whose faces are handed out to materials afterwards."""
 
@@ -301,9 +293,6 @@ class Surface:
                 s = sums.get(key, (0.0, 0.0, 0.0))
                 sums[key] = (s[0] + n[0], s[1] + n[1], s[2] + n[2])
         return [normalised(sums[place_key(p)]) for p in self.positions]
-
-    def triangles(self):
-        return [(self.positions[a], self.positions[b], self.positions[c]) for a, b, c, _ in self.faces]
 
 
 def place_key(p):
@@ -630,7 +619,7 @@ def fittings(body, shell):
     index.add(shell)
     parts, anchors, sizes = [], {}, {}
     utility = k.get("cladding") or m["kind"] == "panelvan"
-    f = FITTINGS["default"]
+    f = FITTINGS
 
     # Bumpers first: the plates and the lower lamps sit on them.
     bumper_h, bumper_size = f["bumper"]

@@ -320,6 +320,11 @@ def catalogue_taxi():
     return car
 
 
+def body_box(style):
+    """The car's collider: its centre and size, its floor lifted with the body."""
+    return [0, round(0.8 + style["lift"] + (style["box"][1] - 0.9) / 2, 3), 0], style["box"]
+
+
 def suspension_distance(style):
     """Taller springs under a raised body, so the wheels still reach the ground."""
     return round(0.3 + style["lift"], 3)
@@ -392,8 +397,7 @@ def car_prefab(car):
     roof, roof_z = anchors["RoofTop"][1], anchors["RoofTop"][2]
     overrides = [
         {"path": "", "component": "Rigidbody", "fields": {"mass": car["mass"]}},
-        {"path": "", "component": "BoxCollider",
-         "fields": {"center": [0, round(0.8 + style["lift"] + (style["box"][1] - 0.9) / 2, 3), 0], "size": style["box"]}},
+        {"path": "", "component": "BoxCollider", "fields": {"center": body_box(style)[0], "size": body_box(style)[1]}},
         {"path": "", "component": "VehicleController", "fields": {
             "engineTorque": car["torque"], "maxEngineRPM": car["rpm"], "torqueCurve": curve,
             "gearRatios": car["gears"], "finalDriveRatio": car["final"], "maxSpeed": car["top"],
