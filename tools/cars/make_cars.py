@@ -349,8 +349,14 @@ def superellipsoid(centre, half, material, exponent=0.25, segments=16, rings=10,
 # wheel well's inner wall and ceiling (W, flat where no wheel is), lower
 # corner (B), side (C), shoulder (D), belt ledge (L), side glass rows (S),
 # roof corner (F) and roof (G). The left half mirrors it.
-HALF_CLASSES = "AAWWWBBBCCCDDDLSSSFFFGGG"
-LOOP_CLASSES = HALF_CLASSES + HALF_CLASSES[::-1]
+# How many intervals each has, finely cut or coarsely (the wells' two are fixed).
+CUTS = {False: dict(A=2, B=3, C=3, D=3, S=3, F=3, G=3), True: dict(A=1, B=1, C=1, D=2, S=2, F=2, G=2)}
+
+
+def half_classes(coarse):
+    c = CUTS[coarse]
+    return "A" * c["A"] + "WW" + "B" * c["B"] + "C" * c["C"] + "D" * c["D"] + "L" + "S" * c["S"] + "F" * c["F"] + \
+        "G" * c["G"]
 
 
 class Body:
@@ -476,27 +482,36 @@ class Body:
         rr = min(0.09, gh * 0.5, 0.45 * wr)
         ye = yt - crown
         well = min(self.well_x, (wl - rb) * 0.96)
-        pts = [(0.0, yf), (well / 2, yf), (well, yf), (well, yb), ((well + wl - rb) / 2, yb)]
-        for a in (-90, -60, -30):
-            t = math.radians(a)
-            pts.append((wl - rb + rb * math.cos(t), yb + rb + rb * math.sin(t)))
-        for t in (0.0, 1 / 3, 2 / 3):
+        c = CUTS[self.fit.get("coarse", False)]
+
+        def steps(n):
+            return [i / n for i in range(n)]
+
+        pts = [(well * t, yf) for t in steps(c["A"])] + [(well, yf), (well, yb)]
+        for t in steps(c["B"]):
+            a = math.radians(-90 + 90 * t)
+            pts.append((wl - rb + rb * math.cos(a), yb + rb + rb * math.sin(a)))
+        for t in steps(c["C"]):
             pts.append((wl + 0.012 * s * math.sin(math.pi * t), lerp(yb + rb, y_belt - rs, t)))
-        for a in (0, 30, 60):
-            t = math.radians(a)
-            pts.append((wl - rs + rs * math.cos(t), y_belt - rs + rs * math.sin(t)))
+        for t in steps(c["D"]):
+            a = math.radians(90 * t)
+            pts.append((wl - rs + rs * math.cos(a), y_belt - rs + rs * math.sin(a)))
         pts.append((wl - rs, y_belt))
-        for f in (0.0, 1 / 3, 2 / 3):
-            pts.append((lerp(wg, wr, f), lerp(y_belt, ye - rr, f)))
-        for a in (0, 30, 60):
-            t = math.radians(a)
-            pts.append((wr - rr + rr * math.cos(t), ye - rr + rr * math.sin(t)))
+        for t in steps(c["S"]):
+            pts.append((lerp(wg, wr, t), lerp(y_belt, ye - rr, t)))
+        for t in steps(c["F"]):
+            a = math.radians(90 * t)
+            pts.append((wr - rr + rr * math.cos(a), ye - rr + rr * math.sin(a)))
         inner = wr - rr
-        for t in (0.0, 1 / 3, 2 / 3, 1.0):
+        for t in steps(c["G"]) + [1.0]:
             x = inner * (1 - t)
             pts.append((x, ye + crown * (1 - (x / inner) ** 2 if inner > 1e-6 else 1.0)))
-        assert len(pts) == len(HALF_CLASSES) + 1
+        assert len(pts) == len(half_classes(self.fit.get("coarse", False))) + 1
         return pts
+
+    def mark(self, cls):
+        """Where a half section's run of a class starts (its first point's index)."""
+        return half_classes(self.fit.get("coarse", False)).index(cls)
 
     def material(self, cls, u):
         k = self.k
@@ -526,7 +541,9 @@ class Body:
             loop = [(x, y, z) for x, y in half] + [(-x, y, z) for x, y in half[-2:0:-1]]
             rows.append(loop)
         mids = [(zs[i] + zs[i + 1]) / 2 / self.half_l for i in range(len(zs) - 1)]
-        surface = grid_surface(rows, lambda i, j: self.material(LOOP_CLASSES[j], mids[i]), len(HALF_CLASSES))
+        half_loop = half_classes(self.fit.get("coarse", False))
+        loop = half_loop + half_loop[::-1]
+        surface = grid_surface(rows, lambda i, j: self.material(loop[j], mids[i]), len(half_loop))
         return surface.oriented()
 
 # ------------------------------------------------------------ fittings
@@ -617,6 +634,13 @@ def fittings(body, shell):
     hw = body.half_w
     index = FaceIndex()
     index.add(shell)
+    coarse = body.fit.get("coarse", False)
+
+    def slab_on(direction, centre, half, material, nu=6, nv=3, **shape):
+        if coarse:
+            nu, nv = max(3, nu * 2 // 3), max(2, nv - 1)
+        return slab(index, direction, centre, half, material, nu=nu, nv=nv, **shape)
+
     parts, anchors, sizes = [], {}, {}
     utility = k.get("cladding") or m["kind"] == "panelvan"
     f = FITTINGS
@@ -627,7 +651,7 @@ def fittings(body, shell):
         # A wheel right at the end leaves no corner for the bumper to wrap round.
         end_room = min(body.half_l - abs(a[0]) - body.arch_radius for a in body.axles if a[0] * direction > 0)
         width = hw * 0.93 if end_room > 0.2 else body.well_x
-        part, _ = slab(index, direction, (0.0, y(bumper_h)), (width, bumper_size / 2),
+        part, _ = slab_on(direction, (0.0, y(bumper_h)), (width, bumper_size / 2),
                        "Trim" if utility else "Paint", out=0.035, inner=0.03, squareness=8.0, nu=10, nv=3)
         parts.append(part)
     for part in parts:
@@ -641,12 +665,12 @@ def fittings(body, shell):
     hx, hh, hwid, hhei = f["head"]
     for side, sign in (("Left", -1), ("Right", 1)):
         x = sign * hx * hw
-        part, mid = slab(index, 1, (x, y(hh)), (hwid / 2, hhei / 2), "HeadLamp", squareness=3.0)
+        part, mid = slab_on(1, (x, y(hh)), (hwid / 2, hhei / 2), "HeadLamp", squareness=3.0)
         parts.append(part)
         anchors[f"HeadLamp{side}"] = mid
         anchors[f"HighBeam{side}"] = index.cast(x - sign * hwid * 0.28, y(hh), 1)[0]
         ix = x + sign * (hwid / 2 - 0.04)
-        part, mid = slab(index, 1, (ix, y(hh) - hhei / 2 - 0.045), (0.035, 0.022), "Indicator", squareness=3.0,
+        part, mid = slab_on(1, (ix, y(hh) - hhei / 2 - 0.045), (0.035, 0.022), "Indicator", squareness=3.0,
                          nu=4, nv=3)
         parts.append(part)
         anchors[f"IndicatorFront{side}"] = mid
@@ -655,41 +679,41 @@ def fittings(body, shell):
     tx, th, twid, thei = f["tail"]
     for side, sign in (("Left", -1), ("Right", 1)):
         x = sign * tx * hw
-        part, mid = slab(index, -1, (x, y(th)), (twid / 2, thei / 2), "TailLamp", squareness=3.0)
+        part, mid = slab_on(-1, (x, y(th)), (twid / 2, thei / 2), "TailLamp", squareness=3.0)
         parts.append(part)
         anchors[f"TailLamp{side}"] = mid
         bx = x - sign * (twid / 2 + 0.06)
-        part, mid = slab(index, -1, (bx, y(th)), (0.05, thei / 2 * 0.9), "BrakeLamp", squareness=3.0, nu=4, nv=3)
+        part, mid = slab_on(-1, (bx, y(th)), (0.05, thei / 2 * 0.9), "BrakeLamp", squareness=3.0, nu=4, nv=3)
         parts.append(part)
         anchors[f"BrakeLamp{side}"] = mid
-        part, mid = slab(index, -1, (x, y(th) - thei / 2 - 0.04), (twid / 2 * 0.7, 0.02), "Indicator",
+        part, mid = slab_on(-1, (x, y(th) - thei / 2 - 0.04), (twid / 2 * 0.7, 0.02), "Indicator",
                          squareness=3.0, nu=5, nv=3)
         parts.append(part)
         anchors[f"IndicatorRear{side}"] = mid
         sizes[f"IndicatorRear{side}"] = (twid * 0.7, 0.04, 0.02)
     # The high brake lamp above the rear glass, or on a van's top edge.
     high = lerp(k["deck"], 1.0 - k["roof_drop"], 0.9) if k["rear_glass"] else 0.96
-    part, mid = slab(index, -1, (0.0, y(high)), (0.16, 0.018), "BrakeLamp", squareness=3.0, nu=5, nv=3)
+    part, mid = slab_on(-1, (0.0, y(high)), (0.16, 0.018), "BrakeLamp", squareness=3.0, nu=5, nv=3)
     parts.append(part)
     anchors["BrakeLampHigh"] = mid
 
     gw, gh, ghei = f["grille"]
     grille_y = y(gh)
     if m.get("chrome"):
-        part, _ = slab(index, 1, (0.0, grille_y), (gw * hw + 0.03, ghei / 2 + 0.025), "Chrome", out=0.01,
+        part, _ = slab_on(1, (0.0, grille_y), (gw * hw + 0.03, ghei / 2 + 0.025), "Chrome", out=0.01,
                        squareness=5.0)
         parts.append(part)
-    part, _ = slab(index, 1, (0.0, grille_y), (gw * hw, ghei / 2), "Grille", out=0.014, squareness=5.0)
+    part, _ = slab_on(1, (0.0, grille_y), (gw * hw, ghei / 2), "Grille", out=0.014, squareness=5.0)
     parts.append(part)
     if m.get("intake"):
-        part, _ = slab(index, 1, (0.0, y(bumper_h) - 0.02), (hw * 0.5, 0.045), "Grille", out=0.04,
+        part, _ = slab_on(1, (0.0, y(bumper_h) - 0.02), (hw * 0.5, 0.045), "Grille", out=0.04,
                        squareness=6.0, nu=8, nv=3)
         parts.append(part)
 
     # Mirrors at the foot of the windscreen, on the door's shoulder.
     zm = z(k["screen"][0]) - 0.16
     half = body.half_section(zm)
-    belt_x, belt_y = half[14]
+    belt_x, belt_y = half[body.mark("L")]
     for sign in (-1, 1):
         parts.append(superellipsoid((sign * (belt_x + 0.13), belt_y + 0.09, zm), (0.09, 0.055, 0.05), "Paint",
                                     exponent=0.35, segments=8, rings=6))
@@ -710,11 +734,11 @@ def fittings(body, shell):
             ue = k["roof_end"]
             half = body.half_section(z(ue))
             parts.append(superellipsoid((0.0, y(1.0 - k["roof_drop"]) - 0.01, z(ue) - 0.05),
-                                        (half[18][0] * 0.95, 0.022, 0.14), "Trim", exponent=0.3, segments=12,
+                                        (half[body.mark("F")][0] * 0.95, 0.022, 0.14), "Trim", exponent=0.3, segments=12,
                                         rings=6))
     if m.get("roof_rails"):
         half = body.half_section(roof_z)
-        rail_x, rail_y = half[20]
+        rail_x, rail_y = half[body.mark("G")]
         length = (z(k["screen"][1]) - z(k["roof_end"])) / 2 - 0.12
         for sign in (-1, 1):
             parts.append(superellipsoid((sign * rail_x, rail_y + 0.03, roof_z), (0.025, 0.022, length), "Chrome",
