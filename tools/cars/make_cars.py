@@ -348,8 +348,8 @@ def superellipsoid(centre, half, material, exponent=0.25, segments=16, rings=10,
 # side to the roof's middle; its intervals are, in order: underside (A), the
 # wheel well's inner wall and ceiling (W, flat where no wheel is), lower
 # corner (B), side (C), shoulder (D), belt ledge (L), side glass rows (S),
-# roof corner (F) and roof (G). The left half mirrors it.
-# How many intervals each has, finely cut or coarsely (the wells' two are fixed).
+# roof corner (F) and roof (G). The left half mirrors it. How many intervals
+# each has, finely cut or coarsely (a well's two are fixed):
 CUTS = {False: dict(A=2, B=3, C=3, D=3, S=3, F=3, G=3), True: dict(A=1, B=1, C=1, D=2, S=2, F=2, G=2)}
 
 
