@@ -87,9 +87,11 @@ CARS = [
          final=3.2, top=210, mass=2250, style="suv", paint=[0.9, 0.9, 0.88], diesel=True),
 ]
 
-# Body proportions: a scale and a lift for the whole body, the car's collider
-# and where its torque peaks (a fraction of maxEngineRPM) with the curve's
-# shape: diesels pull early and fade, sports engines rev out.
+# Body proportions: a scale (of a 1.61 m roof, and the sign's and pointer's
+# places along the car) and a lift for the body, and the car's collider; the
+# body generator fits each car's body to them. The torque curves below say
+# where its torque peaks (a fraction of maxEngineRPM) with the curve's shape:
+# diesels pull early and fade, sports engines rev out.
 STYLES = {
     "city": dict(scale=[0.94, 0.96, 0.88], lift=0.0, box=[1.62, 0.9, 3.6]),
     "hatch": dict(scale=[1.0, 1.0, 1.0], lift=0.0, box=[1.72, 0.9, 4.1]),
