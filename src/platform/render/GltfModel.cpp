@@ -402,6 +402,31 @@ GltfModel::Material ReadMaterial(const tinygltf::Model& model, const tinygltf::M
     return material;
 }
 
+std::uint32_t Word(std::string_view bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+// The binary container's header and chunk lengths against the bytes there
+// are. The library checks the BIN chunk's length without the chunk's own
+// 8-byte header, and then copies up to 8 bytes past the end of the file.
+bool ContainerFits(std::string_view bytes, std::string& error) {
+    error = "is not a glTF binary file";
+    if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF")
+        return false;
+    error = "is a damaged glTF binary file (its chunks do not fit in it)";
+    const std::uint64_t length = Word(bytes, 8);
+    if (length > bytes.size())
+        return false;
+    const std::uint64_t jsonEnd = 20 + std::uint64_t{Word(bytes, 12)};
+    if (jsonEnd > length)
+        return false;
+    if (jsonEnd == length)
+        return true; // no BIN chunk
+    return jsonEnd + 8 <= length && jsonEnd + 8 + Word(bytes, static_cast<std::size_t>(jsonEnd)) <= length;
+}
+
 } // namespace
 
 std::optional<GltfModel> GltfModel::Parse(std::string_view bytes, std::string& error) {
@@ -409,6 +434,8 @@ std::optional<GltfModel> GltfModel::Parse(std::string_view bytes, std::string& e
         error = "is too big to be a model";
         return std::nullopt;
     }
+    if (!ContainerFits(bytes, error))
+        return std::nullopt;
     GltfModel out;
     tinygltf::TinyGLTF loader;
     loader.SetImageLoader(LoadPicture, &out.images);
@@ -471,6 +498,12 @@ bool GltfModel::DecodeImage(std::string_view bytes, Image& image) {
     image = Image{};
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         image.error = bytes.empty() ? "is empty" : "is too big to be a picture";
+        return false;
+    }
+    // PNG alone: the decoder's other formats are more than textures need,
+    // and one of them (16-bit PNM) reads past the end of a short file.
+    if (bytes.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8)) {
+        image.error = "is not a PNG picture";
         return false;
     }
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());

@@ -23,7 +23,7 @@ namespace roamer {
 // a model made by any glTF tool faces the way its object does. Units are metres.
 //
 // Materials: the base colour factor, its texture (texture coordinates 0) and
-// the emissive factor; "BLEND" materials are see-through, double-sided ones
+// the emissive factor; pictures are PNG; "BLEND" materials are see-through, double-sided ones
 // are drawn from both sides. Everything else in a file (skins, animations,
 // cameras, other texture slots) is left out. Only data inside the file is
 // read: a file that points at other files (buffers or images by name) is
@@ -67,9 +67,9 @@ public:
     // is not a glTF binary, is damaged, or holds no triangles.
     static std::optional<GltfModel> Parse(std::string_view bytes, std::string& error);
 
-    // Decodes a picture file's bytes (PNG; whatever stb_image reads) to 4
-    // bytes a pixel, rows from the top. Pictures wider or taller than
-    // kMaxImageSide are refused.
+    // Decodes a PNG picture's bytes to 4 bytes a pixel, rows from the top.
+    // Other kinds of picture, and pictures wider or taller than
+    // kMaxImageSide, are refused.
     static bool DecodeImage(std::string_view bytes, Image& image);
     static constexpr int kMaxImageSide = 4096;
 

@@ -162,6 +162,27 @@ TEST(GltfModel, DamagedFilesAreRefusedWithAReason) {
     }
 }
 
+// The container's chunk lengths are checked against the file itself: a BIN
+// chunk that claims up to its own 8-byte header more than the file holds
+// once led the library to copy past the end of the bytes.
+TEST(GltfModel, ABinChunkLongerThanTheFileHoldsIsRefused) {
+    for (const std::uint32_t over : {4u, 8u, 12u}) {
+        GlbBuilder glb;
+        const int mesh = glb.AddMesh({Triangle(-1)});
+        const int node = glb.AddNode(mesh);
+        glb.json["buffers"] = {{{"byteLength", glb.bin.size() + over}}};
+        std::string bytes = glb.Build({node});
+        const std::size_t binHeader = bytes.size() - glb.bin.size() - 8;
+        const auto claimed = static_cast<std::uint32_t>(glb.bin.size() + over);
+        std::memcpy(&bytes[binHeader], &claimed, 4);
+        // Exactly the file's bytes, so that a read past them is caught.
+        const std::vector<char> file(bytes.begin(), bytes.end());
+        std::string error;
+        EXPECT_FALSE(GltfModel::Parse(std::string_view(file.data(), file.size()), error)) << over;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 // Every cut of a good file, and every byte of it turned over: refused or
 // read, never a crash (the sanitizers watch the reads).
 TEST(GltfModel, TruncatedAndCorruptedFilesNeverCrash) {
@@ -192,6 +213,9 @@ TEST(GltfModel, PicturesDecodeToFourBytesAPixelOrSayWhyNot) {
         {"empty", "", false},
         {"cut short", png.substr(0, png.size() - 12), false},
         {"not a picture", std::string(64, '\x42'), false},
+        // The decoder reads other kinds too; a 16-bit greyscale PNM header
+        // with no pixels after it once made it read far past the bytes.
+        {"not a PNG", "P5555\t555\t55555Z5", false},
         {"wider than a texture may be", Png(GltfModel::kMaxImageSide + 1, 1), false},
     };
     for (const auto& c : cases) {

@@ -13,6 +13,7 @@
 #include "GlbBuilder.h"
 #include "RenderFixture.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 
 namespace roamer::test {
@@ -29,11 +30,11 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
 
 // Quadrants: red top left, green top right, blue bottom left, white bottom right.
 std::string QuadrantsPng() {
-    constexpr int kSide = 8;
+    constexpr std::size_t kSide = 8;
     std::vector<std::uint8_t> rgba(kSide * kSide * 4, 255);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * kSide + x) * 4)];
+    for (std::size_t y = 0; y < kSide; ++y)
+        for (std::size_t x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &rgba[(y * kSide + x) * 4];
             static constexpr std::uint8_t kQuadrants[4][3] = {
                 {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
             const std::uint8_t* q = kQuadrants[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
@@ -47,7 +48,7 @@ std::string QuadrantsPng() {
             static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                                        static_cast<std::size_t>(size));
         },
-        &png, kSide, kSide, 4, rgba.data(), kSide * 4);
+        &png, static_cast<int>(kSide), static_cast<int>(kSide), 4, rgba.data(), static_cast<int>(kSide * 4));
     return png;
 }
 
@@ -116,6 +117,81 @@ TEST_F(MeshFileTest, PaintPartsTakeEachRenderersColourAndOtherPartsKeepTheirOwnI
     EXPECT_EQ(ErrorsNaming("car.glb"), 0);
 }
 
+// A renderer keeps the file it was given until its name changes.
+TEST_F(MeshFileTest, ANameChangedLaterIsLookedUpAgain) {
+    WriteFile(dir.Path() / "meshes" / "car.glb", PaintAndTrim());
+    MeshRenderer& car = Place("Car", {0, 1, 0});
+    car.meshFile = "not-yet.glb";
+    car.color = {0.9f, 0.1f, 0.1f, 1};
+    OffscreenSession& s = Session();
+    s.RunFrames(2);
+    EXPECT_TRUE(Placeholder(PixelAt(s.Capture(), ScreenX(-0.6f), 180)));
+
+    car.meshFile = "car.glb";
+    s.RunFrames(1);
+    EXPECT_TRUE(Near(PixelAt(s.Capture(), ScreenX(-0.6f), 180), Lit(car.color)));
+    car.meshFile.clear();
+    s.RunFrames(1);
+    EXPECT_TRUE(Near(PixelAt(s.Capture(), ScreenX(0.0f), 180), Lit(car.color))) << "back to its box";
+    EXPECT_EQ(ErrorsNaming("not-yet.glb"), 1);
+}
+
+// A lamp glows by its emissive colour whatever the light; glass shows what
+// is behind it, drawn after everything opaque.
+TEST_F(MeshFileTest, EmissivePartsGlowAndSeeThroughPartsBlendOverWhatIsBehind) {
+    GlbBuilder glb;
+    const int lamp = glb.AddMaterial({"Lamp", {0.2f, 0.2f, 0.2f, 1}, {0.6f, 0.5f, 0.0f}, false, -1});
+    const int glass = glb.AddMaterial({"Glass", {1, 1, 1, 0.5f}, glm::vec3(0.0f), true, -1});
+    // Lamp on the model's right (-X in the file), glass on its left, in front of a red box.
+    const int mesh = glb.AddMesh({Cube({-1.0f, 0, 0}, 1.0f, lamp), Cube({1.0f, 0, -1.0f}, 1.0f, glass)});
+    WriteFile(dir.Path() / "meshes" / "lamps.glb", glb.Build({glb.AddNode(mesh)}));
+    MeshRenderer& model = Place("Model", {0, 1, 0});
+    model.meshFile = "lamps.glb";
+    MeshRenderer& behind = Place("Behind", {-1.0f, 1, 0});
+    behind.color = {1, 0, 0, 1};
+
+    OffscreenSession& s = Session();
+    s.RunFrames(2);
+    const Screenshot shot = s.Capture();
+    const glm::vec3 glow = glm::vec3(0.2f) * kAmbient + glm::vec3(0.6f, 0.5f, 0.0f);
+    EXPECT_TRUE(Near(PixelAt(shot, ScreenX(1.0f), 180), Bytes(glm::vec4(glow, 1)))) << "the lamp";
+    // Half glass (white, lit by the ambient light) over the red box.
+    const glm::vec3 red = glm::vec3(1, 0, 0) * kAmbient, white = glm::vec3(kAmbient);
+    const int x = static_cast<int>(320.0f - 1.0f / 3.5f * kFocal);
+    EXPECT_TRUE(Near(PixelAt(shot, x, 180), Bytes(glm::vec4(glm::mix(red, white, 0.5f), 1)))) << "the glass";
+}
+
+// The depth pass a busy frame takes draws the files too, in the same order:
+// the picture is the same as in one pass.
+TEST_F(MeshFileTest, AFrameWithFilesDrawnDepthFirstLooksExactlyAsInOnePass) {
+    WriteFile(dir.Path() / "meshes" / "car.glb", PaintAndTrim());
+    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    GameObject* sun = engine.CreateGameObject("Sun");
+    sun->transform().SetLocalEulerAngles({30, 20, 0});
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    MeshRenderer& car = Place("Car", {0, 1, 0});
+    car.meshFile = "car.glb";
+    car.color = {0.9f, 0.1f, 0.1f, 1};
+    Place("Twin", {0, 1, 0}).meshFile = "car.glb"; // in the same place: the first drawn shows
+    MeshRenderer& wall = Place("Wall", {0.5f, 1.2f, 0.3f}, {3, 1.5f, 1});
+    wall.texture = "quadrants.png";
+    Place("Box", {-1.0f, 0.6f, -0.8f}, glm::vec3(0.5f)).color = {0.9f, 0.9f, 0.2f, 1};
+
+    OffscreenSession& s = Session();
+    s.RunFrames(1);
+    const Screenshot onePass = s.Capture();
+    const int onePassDraws = s.presenter().Stats().sceneDrawCalls;
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 20; ++column)
+            Place("Out of sight", {static_cast<float>(column), 1, -20.0f - static_cast<float>(row)},
+                  glm::vec3(0.5f));
+    s.RunFrames(1);
+    const Screenshot depthFirst = s.Capture();
+    EXPECT_GT(s.presenter().Stats().sceneDrawCalls, onePassDraws) << "the depth pass ran";
+    ASSERT_EQ(depthFirst.rgba.size(), onePass.rgba.size());
+    EXPECT_TRUE(depthFirst.rgba == onePass.rgba);
+}
+
 TEST_F(MeshFileTest, AMissingOrDamagedMeshFileIsReportedOnceAndDrawnAsMagentaChecks) {
     const std::string good = PaintAndTrim();
     WriteFile(dir.Path() / "meshes" / "garbage.glb", std::string(300, '\x5a'));
@@ -174,6 +250,36 @@ TEST_F(MeshFileTest, ATextureOnAPrimitiveStandsUprightAndRepeatsEveryTextureMetr
     }
     EXPECT_TRUE(Near(PixelAt(shot, ScreenX(-1.75f), ScreenY(0.75f)), red, 6)) << "the second row up";
     EXPECT_EQ(ErrorsNaming("quadrants.png"), 0);
+}
+
+// Walking round a textured cube, each side face shows the picture as it is:
+// upright, its left on the viewer's left.
+TEST_F(MeshFileTest, EverySideOfATexturedBoxShowsThePictureUnmirroredSeenFromOutside) {
+    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    MeshRenderer& cube = Place("Cube", {0, 1, 0}, glm::vec3(2.0f));
+    cube.texture = "quadrants.png";
+    cube.color = glm::vec4(1.0f);
+    cube.textureMetres = 0.0f;
+    Transform& eye = engine.Find("Eye")->transform();
+    OffscreenSession& s = Session();
+    // The face is 4 ahead: its quadrants' centres half a metre from its centre.
+    const int left = static_cast<int>(320.0f - 0.5f / 4.0f * kFocal);
+    const int right = static_cast<int>(320.0f + 0.5f / 4.0f * kFocal);
+    const int top = static_cast<int>(180.0f - 0.5f / 4.0f * kFocal);
+    const int bottom = static_cast<int>(180.0f + 0.5f / 4.0f * kFocal);
+    for (const float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        const glm::vec3 forward(std::sin(glm::radians(yaw)), 0.0f, std::cos(glm::radians(yaw)));
+        eye.localPosition = glm::vec3(0, 1, 0) - forward * 5.0f;
+        eye.SetLocalEulerAngles({0, yaw, 0});
+        s.RunFrames(1);
+        const Screenshot shot = s.Capture();
+        EXPECT_TRUE(Near(PixelAt(shot, left, top), Lit({1, 0, 0, 1}), 6))
+            << "red at the top left, yaw " << yaw;
+        EXPECT_TRUE(Near(PixelAt(shot, right, top), Lit({0, 1, 0, 1}), 6))
+            << "green at the top right, yaw " << yaw;
+        EXPECT_TRUE(Near(PixelAt(shot, left, bottom), Lit({0, 0, 1, 1}), 6))
+            << "blue at the bottom left, yaw " << yaw;
+    }
 }
 
 TEST_F(MeshFileTest, AMissingOrDamagedTextureIsReportedOnceAndDrawnAsMagentaChecks) {
