@@ -616,10 +616,6 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     std::array<int, kBuckets> counts{};
     const float coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     viewFiles.clear();
-    // Room for every mesh in the frame: how many file meshes a view keeps
-    // changes as the camera turns, and a list that grew then would allocate
-    // in a steady frame.
-    viewFiles.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& b = frameBounds[i];
         if (frustum.Outside(b.centre, b.radius)) {
