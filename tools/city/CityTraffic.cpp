@@ -495,6 +495,9 @@ float EnginePowerFor(const CarKind& kind, float speed, float drag, float radius)
 Json CarTemplate(const CarKind& kind) {
     constexpr float kDrag = 0.8f;    // per second: speed follows the node factors within a second or two
     constexpr float kRadius = 0.34f; // wheels
+    // How far below its collider a wheel settles with the car at rest
+    // (measured on the road: the same for every kind's weight).
+    constexpr float kWheelRestDrop = 0.15f;
     // Half braking (what a car ahead asks for) stops a city-speed car within the probe's 7 m.
     constexpr float kBreakPower = 3.0f;
     const std::string name = kind.name;
@@ -534,24 +537,21 @@ Json CarTemplate(const CarKind& kind) {
         Json wheel = Object(wheels[i]);
         Place(wheel, places[i]);
         AddComponent(wheel, "WheelCollider", {{"radius", kRadius}});
-        AddChild(wheel, Shape("Model", "Wheel", glm::vec3(0.0f), {0.24f, 2 * kRadius, 2 * kRadius},
-                              {0.12f, 0.12f, 0.12f, 1}));
+        // Nothing moves a traffic car's wheel looks with its springs, so they
+        // stand where the wheels settle with the car at rest, on the road.
+        AddChild(wheel, Shape("Model", "Wheel", {0.0f, -kWheelRestDrop, 0.0f},
+                              {0.24f, 2 * kRadius, 2 * kRadius}, {0.12f, 0.12f, 0.12f, 1}));
         AddChild(car, std::move(wheel));
     }
     Json probe = Object("ProbeOrigin");
     Place(probe, {0.0f, 0.7f, halfLength + 0.2f});
     AddChild(car, std::move(probe));
-    const float bodyHeight = (kind.height - 0.35f) * 0.55f;
-    AddChild(car, Shape("Body", "Box", {0.0f, 0.35f + 0.5f * bodyHeight, 0.0f},
-                        {kind.width, bodyHeight, kind.length}, kind.paint));
-    const float cabinHeight = kind.height - 0.35f - bodyHeight;
-    const float cabinLength = kind.length * (kind.height > 2.0f ? 0.8f : 0.55f);
-    AddChild(car, Shape("Cabin", "Box", {0.0f, kind.height - 0.5f * cabinHeight, -0.08f * kind.length},
-                        {kind.width - 0.12f, cabinHeight, cabinLength}, {0.16f, 0.22f, 0.28f, 0.6f}));
-    Json tail = Shape("TailLamps", "Box", {0.0f, 0.35f + 0.75f * bodyHeight, -halfLength - 0.01f},
-                      {kind.width - 0.3f, 0.12f, 0.02f}, {0.9f, 0.08f, 0.06f, 1});
-    tail["components"].back()["fields"]["emission"] = 0.6f;
-    AddChild(car, std::move(tail));
+    // The body, glass and lamps are one mesh (tools/cars/make_cars.py), fitted
+    // to the hull and wheels above; its paint takes the renderer's colour.
+    Json body = Object("Body");
+    AddComponent(body, "MeshRenderer",
+                 {{"meshFile", std::string("cars/") + kind.name + ".glb"}, {"color", Vec(kind.paint)}});
+    AddChild(car, std::move(body));
     return car;
 }
 

@@ -16,6 +16,7 @@ import json
 import math
 import pathlib
 import re
+import struct
 import sys
 
 ASSETS = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2] / "assets"
@@ -86,9 +87,11 @@ CARS = [
          final=3.2, top=210, mass=2250, style="suv", paint=[0.9, 0.9, 0.88], diesel=True),
 ]
 
-# Body proportions: a scale and a lift for the whole body, the car's collider
-# and where its torque peaks (a fraction of maxEngineRPM) with the curve's
-# shape: diesels pull early and fade, sports engines rev out.
+# Body proportions: a scale (of a 1.61 m roof, and the sign's and pointer's
+# places along the car) and a lift for the body, and the car's collider; the
+# body generator fits each car's body to them. The torque curves below say
+# where its torque peaks (a fraction of maxEngineRPM) with the curve's shape:
+# diesels pull early and fade, sports engines rev out.
 STYLES = {
     "city": dict(scale=[0.94, 0.96, 0.88], lift=0.0, box=[1.62, 0.9, 3.6]),
     "hatch": dict(scale=[1.0, 1.0, 1.0], lift=0.0, box=[1.72, 0.9, 4.1]),
@@ -103,8 +106,9 @@ PETROL_CURVE = [[0.0, 0.55], [0.15, 0.7], [0.6, 1.0], [0.85, 0.92], [1.0, 0.75]]
 DIESEL_CURVE = [[0.0, 0.6], [0.15, 0.85], [0.4, 1.0], [0.75, 0.85], [1.0, 0.6]]
 SPORT_CURVE = [[0.0, 0.45], [0.2, 0.65], [0.55, 0.92], [0.8, 1.0], [1.0, 0.88]]
 
-PAINTED_PARTS = ["Lower", "Bonnet", "Roof", "PillarLeft", "PillarRight", "TailgatePillarLeft", "TailgatePillarRight",
-                 "MirrorLeft", "MirrorRight"]
+# Each car's body is a mesh of its own (tools/cars/make_cars.py writes them,
+# fitted to the boxes above); its "Paint" material takes the car's colour.
+MESHES = pathlib.Path("cars")
 
 # ---------------------------------------------------------- tuning options
 
@@ -240,13 +244,20 @@ def catalogue_car():
     mirrors what it fits: a look under its wheel would sit at x = 0 on both
     sides. The vehicle puts each look on its wheel's pose every frame."""
     car = derived(json.loads((ASSETS / "prefabs" / "PlayerCar.json").read_text()), "CatalogueCar")
+    # One mesh in place of the player car's boxes; each model names its own.
+    body = child(car, "Body")
+    body.pop("children", None)
+    body["components"] = [comp("MeshRenderer", meshFile=str(MESHES / "Car16.glb"), color=[0.12, 0.36, 0.62, 1])]
     looks = []
     for wheel in child(car, "Wheels")["children"]:
         model = child(wheel, "Model")
         wheel["children"].remove(model)
         if not wheel["children"]:
             del wheel["children"]
-        look = obj(wheel["name"], children=[obj("Own", model.pop("components"))], position=wheel["position"])
+        own = model.pop("components")
+        # The car's own wheels: a tyre on a silver rim (the rim takes the colour).
+        own[0]["fields"].update(meshFile=str(MESHES / "Wheel.glb"), color=[0.68, 0.69, 0.72, 1])
+        look = obj(wheel["name"], children=[obj("Own", own)], position=wheel["position"])
         if "scale" in model:
             look["scale"] = model["scale"]
         looks.append(look)
@@ -311,8 +322,68 @@ def catalogue_taxi():
     return car
 
 
+def body_box(style):
+    """The car's collider: its centre and size, its floor lifted with the body."""
+    return [0, round(0.8 + style["lift"] + (style["box"][1] - 0.9) / 2, 3), 0], style["box"]
+
+
+def suspension_distance(style):
+    """Taller springs under a raised body, so the wheels still reach the ground."""
+    return round(0.3 + style["lift"], 3)
+
+
+def mesh_anchors(name):
+    """The named empty nodes of a car's mesh file: where its lamps, plates,
+    roof and exhausts are, as the body generator placed them."""
+    path = ASSETS / "meshes" / MESHES / f"{name}.glb"
+    if not path.exists():
+        sys.exit(f"{path} is missing: run tools/cars/make_cars.py first")
+    data = path.read_bytes()
+    length, kind = struct.unpack_from("<II", data, 12)
+    if data[:4] != b"glTF" or kind != 0x4E4F534A:
+        sys.exit(f"{path} is not a glTF binary")
+    nodes = json.loads(data[20:20 + length])["nodes"]
+    # glTF's +X is the model's left, the car's is its right.
+    anchors = {n["name"]: [-n["translation"][0]] + n["translation"][1:] for n in nodes
+               if "translation" in n and "mesh" not in n}
+    sizes = {n["name"]: n["scale"] for n in nodes if "scale" in n and "mesh" not in n}
+    return anchors, sizes
+
+
+def moved(anchor, dx=0.0, dy=0.0, dz=0.0):
+    return [round(anchor[0] + dx, 3), round(anchor[1] + dy, 3), round(anchor[2] + dz, 3)]
+
+
+def lamp_places(a, sizes):
+    """The car's lamp lights, lenses and plates on its body's lamps and plate
+    places: the body is not scaled, so they stand where the mesh says."""
+    head_y = a["HeadLampLeft"][1]
+    places = {
+        "Lights/LowBeamLeft": moved(a["HeadLampLeft"]), "Lights/LowBeamRight": moved(a["HeadLampRight"]),
+        "Lights/HighBeamLeft": moved(a["HighBeamLeft"], dz=0.004), "Lights/HighBeamRight": moved(a["HighBeamRight"], dz=0.004),
+        "Lights/HighBeamReach": [0, round(head_y + 0.14, 3), round(a["HeadLampLeft"][2] + 0.08, 3)],
+        "Lights/TailLightLeft": moved(a["TailLampLeft"]), "Lights/TailLightRight": moved(a["TailLampRight"]),
+        # An indicator's lens stands 0.035 behind its light, towards the body.
+        "Lights/IndicatorFrontLeft": moved(a["IndicatorFrontLeft"], dz=0.035),
+        "Lights/IndicatorFrontRight": moved(a["IndicatorFrontRight"], dz=0.035),
+        "Lights/IndicatorRearLeft": moved(a["IndicatorRearLeft"], dz=-0.035),
+        "Lights/IndicatorRearRight": moved(a["IndicatorRearRight"], dz=-0.035),
+        "Lights/PlateLamp": moved(a["RearPlate"], dy=0.08, dz=-0.02),
+        "Lights/PlateGroundLight": moved(a["RearPlate"], dy=-0.26, dz=-0.14),
+        "Plates/FrontPlate": moved(a["FrontPlate"]), "Plates/RearPlate": moved(a["RearPlate"]),
+        "Exhausts/ExhaustLeft": moved(a["ExhaustLeft"]), "Exhausts/ExhaustRight": moved(a["ExhaustRight"]),
+    }
+    overrides = [{"path": path, "position": position} for path, position in places.items()]
+    # The indicators' lenses, always in sight, take the shape of the body's own indicators.
+    for side in ("FrontLeft", "FrontRight", "RearLeft", "RearRight"):
+        lens = [round(v * 0.92, 3) for v in sizes[f"Indicator{side}"][:2]] + [0.02]
+        overrides.append({"path": f"Lights/Indicator{side}/Lens", "scale": lens})
+    return overrides
+
+
 def car_prefab(car):
     name = "Car%02d" % car["id"]
+    anchors, sizes = mesh_anchors(name)
     style = STYLES[car["style"]]
     diesel = car.get("diesel", False)
     sport = car["rank"] >= 4 and not diesel
@@ -324,13 +395,11 @@ def car_prefab(car):
                        "steer": front, "drive": drive == "AWD" or (drive == "FWD") == front,
                        "handbrake": not front})
     paint = car["paint"] + [1]
-    # The roof's top and middle once the body is scaled and lifted.
-    sy, sz = style["scale"][1], style["scale"][2]
-    roof, roof_z = 1.61 * sy + style["lift"], -0.45 * sz
+    sz = style["scale"][2]
+    roof, roof_z = anchors["RoofTop"][1], anchors["RoofTop"][2]
     overrides = [
         {"path": "", "component": "Rigidbody", "fields": {"mass": car["mass"]}},
-        {"path": "", "component": "BoxCollider",
-         "fields": {"center": [0, round(0.8 + style["lift"] + (style["box"][1] - 0.9) / 2, 3), 0], "size": style["box"]}},
+        {"path": "", "component": "BoxCollider", "fields": {"center": body_box(style)[0], "size": body_box(style)[1]}},
         {"path": "", "component": "VehicleController", "fields": {
             "engineTorque": car["torque"], "maxEngineRPM": car["rpm"], "torqueCurve": curve,
             "gearRatios": car["gears"], "finalDriveRatio": car["final"], "maxSpeed": car["top"],
@@ -343,20 +412,16 @@ def car_prefab(car):
             "Braking": car["braking"], "TaxiBoosterIncome": car.get("booster", 1), "Price": car["price"],
             "rank": car["rank"], "gearbox": car["gearbox"], "engine": car["engine"], "isLocked": car["locked"],
             "isDiesel": diesel, "withoutTurboBov": "turbo" not in car["engine"]}},
-        {"path": "Body", "scale": style["scale"], "position": [0, style["lift"], 0]},
-        # The plates sit on the body's faces, so they take its proportions too.
-        {"path": "Plates", "scale": style["scale"], "position": [0, style["lift"], 0]},
+        {"path": "Body", "component": "MeshRenderer", "fields": {"meshFile": str(MESHES / f"{name}.glb"), "color": paint}},
         # The pointer clears the roof, whatever the body's height, so the chase
         # camera sees it over the car.
         {"path": "DirectionPointer", "position": [0, round(roof + 0.34, 3), round(1.2 * sz, 3)]},
     ]
-    overrides += [{"path": f"Body/{part}", "component": "MeshRenderer", "fields": {"color": paint}}
-                  for part in PAINTED_PARTS]
+    overrides += lamp_places(anchors, sizes)
     if style["lift"]:
-        # Taller springs under a raised body, so the wheels still reach the ground.
         for side in ("FrontLeft", "FrontRight", "RearLeft", "RearRight"):
             overrides.append({"path": f"Wheels/{side}", "component": "WheelCollider",
-                              "fields": {"suspensionDistance": round(0.3 + style["lift"], 3)}})
+                              "fields": {"suspensionDistance": suspension_distance(style)}})
     if car.get("taxi"):
         overrides.append({"path": "TaxiSign", "position": [0, round(roof + 0.01, 3), round(roof_z, 3)]})
     entry = {"prefab": "CatalogueTaxi" if car.get("taxi") else "CatalogueCar", "name": name, "overrides": overrides}
