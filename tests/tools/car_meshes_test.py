@@ -160,7 +160,9 @@ def surface_z(primitives, x, y, front):
 def lamps_on_body(where, primitives, tree):
     """The lamp lenses and plates (kept out of any scaled group) stand on the body's face."""
     for group in ("Lights", "Plates"):
-        node = find(tree, group)
+        node = next((c for c in tree.get("children", []) if c["name"] == group), None)
+        if node is None:
+            continue  # traffic cars carry no plates
         if node.get("scale", [1, 1, 1]) != [1, 1, 1] or node.get("position", [0, 0, 0]) != [0, 0, 0]:
             fail(where, f"its {group} group is moved or scaled off the body")
         for c in node.get("children", []):

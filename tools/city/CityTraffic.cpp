@@ -484,6 +484,9 @@ struct CarKind {
     float mass;
     float cruise; // m/s on a lane
     glm::vec4 paint;
+    // The left tail lamp's centre on the body mesh (tools/cars/make_cars.py
+    // puts it there; tools.car_meshes_fit_their_cars checks the two agree).
+    glm::vec3 tailLamp;
 };
 
 // The torque per driven wheel at which the car settles at `speed`: drag
@@ -552,6 +555,17 @@ Json CarTemplate(const CarKind& kind) {
     AddComponent(body, "MeshRenderer",
                  {{"meshFile", std::string("cars/") + kind.name + ".glb"}, {"color", Vec(kind.paint)}});
     AddChild(car, std::move(body));
+    // Lenses over the body's tail lamps, which BrakeLampController brightens
+    // while the car brakes: a lamp inside the body mesh cannot be switched alone.
+    Json lights = Object("Lights");
+    for (const float side : {1.0f, -1.0f}) {
+        Json lamp = Shape(side > 0 ? "TailLampLeft" : "TailLampRight", "Box",
+                          {side * kind.tailLamp.x, kind.tailLamp.y, kind.tailLamp.z - 0.004f},
+                          {0.28f, 0.11f, 0.01f}, {0.9f, 0.08f, 0.06f, 1});
+        lamp["components"].back()["fields"]["emission"] = 0.3f;
+        AddChild(lights, std::move(lamp));
+    }
+    AddChild(car, std::move(lights));
     return car;
 }
 
@@ -579,9 +593,30 @@ std::map<std::string, Json> BuildTrafficPrefabs() {
     prefabs["CityTrafficEntryNode"] =
         NodeTemplate("CityTrafficEntryNode", kNodeAcross, kEntryLength, kEntryPastLine - 0.5f * kEntryLength);
     prefabs["CityTrafficLight"] = LightTemplate();
-    const CarKind kinds[] = {{"CityTrafficSedan", 4.4f, 1.8f, 1.45f, 1250.0f, 9.0f, {0.7f, 0.1f, 0.1f, 1}},
-                             {"CityTrafficHatch", 3.9f, 1.72f, 1.5f, 1050.0f, 8.5f, {0.15f, 0.3f, 0.62f, 1}},
-                             {"CityTrafficVan", 4.9f, 1.95f, 2.2f, 1800.0f, 8.0f, {0.9f, 0.9f, 0.88f, 1}}};
+    const CarKind kinds[] = {{"CityTrafficSedan",
+                              4.4f,
+                              1.8f,
+                              1.45f,
+                              1250.0f,
+                              9.0f,
+                              {0.7f, 0.1f, 0.1f, 1},
+                              {-0.613f, 0.705f, -2.152f}},
+                             {"CityTrafficHatch",
+                              3.9f,
+                              1.72f,
+                              1.5f,
+                              1050.0f,
+                              8.5f,
+                              {0.15f, 0.3f, 0.62f, 1},
+                              {-0.586f, 0.73f, -1.905f}},
+                             {"CityTrafficVan",
+                              4.9f,
+                              1.95f,
+                              2.2f,
+                              1800.0f,
+                              8.0f,
+                              {0.9f, 0.9f, 0.88f, 1},
+                              {-0.663f, 1.081f, -2.431f}}};
     for (const CarKind& kind : kinds)
         prefabs[kind.name] = CarTemplate(kind);
     prefabs["CityPedestrianA"] =

@@ -363,6 +363,9 @@ def lamp_places(a, sizes):
         "Lights/HighBeamLeft": moved(a["HighBeamLeft"], dz=0.004), "Lights/HighBeamRight": moved(a["HighBeamRight"], dz=0.004),
         "Lights/HighBeamReach": [0, round(head_y + 0.14, 3), round(a["HeadLampLeft"][2] + 0.08, 3)],
         "Lights/TailLightLeft": moved(a["TailLampLeft"]), "Lights/TailLightRight": moved(a["TailLampRight"]),
+        # The reversing lamps sit just under the tail lamps, in the same cluster.
+        "Lights/ReverseLampLeft": moved(a["TailLampLeft"], dy=-0.05, dz=-0.002),
+        "Lights/ReverseLampRight": moved(a["TailLampRight"], dy=-0.05, dz=-0.002),
         # An indicator's lens stands 0.035 behind its light, towards the body.
         "Lights/IndicatorFrontLeft": moved(a["IndicatorFrontLeft"], dz=0.035),
         "Lights/IndicatorFrontRight": moved(a["IndicatorFrontRight"], dz=0.035),

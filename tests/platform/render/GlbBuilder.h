@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <stb_image_write.h>
 
-namespace roamer::test {
+namespace roamer::testing {
 
 struct GlbPart {
     std::vector<glm::vec3> positions;
@@ -199,4 +199,4 @@ private:
     }
 };
 
-} // namespace roamer::test
+} // namespace roamer::testing

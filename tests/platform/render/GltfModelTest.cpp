@@ -12,7 +12,7 @@
 
 #include "GlbBuilder.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 std::string Png(int width, int height) {
@@ -224,4 +224,4 @@ TEST(GltfModel, PicturesDecodeToFourBytesAPixelOrSayWhyNot) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -15,7 +15,7 @@
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 // 640 x 360 through a 60 degree lens: pixels per unit at a distance of one.
@@ -65,12 +65,12 @@ std::string PaintAndTrim() {
 class MeshFileTest : public RenderTest {
 protected:
     MeshFileTest() {
-        GameObject* eye = engine.CreateGameObject("Eye");
+        GameObject* eye = engine->CreateGameObject("Eye");
         eye->transform().localPosition = {0, 1, -5};
         eye->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
     }
     MeshRenderer& Place(const char* name, glm::vec3 position, glm::vec3 scale = glm::vec3(1.0f)) {
-        GameObject* object = engine.CreateGameObject(name);
+        GameObject* object = engine->CreateGameObject(name);
         object->transform().localPosition = position;
         object->transform().localScale = scale;
         return *object->AddComponent<MeshRenderer>();
@@ -80,7 +80,7 @@ protected:
     static int ScreenY(float y) { return static_cast<int>(180.0f - (y - 1.0f) / 4.5f * kFocal); }
     int ErrorsNaming(const std::string& name) const {
         int count = 0;
-        for (const Log::Line& line : engine.log.Lines())
+        for (const Log::Line& line : engine->log.Lines())
             if (line.level == LogLevel::Error && line.text.find(name) != std::string::npos)
                 ++count;
         return count;
@@ -96,7 +96,7 @@ bool Placeholder(glm::ivec3 pixel) {
 }
 
 TEST_F(MeshFileTest, PaintPartsTakeEachRenderersColourAndOtherPartsKeepTheirOwnInOneDrawPerPart) {
-    WriteFile(dir.Path() / "meshes" / "car.glb", PaintAndTrim());
+    WriteFile(assets / "meshes" / "car.glb", PaintAndTrim());
     const glm::vec4 red{0.9f, 0.1f, 0.1f, 1.0f}, blue{0.1f, 0.2f, 0.9f, 1.0f};
     MeshRenderer& left = Place("Left", {-1.6f, 1, 0});
     left.meshFile = "car.glb";
@@ -125,8 +125,8 @@ TEST_F(MeshFileTest, APartsOwnTextureAndTheRenderersTextureOnItsPaintPartsAreDra
     const int paint = glb.AddMaterial({"Paint", glm::vec4(1.0f), glm::vec3(0.0f), false, -1});
     const int badge = glb.AddMaterial({"Badge", glm::vec4(1.0f), glm::vec3(0.0f), false, yellow});
     const int mesh = glb.AddMesh({Cube({0.6f, 0, 0}, 1.0f, paint), Cube({-0.6f, 0, 0}, 1.0f, badge)});
-    WriteFile(dir.Path() / "meshes" / "badged.glb", glb.Build({glb.AddNode(mesh)}));
-    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    WriteFile(assets / "meshes" / "badged.glb", glb.Build({glb.AddNode(mesh)}));
+    WriteFile(assets / "textures" / "quadrants.png", QuadrantsPng());
     MeshRenderer& car = Place("Car", {0, 1, 0});
     car.meshFile = "badged.glb";
     car.texture = "quadrants.png";
@@ -151,7 +151,7 @@ TEST_F(MeshFileTest, APartsOwnTextureAndTheRenderersTextureOnItsPaintPartsAreDra
 
 // A renderer keeps the file it was given until its name changes.
 TEST_F(MeshFileTest, ANameChangedLaterIsLookedUpAgain) {
-    WriteFile(dir.Path() / "meshes" / "car.glb", PaintAndTrim());
+    WriteFile(assets / "meshes" / "car.glb", PaintAndTrim());
     MeshRenderer& car = Place("Car", {0, 1, 0});
     car.meshFile = "not-yet.glb";
     car.color = {0.9f, 0.1f, 0.1f, 1};
@@ -176,7 +176,7 @@ TEST_F(MeshFileTest, EmissivePartsGlowAndSeeThroughPartsBlendOverWhatIsBehind) {
     const int glass = glb.AddMaterial({"Glass", {1, 1, 1, 0.5f}, glm::vec3(0.0f), true, -1});
     // Lamp on the model's right (-X in the file), glass on its left, in front of a red box.
     const int mesh = glb.AddMesh({Cube({-1.0f, 0, 0}, 1.0f, lamp), Cube({1.0f, 0, -1.0f}, 1.0f, glass)});
-    WriteFile(dir.Path() / "meshes" / "lamps.glb", glb.Build({glb.AddNode(mesh)}));
+    WriteFile(assets / "meshes" / "lamps.glb", glb.Build({glb.AddNode(mesh)}));
     MeshRenderer& model = Place("Model", {0, 1, 0});
     model.meshFile = "lamps.glb";
     MeshRenderer& behind = Place("Behind", {-1.0f, 1, 0});
@@ -196,9 +196,9 @@ TEST_F(MeshFileTest, EmissivePartsGlowAndSeeThroughPartsBlendOverWhatIsBehind) {
 // The depth pass a busy frame takes draws the files too, in the same order:
 // the picture is the same as in one pass.
 TEST_F(MeshFileTest, AFrameWithFilesDrawnDepthFirstLooksExactlyAsInOnePass) {
-    WriteFile(dir.Path() / "meshes" / "car.glb", PaintAndTrim());
-    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
-    GameObject* sun = engine.CreateGameObject("Sun");
+    WriteFile(assets / "meshes" / "car.glb", PaintAndTrim());
+    WriteFile(assets / "textures" / "quadrants.png", QuadrantsPng());
+    GameObject* sun = engine->CreateGameObject("Sun");
     sun->transform().SetLocalEulerAngles({30, 20, 0});
     sun->AddComponent<Light>()->type = LightType::Directional;
     MeshRenderer& car = Place("Car", {0, 1, 0});
@@ -226,12 +226,12 @@ TEST_F(MeshFileTest, AFrameWithFilesDrawnDepthFirstLooksExactlyAsInOnePass) {
 
 TEST_F(MeshFileTest, AMissingOrDamagedMeshFileIsReportedOnceAndDrawnAsMagentaChecks) {
     const std::string good = PaintAndTrim();
-    WriteFile(dir.Path() / "meshes" / "garbage.glb", std::string(300, '\x5a'));
-    WriteFile(dir.Path() / "meshes" / "truncated.glb", good.substr(0, good.size() / 2));
-    WriteFile(dir.Path() / "meshes" / "empty.glb", "");
+    WriteFile(assets / "meshes" / "garbage.glb", std::string(300, '\x5a'));
+    WriteFile(assets / "meshes" / "truncated.glb", good.substr(0, good.size() / 2));
+    WriteFile(assets / "meshes" / "empty.glb", "");
     const char* const names[] = {"missing.glb", "garbage.glb", "truncated.glb", "empty.glb",
                                  "../outside.glb"};
-    WriteFile(dir.Path() / "outside.glb", good);
+    WriteFile(assets / "outside.glb", good);
     float x = -2.4f;
     for (const char* name : names) {
         MeshRenderer& r = Place(name, {x, 1, 0}, glm::vec3(0.9f));
@@ -255,7 +255,7 @@ TEST_F(MeshFileTest, AMissingOrDamagedMeshFileIsReportedOnceAndDrawnAsMagentaChe
 }
 
 TEST_F(MeshFileTest, ATextureOnAPrimitiveStandsUprightAndRepeatsEveryTextureMetresOfTheObjectsSize) {
-    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    WriteFile(assets / "textures" / "quadrants.png", QuadrantsPng());
     // A 4 x 2 face towards the camera, 4.5 ahead of it.
     MeshRenderer& wall = Place("Wall", {0, 1, 0}, {4, 2, 1});
     wall.texture = "quadrants.png";
@@ -287,12 +287,12 @@ TEST_F(MeshFileTest, ATextureOnAPrimitiveStandsUprightAndRepeatsEveryTextureMetr
 // Walking round a textured cube, each side face shows the picture as it is:
 // upright, its left on the viewer's left.
 TEST_F(MeshFileTest, EverySideOfATexturedBoxShowsThePictureUnmirroredSeenFromOutside) {
-    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    WriteFile(assets / "textures" / "quadrants.png", QuadrantsPng());
     MeshRenderer& cube = Place("Cube", {0, 1, 0}, glm::vec3(2.0f));
     cube.texture = "quadrants.png";
     cube.color = glm::vec4(1.0f);
     cube.textureMetres = 0.0f;
-    Transform& eye = engine.Find("Eye")->transform();
+    Transform& eye = engine->Find("Eye")->transform();
     OffscreenSession& s = Session();
     // The face is 4 ahead: its quadrants' centres half a metre from its centre.
     const int left = static_cast<int>(320.0f - 0.5f / 4.0f * kFocal);
@@ -316,8 +316,8 @@ TEST_F(MeshFileTest, EverySideOfATexturedBoxShowsThePictureUnmirroredSeenFromOut
 
 TEST_F(MeshFileTest, AMissingOrDamagedTextureIsReportedOnceAndDrawnAsMagentaChecks) {
     const std::string png = QuadrantsPng();
-    WriteFile(dir.Path() / "textures" / "truncated.png", png.substr(0, png.size() / 2));
-    WriteFile(dir.Path() / "textures" / "garbage.png", std::string(200, '\x13'));
+    WriteFile(assets / "textures" / "truncated.png", png.substr(0, png.size() / 2));
+    WriteFile(assets / "textures" / "garbage.png", std::string(200, '\x13'));
     const char* const names[] = {"missing.png", "truncated.png", "garbage.png"};
     float x = -1.6f;
     for (const char* name : names) {
@@ -345,4 +345,4 @@ TEST_F(MeshFileTest, AMissingOrDamagedTextureIsReportedOnceAndDrawnAsMagentaChec
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

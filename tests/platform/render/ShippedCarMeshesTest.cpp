@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 const std::filesystem::path kCars = std::filesystem::path(ROAMER_ASSETS_DIR) / "meshes" / "cars";
@@ -77,4 +77,4 @@ TEST(ShippedCarMeshesTest, EveryCarFileParsesWithPaintAndItsLampsAtTheRightEnds)
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing
