@@ -29,3 +29,6 @@ add_custom_command(TARGET roamer POST_BUILD
 # A change to the assets must repack them: the data file is made at link time.
 file(GLOB_RECURSE roamer_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET roamer APPEND PROPERTY LINK_DEPENDS ${roamer_web_assets})
+
+enable_testing()
+add_subdirectory(tests/web)
