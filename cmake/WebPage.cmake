@@ -24,8 +24,11 @@ target_link_options(roamer PRIVATE
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js")
 set_property(TARGET roamer APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/library.js)
 # The page is written by hand (Emscripten's page maker needs a minifier Debian lacks).
-add_custom_command(TARGET roamer POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html)
+add_custom_target(roamer_page DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+add_dependencies(roamer roamer_page)
 # A change to the assets must repack them: the data file is made at link time.
 file(GLOB_RECURSE roamer_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET roamer APPEND PROPERTY LINK_DEPENDS ${roamer_web_assets})

@@ -205,9 +205,11 @@ def test_touch(browser, url, out):
     after = browser.evaluate('Module.roamerQuery("frame_times")')
     seconds = time.time() - began
     frames = after["frames"] - before["frames"]
-    work = (after["simulationMs"] + after["presentMs"] - before["simulationMs"] - before["presentMs"]) / max(frames, 1)
+    simulation = (after["simulationMs"] - before["simulationMs"]) / max(frames, 1)
+    drawing = (after["presentMs"] - before["presentMs"]) / max(frames, 1)
     print(f"figure: European map, standing: {frames / seconds:.1f} frames/s, "
-          f"{(after['steps'] - before['steps']) / seconds:.1f} steps/s, {work:.1f} ms of work a frame")
+          f"{(after['steps'] - before['steps']) / seconds:.1f} steps/s; a frame's work: "
+          f"{simulation:.1f} ms simulating, {drawing:.1f} ms drawing")
 
     start_pose = car(browser)
     expect(start_pose is not None, "no player car on the map")
