@@ -27,10 +27,11 @@ export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 # Writes deb-src twins of the machine's deb entries (one-line and deb822 forms) to $1.
 derive_sources() {
     local out="$1"
-    python3 - "$out" <<'EOF'
+    /usr/bin/python3 - "$out" "${ROAMER_APT_ETC:-/etc/apt}" <<'EOF'
 import glob, re, sys
+etc = sys.argv[2]
 out = []
-for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.d/*.list")):
+for path in [etc + "/sources.list"] + sorted(glob.glob(etc + "/sources.list.d/*.list")):
     try:
         lines = open(path).read().splitlines()
     except OSError:
@@ -39,11 +40,14 @@ for path in ["/etc/apt/sources.list"] + sorted(glob.glob("/etc/apt/sources.list.
         line = line.strip()
         if line.startswith("deb "):
             out.append("deb-src " + line[4:])
-for path in sorted(glob.glob("/etc/apt/sources.list.d/*.sources")):
+for path in sorted(glob.glob(etc + "/sources.list.d/*.sources")):
     for stanza in re.split(r"\n\s*\n", open(path).read()):
         fields = [l for l in stanza.splitlines() if l and not l.startswith("#")]
         types = [l for l in fields if l.lower().startswith("types:")]
+        enabled = [l for l in fields if l.lower().startswith("enabled:")]
         if not types or "deb" not in types[0].split(":", 1)[1].split():
+            continue
+        if enabled and enabled[0].split(":", 1)[1].strip().lower() == "no":
             continue
         rest = [l for l in fields if not l.lower().startswith("types:")]
         out.append("\n".join(["Types: deb-src"] + rest))
@@ -57,7 +61,6 @@ for entry in out:
             while not parts[0].endswith("]"):
                 opts += parts.pop(0) + " "
             opts += parts.pop(0)
-            parts = parts
         signed = re.search(r"signed-by=(\S+?)[\] ]", opts + " ")
         s = ["Types: deb-src", "URIs: " + parts[0], "Suites: " + parts[1], "Components: " + " ".join(parts[2:])]
         if signed:

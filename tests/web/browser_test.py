@@ -116,6 +116,19 @@ def test_menu(browser, url, out):
     browser.wait_for_console("roamer: scene 1 loaded (Garage)", TIMEOUT, start)
     control(browser, "GarageCanvas/Browse/TestDrive")
 
+    # A smaller page (a phone turned, a window resized): the canvas and the screens follow it.
+    browser.send("Emulation.setDeviceMetricsOverride",
+                 {"width": 800, "height": 450, "deviceScaleFactor": 1, "mobile": False})
+    deadline = time.time() + TIMEOUT
+    while browser.evaluate("[canvas.width, canvas.height].join('x')") != "800x450":
+        expect(time.time() < deadline, "the canvas kept its size: " +
+               browser.evaluate("[canvas.width, canvas.height].join('x')"))
+        browser.pump(0.2)
+    browser.pump(0.5)
+    laid = control(browser, "GarageCanvas/Browse/TestDrive")
+    expect(laid["x"] + laid["w"] <= 800 and laid["y"] + laid["h"] <= 450,
+           f"the garage's buttons were not laid out again for the smaller page: {laid}")
+
 
 GRAPHICS = "MainMenuCanvas/Settings/Graphics/Dropdown"
 SETTINGS_FILE = "/data/openLaneRoamerGSD1.txt"
