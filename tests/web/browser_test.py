@@ -195,6 +195,16 @@ def car(browser):
     return browser.evaluate('Module.roamerQuery("player_car")')
 
 
+def wait_frames(browser, count):
+    """Waits until the game has drawn `count` more frames: a finger's path is seen a frame at a time,
+    and a software renderer on a busy machine may draw only a few a second."""
+    first = browser.evaluate('Module.roamerQuery("frame_times")')["frames"]
+    deadline = time.time() + TIMEOUT
+    while browser.evaluate('Module.roamerQuery("frame_times")')["frames"] < first + count:
+        expect(time.time() < deadline, "the game stopped drawing")
+        browser.pump(0.02)
+
+
 def test_touch(browser, url, out):
     open_game(browser, url)
     # The free European map: wanted in the menu, then a car chosen in the garage.
@@ -226,21 +236,30 @@ def test_touch(browser, url, out):
 
     start_pose = car(browser)
     expect(start_pose is not None, "no player car on the map")
-    # Finger 1 holds the throttle; finger 2 takes the wheel at its top and turns it a quarter right.
+    # Finger 1 takes the wheel at its top and turns it a quarter left (the car stands by the kerb on
+    # the right, houses behind it); then, the wheel still held,
+    # finger 2 holds the throttle. (Wheel first: at a software renderer's few frames a second the
+    # car would reach the houses ahead before a wheel turned a frame at a time came round.)
     tx, ty = centre(throttle)
     wx, wy = centre(wheel)
     radius = wheel["h"] * 0.4
-    browser.touch("touchStart", [(tx, ty, 1)])
-    browser.pump(0.1)
-    browser.touch("touchStart", [(tx, ty, 1), (wx, wy - radius, 2)])
-    browser.pump(0.1)
+    browser.touch("touchStart", [(wx, wy - radius, 1)])
+    wait_frames(browser, 2)
     for step in range(1, 11):
-        angle = math.radians(9 * step)
-        browser.touch("touchMove", [(tx, ty, 1), (wx + radius * math.sin(angle), wy - radius * math.cos(angle), 2)])
-        browser.pump(0.05)
-    deadline = time.time() + 6
-    while time.time() < deadline:
-        browser.pump(0.5)
+        angle = math.radians(-9 * step)
+        browser.touch("touchMove", [(wx + radius * math.sin(angle), wy - radius * math.cos(angle), 1)])
+        wait_frames(browser, 1)
+    held = (wx + radius * math.sin(angle), wy - radius * math.cos(angle), 1)
+    browser.touch("touchStart", [held, (tx, ty, 2)])
+    wait_frames(browser, 2)
+    # Two and a half seconds of game time, however slowly the machine draws them.
+    first = browser.evaluate('Module.roamerQuery("frame_times")')["steps"]
+    deadline = time.time() + TIMEOUT
+    fastest = 0
+    while browser.evaluate('Module.roamerQuery("frame_times")')["steps"] < first + 150:
+        expect(time.time() < deadline, "the game stopped stepping")
+        fastest = max(fastest, car(browser)["speed"])
+        browser.pump(0.2)
     end_pose = car(browser)
     browser.touch("touchEnd", [])
     browser.pump(0.2)
@@ -248,12 +267,12 @@ def test_touch(browser, url, out):
     moved = math.dist((start_pose["x"], start_pose["z"]), (end_pose["x"], end_pose["z"]))
     turned = (end_pose["heading"] - start_pose["heading"] + 180) % 360 - 180
     print(f"two fingers: the car moved {moved:.1f} m and turned {turned:.1f} degrees "
-          f"({end_pose['speed']:.0f} km/h at the end)")
+          f"(at most {fastest:.0f} km/h, {end_pose['speed']:.0f} km/h at the end)")
     shot = os.path.join(out, "web-europe-touch.png")
     browser.screenshot(shot)
     expect(moved > 3, f"the car did not move under the throttle finger ({moved:.2f} m)")
-    # Turning the wheel right turns the car right: a heading that grows (clockwise seen from above).
-    expect(turned > 5, f"the car did not turn right under the wheel finger ({turned:.1f} degrees)")
+    # The wheel turned left turns the car left: a heading that falls (anticlockwise seen from above).
+    expect(turned < -5, f"the car did not turn left under the wheel finger ({turned:.1f} degrees)")
 
 
 def main():
