@@ -270,6 +270,21 @@ def test_touch(browser, url, out):
           f"(at most {fastest:.0f} km/h, {end_pose['speed']:.0f} km/h at the end)")
     shot = os.path.join(out, "web-europe-touch.png")
     browser.screenshot(shot)
+
+    # The keyboard, as on the desktop: Esc pauses the drive and resumes it.
+    def key_escape():
+        for kind in ("keyDown", "keyUp"):
+            browser.send("Input.dispatchKeyEvent",
+                         {"type": kind, "key": "Escape", "code": "Escape", "windowsVirtualKeyCode": 27})
+            wait_frames(browser, 2)
+
+    def paused():
+        return any(c["path"] == "PauseCanvas/ResumeButton" for c in controls(browser))
+
+    key_escape()
+    expect(paused(), "Esc did not pause the drive")
+    key_escape()
+    expect(not paused(), "Esc did not resume the drive")
     expect(moved > 3, f"the car did not move under the throttle finger ({moved:.2f} m)")
     # The wheel turned left turns the car left: a heading that falls (anticlockwise seen from above).
     expect(turned < -5, f"the car did not turn left under the wheel finger ({turned:.1f} degrees)")
