@@ -18,6 +18,9 @@ ROAMER_PACKAGES=(
     xvfb xauth libgl1 libegl1 libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgbm1
     clang libclang-rt-14-dev clang-format python3
     file # CPack's Debian generator finds the programs to read dependencies from with it
+    # The web build (scripts/web.sh): the compiler, what unpacks Debian's source packages, the
+    # font the page packs, and the browser its tests drive.
+    emscripten dpkg-dev fonts-dejavu-core chromium python3-websocket
 )
 
 # Prints the packages from the list (plus ROAMER_EXTRA_PACKAGES) that are not installed, one a line.

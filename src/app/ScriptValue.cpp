@@ -9,6 +9,7 @@
 
 #include "app/ScriptError.h"
 #include "platform/engine/DateTime.h"
+#include "platform/engine/FloatChars.h"
 
 namespace roamer {
 namespace {
@@ -205,9 +206,9 @@ void ShortenFloats(Json& value) {
     if (!std::isfinite(d) || static_cast<double>(f) != d)
         return;
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, f);
+    const auto written = FloatToChars(text, text + sizeof text, f);
     double shortest = d;
-    std::from_chars(text, written.ptr, shortest);
+    DoubleFromChars(text, written.ptr, shortest);
     value = shortest;
 }
 

@@ -1,8 +1,8 @@
 #include "core/FloatText.h"
 
 #include <algorithm>
-#include <charconv>
 
+#include "platform/engine/FloatChars.h"
 #include "platform/ui/Text.h"
 
 namespace roamer {
@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kFloatChars = 32;
 
 std::size_t WriteFloat(float value, char* out) {
-    const auto result = std::to_chars(out, out + kFloatChars, value);
+    const auto result = FloatToChars(out, out + kFloatChars, value);
     return static_cast<std::size_t>(result.ptr - out);
 }
 

@@ -1,13 +1,13 @@
 #include "core/GameSettingsController.h"
 
 #include <array>
-#include <charconv>
 #include <vector>
 
 #include "core/GameManager.h"
 #include "core/GameSaverController.h"
 #include "core/PlayerData.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FloatChars.h"
 #include "platform/engine/GameObject.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Text.h"
@@ -23,8 +23,7 @@ constexpr std::array<std::string_view, 4> kResolutionNames{"HI (", "MED(", "LO (
 // the locale's decimal comma: 1229.4, 1728.
 std::string GeneralFormat(double value) {
     std::array<char, 32> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 15);
+    const auto result = GeneralToChars(buffer.data(), buffer.data() + buffer.size(), value, 15);
     return {buffer.data(), result.ptr};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 #include <glm/geometric.hpp>
 
@@ -69,7 +70,7 @@ void TrafficMonitor::Start() {
         for (const Ref<PathCarController>& node : light->carPaths)
             if (const PathCarController* n = node.Get())
                 lightNodes.push_back(n);
-    std::ranges::sort(lightNodes);
+    std::sort(lightNodes.begin(), lightNodes.end(), std::less<>{});
     touching.reserve(16);
     boxes.reserve(cars.size() + 1);
     if (stuckFrames > 0)
@@ -196,7 +197,8 @@ PathCarController* TrafficMonitor::RedLightNodeUnder(const TraficCarController& 
     for (Collider* trigger : touching) {
         PathCarController* node = trigger->gameObject().GetComponent<PathCarController>();
         if (node == nullptr || node->semafor != SemaforEnum::rosu ||
-            !std::ranges::binary_search(lightNodes, static_cast<const PathCarController*>(node)))
+            !std::binary_search(lightNodes.begin(), lightNodes.end(),
+                                static_cast<const PathCarController*>(node), std::less<>{}))
             continue;
         const Transform& line = node->transform();
         if (glm::dot(front->transform().position() - line.position(), line.forward()) < 0.0f)

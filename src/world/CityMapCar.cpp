@@ -21,7 +21,7 @@ const HomeHouses* FindHomeRecord(int sceneIndex) {
     if (!profile || !profile->OwnedHouses)
         return nullptr;
     const auto& houses = *profile->OwnedHouses;
-    const auto found = std::ranges::find_if(houses, [sceneIndex](const HomeHouses& h) {
+    const auto found = std::find_if(houses.begin(), houses.end(), [sceneIndex](const HomeHouses& h) {
         return h.isSetHome && (sceneIndex == kAnyMapScene || h.sceneIndex == sceneIndex);
     });
     return found != houses.end() ? &*found : nullptr;

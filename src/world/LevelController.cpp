@@ -36,7 +36,8 @@ bool LevelController::IsOwned() const {
     const auto& profile = manager->GetPlayerData();
     if (!profile || !profile->OwnedLevels)
         return false;
-    return std::ranges::find(*profile->OwnedLevels, Id) != profile->OwnedLevels->end();
+    return std::find(profile->OwnedLevels->begin(), profile->OwnedLevels->end(), Id) !=
+           profile->OwnedLevels->end();
 }
 
 // Shown before hidden, so an object on both lists ends hidden.

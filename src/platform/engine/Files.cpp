@@ -1,6 +1,7 @@
 #include "platform/engine/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -62,7 +63,13 @@ bool SyncFolder(const std::filesystem::path& folder) {
     return synced;
 }
 
+std::atomic<SavedFileHook> savedFileHook{nullptr};
+
 } // namespace
+
+SavedFileHook SetSavedFileHook(SavedFileHook hook) {
+    return savedFileHook.exchange(hook);
+}
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, unsigned permissions) {
     std::filesystem::path temporary;
@@ -102,6 +109,8 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
     if (!SyncFolder(FolderOf(path)))
         throw WriteError(FolderOf(path), "cannot flush the folder of", errno);
+    if (const SavedFileHook hook = savedFileHook.load())
+        hook(path);
 }
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, std::size_t maxBytes,

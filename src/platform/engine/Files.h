@@ -23,6 +23,14 @@ inline constexpr std::size_t kMaxOutsideFileBytes = std::size_t{64} << 20;
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          unsigned permissions = 0600);
 
+// Called with each file WriteFileAtomically has put in place, so that a file
+// system that lives in memory (the browser's) can write it through to
+// lasting storage at once, and closing the page loses no save. None by
+// default: the desktop's files are on disk when the write returns. Returns
+// the hook it replaces.
+using SavedFileHook = void (*)(const std::filesystem::path& path);
+SavedFileHook SetSavedFileHook(SavedFileHook hook);
+
 // The whole file, or none when it cannot be opened, is not a regular file or
 // holds more than maxBytes; `why` (when given) says which.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,

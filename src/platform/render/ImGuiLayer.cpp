@@ -6,6 +6,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "platform/render/ShaderProgram.h"
+
 namespace roamer {
 namespace {
 
@@ -43,7 +45,8 @@ ImGuiLayer::ImGuiLayer(const std::string& fontFile) {
     io.IniFilename = nullptr; // nothing of ImGui's own is saved
     io.LogFilename = nullptr;
     LoadFonts(fontFile);
-    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    if (!ImGui_ImplOpenGL3_Init(kGlslDialect == GlslDialect::Es300 ? "#version 300 es"
+                                                                   : "#version 330 core")) {
         error = "the ImGui OpenGL backend did not start";
         return;
     }

@@ -5,6 +5,14 @@
 namespace roamer {
 namespace {
 
+// ES has no default precision for floats in fragment shaders; high precision
+// keeps the lighting as smooth as the desktop's.
+constexpr std::string_view kEsPrelude = "#version 300 es\n"
+                                        "precision highp float;\n"
+                                        "precision highp int;\n"
+                                        "precision highp sampler2D;\n";
+constexpr std::string_view kCorePrelude = "#version 330 core\n";
+
 std::string ShaderLog(GLuint shader) {
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
@@ -14,7 +22,9 @@ std::string ShaderLog(GLuint shader) {
     return log;
 }
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const char* given, std::string& error) {
+    const std::string text = ShaderSourceFor(given, kGlslDialect);
+    const char* source = text.c_str();
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -28,6 +38,20 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 }
 
 } // namespace
+
+std::string ShaderSourceFor(std::string_view source, GlslDialect dialect) {
+    // The directive may follow blank lines and spaces, never anything else.
+    const std::size_t start = source.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && source.substr(start, 8) == "#version") {
+        if (dialect == GlslDialect::Core330)
+            return std::string(source);
+        const std::size_t end = source.find('\n', start);
+        source = end == std::string_view::npos ? std::string_view{} : source.substr(end + 1);
+    }
+    std::string result(dialect == GlslDialect::Es300 ? kEsPrelude : kCorePrelude);
+    result += source;
+    return result;
+}
 
 ShaderProgram::~ShaderProgram() {
     if (program != 0)

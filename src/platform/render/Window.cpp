@@ -26,9 +26,16 @@ bool InitVideo(bool offscreen, std::string& error) {
 }
 
 void RequestCoreContext() {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8); // the scene's depth pass
@@ -62,7 +69,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     made->context = SDL_GL_CreateContext(made->window);
     if (made->context == nullptr) {
+#ifdef __EMSCRIPTEN__
+        error = std::string("cannot make a WebGL 2 context: ") + SDL_GetError();
+#else
         error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+#endif
         return nullptr;
     }
     SDL_GL_MakeCurrent(made->window, made->context);
