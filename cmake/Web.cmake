@@ -59,7 +59,7 @@ add_library(PkgConfig::IMGUI ALIAS roamer_web_imgui)
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)
 set_target_properties(PkgConfig::EPOXY PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/web/include)
 
-# Debian's stb is a compiled library; here its one used part is compiled with the game.
-add_library(roamer_web_stb STATIC ${CMAKE_SOURCE_DIR}/web/stb_image_write.cpp)
+# Debian's stb is a compiled library; here its used parts are compiled with the game.
+add_library(roamer_web_stb STATIC ${CMAKE_SOURCE_DIR}/web/stb.cpp)
 target_include_directories(roamer_web_stb PUBLIC ${web_include}/stb)
 add_library(PkgConfig::STB ALIAS roamer_web_stb)
