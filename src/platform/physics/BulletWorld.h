@@ -85,10 +85,7 @@ struct BulletWorld {
     std::vector<btCollisionObject*> awake; // this step's: see AwakeOnlyWorld
     PairFilter filter;
     FixedTreeBuilder fixedTree;
-    std::vector<TreeEntry> rayStack = std::vector<TreeEntry>(64);
-    // What the wheels of one body may stand on this step (see PhysicsWorld::SimulateWheels).
-    std::vector<const btBroadphaseProxy*> wheelGround = std::vector<const btBroadphaseProxy*>(64);
-    std::size_t wheelGroundCount = 0;
+    std::vector<TreeEntry> rayStack = std::vector<TreeEntry>(64); // for queries from the main thread
 };
 
 } // namespace roamer::physics_detail

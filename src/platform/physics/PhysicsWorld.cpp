@@ -44,11 +44,43 @@ glm::vec3 LossyScale(const Transform& t) {
 
 } // namespace
 
+struct PhysicsWorld::WheelWork {
+    // A push on a body underneath, waiting for the end of the phase; in the
+    // order of the pushing body (its place in `bodies`) and of its wheels.
+    struct Push {
+        std::size_t body;
+        std::size_t sequence;
+        btRigidBody* under;
+        glm::vec3 force, point;
+        bool operator<(const Push& o) const { return body != o.body ? body < o.body : sequence < o.sequence; }
+    };
+
+    std::vector<physics_detail::TreeEntry> rayStack = std::vector<physics_detail::TreeEntry>(64);
+    // What the wheels of the body being run may stand on (see SimulateWheels).
+    std::vector<const btBroadphaseProxy*> ground = std::vector<const btBroadphaseProxy*>(64);
+    std::size_t groundCount = 0;
+    const Rigidbody* groundOf = nullptr;
+    std::size_t body = 0; // the place in `bodies` of the body being run
+    std::vector<Push> pushes;
+};
+
 struct PhysicsWorld::Native {
     physics_detail::BulletWorld bt;
     physics_detail::PhysicsSlots slots; // after bt: its objects go before Bullet's world
     physics_detail::TriggerEvents triggers;
+    std::vector<WheelWork> wheelWork;    // one per thread of the engine's job pool
+    std::vector<WheelWork::Push> pushes; // all workers' pushes of a step, merged
 };
+
+namespace {
+// Bodies per chunk of the wheel phase: enough work per chunk that handing it
+// out costs little (never fewer than this), and a few chunks per thread, so
+// that a worker the system holds up halfway keeps only a small share waiting.
+constexpr std::size_t kFewestBodiesPerChunk = 8;
+constexpr std::size_t kMostBodiesPerChunk = 64;
+constexpr std::size_t kChunksPerThread = 4;
+constexpr std::size_t kPushRoom = 64;
+} // namespace
 
 const std::vector<Collider*> PhysicsWorld::kNoParts;
 const std::vector<WheelCollider*> PhysicsWorld::kNoWheels;
@@ -58,6 +90,10 @@ const std::vector<WheelCollider*> PhysicsWorld::kNoWheels;
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine(engine) {
     BulletAllocator::Install();
     native = std::make_unique<Native>();
+    native->wheelWork.resize(static_cast<std::size_t>(engine.jobs.ThreadCount()));
+    for (WheelWork& work : native->wheelWork)
+        work.pushes.reserve(kPushRoom);
+    native->pushes.reserve(kPushRoom);
     native->bt.world.setGravity(ToBt(gravity));
     appliedGravity = gravity;
     layerCollides.fill(0xFFFFFFFFu);
@@ -745,37 +781,69 @@ bool PhysicsWorld::FollowTransform(ColliderSlot& slot) {
 }
 
 void PhysicsWorld::SimulateWheels(float dt) {
-    // Body by body: the wheels of a body look for the ground among what lies
-    // about all of them, gathered once, instead of each walking the whole
-    // world. Nothing moves until Bullet steps, so the gathering holds for the
-    // body's every wheel.
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        PrefetchAhead(bodies, i, 4, 64, [&](const Rigidbody& next) {
-            const BodySlot& ahead = SlotOf(next);
-            Prefetch(ahead.native.get(), 256);
-            for (const WheelCollider* w : ahead.wheels)
-                Prefetch(w);
-        });
-        Rigidbody& body = *bodies[i];
-        BodySlot& slot = SlotOf(body);
-        if (slot.wheels.empty() || body.isKinematic)
-            continue;
-        btRigidBody& rb = *slot.native;
-        bool gathered = false;
-        for (WheelCollider* w : slot.wheels) {
-            if (!rb.isActive()) {
-                if (w->motorTorque == 0.0f)
-                    continue;
-                rb.activate(true);
+    // Body by body, in chunks of bodies over the job pool (see PhysicsWorld.h
+    // for what a wheel may touch meanwhile); with one thread, inline in order.
+    const std::size_t grain = std::clamp(bodies.size() / (kChunksPerThread * native->wheelWork.size()),
+                                         kFewestBodiesPerChunk, kMostBodiesPerChunk);
+    engine.jobs.ParallelFor(bodies.size(), grain, [&](std::size_t begin, std::size_t end, int worker) {
+        WheelWork& work = native->wheelWork[static_cast<std::size_t>(worker)];
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + 4 < end) {
+                const BodySlot& ahead = SlotOf(*bodies[i + 4]);
+                Prefetch(ahead.native.get(), 256);
+                for (const WheelCollider* w : ahead.wheels)
+                    Prefetch(w);
             }
-            if (!gathered) {
-                GatherWheelGround(slot);
-                gathered = true;
-            }
-            w->Simulate(*this, body, rb, dt);
+            SimulateWheelsOf(work, i, dt);
         }
+        work.groundOf = nullptr;
+    });
+    ApplyPushBacks();
+}
+
+void PhysicsWorld::SimulateWheelsOf(WheelWork& work, std::size_t bodyIndex, float dt) {
+    // The wheels of a body look for the ground among what lies about all of
+    // them, gathered once, instead of each walking the whole world. Nothing
+    // moves until Bullet steps, so the gathering holds for every wheel.
+    Rigidbody& body = *bodies[bodyIndex];
+    BodySlot& slot = SlotOf(body);
+    if (slot.wheels.empty() || body.isKinematic)
+        return;
+    btRigidBody& rb = *slot.native;
+    work.body = bodyIndex;
+    bool gathered = false;
+    for (WheelCollider* w : slot.wheels) {
+        if (!rb.isActive()) {
+            if (w->motorTorque == 0.0f)
+                continue;
+            rb.activate(true);
+        }
+        if (!gathered) {
+            GatherWheelGround(work, slot);
+            gathered = true;
+        }
+        w->Simulate(*this, work, body, rb, dt);
     }
-    wheelGroundOf = nullptr;
+}
+
+void PhysicsWorld::PushBack(WheelWork& work, Rigidbody& under, glm::vec3 force, glm::vec3 point) {
+    btRigidBody* target = NativeOf(under.Slot());
+    if (target != nullptr)
+        work.pushes.push_back({work.body, work.pushes.size(), target, force, point});
+}
+
+void PhysicsWorld::ApplyPushBacks() {
+    std::vector<WheelWork::Push>& all = native->pushes;
+    all.clear();
+    for (WheelWork& work : native->wheelWork) {
+        all.insert(all.end(), work.pushes.begin(), work.pushes.end());
+        work.pushes.clear();
+    }
+    std::sort(all.begin(), all.end());
+    for (const WheelWork::Push& push : all) {
+        push.under->activate(true);
+        push.under->applyForce(ToBt(push.force), ToBt(push.point) - push.under->getCenterOfMassPosition());
+    }
 }
 
 void PhysicsWorld::WriteBack() {
@@ -862,16 +930,24 @@ bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float len
     const glm::vec3 end = origin + direction * length;
     FilteredRay ray(native->slots, ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]),
                     false, NativeOf(own.Slot()));
-    if (&own != wheelGroundOf)
-        return CastFiltered(bt.Roots(false), bt.rayStack, ray, length, hit);
+    return CastFiltered(bt.Roots(false), bt.rayStack, ray, length, hit);
+}
+
+bool PhysicsWorld::CastWheelRay(WheelWork& work, glm::vec3 origin, glm::vec3 direction, float length,
+                                const Rigidbody& own, int layer, RaycastHit& hit) {
+    const glm::vec3 end = origin + direction * length;
+    FilteredRay ray(native->slots, ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]),
+                    false, NativeOf(own.Slot()));
+    if (&own != work.groundOf)
+        return CastFiltered(native->bt.Roots(false), work.rayStack, ray, length, hit);
     physics_detail::RayWalk walk(ray);
-    for (std::size_t i = 0; i < bt.wheelGroundCount; ++i)
-        if (!walk.Process(*bt.wheelGround[i]))
+    for (std::size_t i = 0; i < work.groundCount; ++i)
+        if (!walk.Process(*work.ground[i]))
             break;
     return physics_detail::ReadHit(ray, length, hit);
 }
 
-void PhysicsWorld::GatherWheelGround(const BodySlot& body) {
+void PhysicsWorld::GatherWheelGround(WheelWork& work, const BodySlot& body) {
     physics_detail::BulletWorld& bt = native->bt;
     // From the body's pose now (not the transform, which the last write-back
     // left and code may have moved since).
@@ -889,8 +965,8 @@ void PhysicsWorld::GatherWheelGround(const BodySlot& body) {
         max.setMax(top);
         max.setMax(bottom);
     }
-    std::vector<const btBroadphaseProxy*>& found = bt.wheelGround;
-    std::size_t& count = bt.wheelGroundCount;
+    std::vector<const btBroadphaseProxy*>& found = work.ground;
+    std::size_t& count = work.groundCount;
     count = 0;
     const btRigidBody* own = body.native.get();
     auto keep = [&](const btBroadphaseProxy& proxy) {
@@ -904,8 +980,8 @@ void PhysicsWorld::GatherWheelGround(const BodySlot& body) {
         found[count++] = &proxy;
     };
     for (const btDbvtNode* root : bt.Roots(false))
-        physics_detail::LeavesInBox(root, min, max, bt.rayStack, keep);
-    wheelGroundOf = body.owner;
+        physics_detail::LeavesInBox(root, min, max, work.rayStack, keep);
+    work.groundOf = body.owner;
 }
 
 void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat rotation) {

@@ -102,6 +102,17 @@ public:
     bool CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own, int layer,
                       RaycastHit& hit);
 
+    // The wheel phase of the step runs body by body on the engine's job
+    // pool. A wheel's Simulate may touch its own wheel and its own body
+    // (forces, activation), read the world (rays, other bodies' poses and
+    // velocities), and push a body underneath only through PushBack, whose
+    // forces are applied after the phase in the order of the bodies and
+    // wheels, so that any thread count gives the same step.
+    struct WheelWork; // one worker's: its ray stack, the ground about the body, the pushes
+    bool CastWheelRay(WheelWork& work, glm::vec3 origin, glm::vec3 direction, float length,
+                      const Rigidbody& own, int layer, RaycastHit& hit);
+    void PushBack(WheelWork& work, Rigidbody& under, glm::vec3 force, glm::vec3 point);
+
     std::size_t BodyCount() const { return bodies.size(); }
     std::size_t ColliderCount() const { return colliders.size() + parts; }
     // Heap allocations Bullet has made in this process (for the benchmarks).
@@ -135,7 +146,9 @@ private:
     bool FollowTransform(ColliderSlot& slot);
     void SyncBodyParts();
     void SimulateWheels(float dt);
-    void GatherWheelGround(const BodySlot& body);
+    void GatherWheelGround(WheelWork& work, const BodySlot& body);
+    void SimulateWheelsOf(WheelWork& work, std::size_t bodyIndex, float dt);
+    void ApplyPushBacks();
     void WriteBack();
     void GatherImpacts();
 
@@ -148,7 +161,6 @@ private:
     std::size_t parts = 0;              // colliders that are parts of a body
     std::array<std::uint32_t, 32> layerCollides; // bit j of entry i: layer i collides with layer j
     std::uint64_t nextSequence = 0;
-    const Rigidbody* wheelGroundOf = nullptr; // whose wheels' ground is gathered, while wheels run
     glm::vec3 appliedGravity{0.0f};
 };
 

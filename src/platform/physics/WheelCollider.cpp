@@ -127,7 +127,8 @@ float WheelCollider::RayLength() const {
     return std::max(0.0f, suspensionDistance) + std::max(0.01f, radius);
 }
 
-void WheelCollider::Simulate(PhysicsWorld& world, Rigidbody& body, btRigidBody& rb, float dt) {
+void WheelCollider::Simulate(PhysicsWorld& world, PhysicsWorld::WheelWork& work, Rigidbody& body,
+                             btRigidBody& rb, float dt) {
     simulated = true;
 
     const glm::quat frame = topFrame;
@@ -139,7 +140,7 @@ void WheelCollider::Simulate(PhysicsWorld& world, Rigidbody& body, btRigidBody& 
     const float length = std::max(0.0f, suspensionDistance);
     const float r = std::max(0.01f, radius);
     RaycastHit ground;
-    if (!world.CastWheelRay(origin, -up, RayLength(), body, gameObject().layer, ground)) {
+    if (!world.CastWheelRay(work, origin, -up, RayLength(), body, gameObject().layer, ground)) {
         isGrounded = false;
         travel = length;
         hit = WheelHit{};
@@ -229,10 +230,8 @@ void WheelCollider::Simulate(PhysicsWorld& world, Rigidbody& body, btRigidBody& 
     // standing on flat ground is not pushed along.
     const glm::vec3 force = n * suspension + forward * forceLong + side * forceLat;
     rb.applyForce(ToBt(force), arm);
-    if (pushesBack) {
-        underNative->activate(true);
-        underNative->applyForce(ToBt(-force), ToBt(application) - underNative->getCenterOfMassPosition());
-    }
+    if (pushesBack)
+        world.PushBack(work, *under, -force, application);
 
     angularVelocity -= forceLong * r / inertia * dt;
     Resist(angularVelocity, leftOver);

@@ -37,6 +37,7 @@
 #include <glm/vec3.hpp>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 
 class btRigidBody;
 
@@ -140,7 +141,9 @@ public:
     float RayLength() const; // travel plus radius
     // Simulates one step of the wheel on `body` (in the world, dynamic, its
     // Bullet body `native`) from the suspension top PlaceTop left.
-    void Simulate(PhysicsWorld& world, Rigidbody& body, btRigidBody& native, float dt);
+    // Runs in the world's wheel phase, which says what it may touch.
+    void Simulate(PhysicsWorld& world, PhysicsWorld::WheelWork& work, Rigidbody& body, btRigidBody& native,
+                  float dt);
 
 private:
     void SpinFree(float dt);
