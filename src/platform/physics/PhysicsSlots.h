@@ -82,10 +82,12 @@ public:
     }
 
 private:
+    // The check comes before the slot: a look-up reads the slot's first
+    // cache line, not its last as well.
     struct Entry {
-        Slot slot;
         std::uint32_t generation = 1;
         bool used = false;
+        Slot slot;
     };
     std::vector<Entry> entries;
     std::vector<std::uint32_t> freeSlots;
@@ -95,39 +97,31 @@ private:
 // body's shape, or a wheel (no Bullet object; it casts rays).
 struct ColliderSlot {
     Collider* owner = nullptr;
-    Collider::WorldLink* link = nullptr; // the owner's, kept up to date; cleared if the world goes first
-    Rigidbody* attached = nullptr;       // the body it belongs to (a trigger: rides on)
-    std::uint32_t attachedIndex = 0;     // that body's slot, plus one; 0: none
-    std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object; // own object; null for parts of a body and wheels
-    int partIndex = -1;                        // child index in the body's compound shape
+    Rigidbody* attached = nullptr;             // the body it belongs to (a trigger: rides on)
     std::uint64_t sequence = 0;                // order of joining the world; names this stay in it
+    // The pose version an own object was last put after.
+    std::uint64_t seenPose = 0;
     // What the Bullet objects were made from: a change rebuilds them.
-    bool madeTrigger = false;
     int madeLayer = 0;
+    bool madeTrigger = false;
     glm::vec3 madeSize{0.0f};
     glm::vec3 madeCenter{0.0f};
-    // Where an own object was put last, and the pose version it came from.
-    std::uint64_t seenPose = 0;
+    // Where an own object was put last.
     glm::vec3 lastPosition{0.0f};
     glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    std::unique_ptr<btCollisionShape> shape;
+    int partIndex = -1;                  // child index in the body's compound shape
+    std::uint32_t attachedIndex = 0;     // the attached body's slot, plus one; 0: none
+    Collider::WorldLink* link = nullptr; // the owner's, kept up to date; cleared if the world goes first
 };
 
-// A rigid body in the world.
+// A rigid body in the world. What every step reads comes first.
 struct BodySlot {
     Rigidbody* owner = nullptr;
-    PhysicsHandle* handle = nullptr; // the owner's, cleared if the world goes first
-    std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> native;
-    std::vector<Collider*> parts; // solid colliders, in compound child order
     std::vector<WheelCollider*> wheels;
-    std::uint64_t sequence = 0;
-    // The settings Bullet holds: a change is applied at the next step.
-    bool appliedKinematic = false;
-    bool appliedGravity = true;
-    float appliedMass = 0.0f;
-    float appliedDrag = -1.0f;
-    float appliedAngularDrag = -1.0f;
     glm::vec3 appliedCenterOfMass{0.0f};
     // What the last step (or a rebuild) left in the transform and the
     // velocity fields: code that wrote them since moves the body. The pose is
@@ -137,6 +131,17 @@ struct BodySlot {
     glm::quat poseLeftRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 velocityLeft{0.0f};
     glm::vec3 angularVelocityLeft{0.0f};
+    // The settings Bullet holds: a change is applied at the next step.
+    bool appliedKinematic = false;
+    bool appliedGravity = true;
+    float appliedMass = 0.0f;
+    float appliedDrag = -1.0f;
+    float appliedAngularDrag = -1.0f;
+
+    std::vector<Collider*> parts; // solid colliders, in compound child order
+    std::unique_ptr<btCompoundShape> compound;
+    std::uint64_t sequence = 0;
+    PhysicsHandle* handle = nullptr; // the owner's, cleared if the world goes first
 };
 
 // The slot of the object's collider (standalone objects) or body.
