@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
 #include "traffic/TrafficScene.h"
@@ -65,6 +66,7 @@ Snapshot Drive(int threads, int frames) {
     TraficCarController* riding = Car(engine, {20.0f, 0.5f, 30.0f}, 0.0f, EnginePowerFor(3.0f), nodes[4]);
     TraficCarController* parked = Car(engine, {-20.0f, 0.0f, 60.0f}, 0.0f, 0.0f, nodes[7]);
     EXPECT_EQ(engine.jobs.ThreadCount(), threads);
+    PhysicsWorld::Get().parallelFromBodies = 0; // a small scene, shared out all the same
 
     for (int f = 0; f < frames; ++f)
         engine.Frame(1.0f / 60.0f);

@@ -783,8 +783,12 @@ bool PhysicsWorld::FollowTransform(ColliderSlot& slot) {
 void PhysicsWorld::SimulateWheels(float dt) {
     // Body by body, in chunks of bodies over the job pool (see PhysicsWorld.h
     // for what a wheel may touch meanwhile); with one thread, inline in order.
-    const std::size_t grain = std::clamp(bodies.size() / (kChunksPerThread * native->wheelWork.size()),
-                                         kFewestBodiesPerChunk, kMostBodiesPerChunk);
+    // A small world stays on this thread: waking the pool would cost more
+    // than its wheels do.
+    const std::size_t grain = bodies.size() < parallelFromBodies
+                                  ? std::max<std::size_t>(1, bodies.size())
+                                  : std::clamp(bodies.size() / (kChunksPerThread * native->wheelWork.size()),
+                                               kFewestBodiesPerChunk, kMostBodiesPerChunk);
     engine.jobs.ParallelFor(bodies.size(), grain, [&](std::size_t begin, std::size_t end, int worker) {
         WheelWork& work = native->wheelWork[static_cast<std::size_t>(worker)];
         for (std::size_t i = begin; i < end; ++i) {

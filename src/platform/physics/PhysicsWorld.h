@@ -66,6 +66,10 @@ public:
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers = false;
+    // Fewer bodies than this run their wheels on the calling thread alone
+    // (measured on the ring road: below a few hundred bodies the pool's
+    // wake-up costs more than it shares out).
+    std::size_t parallelFromBodies = 256;
 
     void Step(float dt);
 
