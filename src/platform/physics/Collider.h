@@ -67,7 +67,10 @@ public:
     struct WorldLink {
         PhysicsHandle slot;
         Rigidbody* attached = nullptr;
+        std::uint64_t sequence = 0; // the order in which it joined the world
     };
+    // When it joined the world, against other colliders (0: not in it).
+    std::uint64_t JoinOrder() const { return link.sequence; }
 
     // What the physics world builds its Bullet objects from.
     // A new Bullet shape for the given world scale of the object; null for

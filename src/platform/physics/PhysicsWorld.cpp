@@ -277,6 +277,7 @@ void PhysicsWorld::Add(Collider& collider, Collider::WorldLink& link) {
     slot.owner = &collider;
     slot.link = &link;
     slot.sequence = ++nextSequence;
+    link.sequence = slot.sequence;
     if (collider.IsWheel())
         wheels.push_back(static_cast<WheelCollider*>(&collider));
     Attach(slot);
@@ -370,14 +371,17 @@ void PhysicsWorld::MakeStandalone(ColliderSlot& slot) {
     object.forceActivationState(ISLAND_SLEEPING);
     AddToBroadphase(object, &collider, nullptr);
     colliders.push_back(&collider);
+    colliderSlots.push_back(collider.Slot().index);
     slot.seenPose = t.PoseVersion();
 }
 
 void PhysicsWorld::RemoveStandalone(ColliderSlot& slot) {
     native->bt.world.removeCollisionObject(slot.object.get());
     const auto at = std::find(colliders.begin(), colliders.end(), slot.owner);
-    if (at != colliders.end())
+    if (at != colliders.end()) {
+        colliderSlots.erase(colliderSlots.begin() + (at - colliders.begin()));
         colliders.erase(at);
+    }
     slot.object.reset();
     slot.shape.reset();
 }
@@ -521,6 +525,7 @@ void PhysicsWorld::Add(Rigidbody& body, PhysicsHandle& handle) {
     rb.setSleepingThresholds(0.05, 0.05);
     native->bt.world.addRigidBody(&rb);
     bodies.push_back(&body);
+    bodySlots.push_back(handle.index);
     slot.appliedDrag = -1.0f; // damping applied at the next step
     RebuildBody(slot);
     // Colliders already in the world below this body now belong to it.
@@ -569,7 +574,10 @@ void PhysicsWorld::Remove(Rigidbody& body, PhysicsHandle& handle) {
     }
     slot.parts.clear();
     slot.wheels.clear();
-    std::erase(bodies, &body);
+    if (const auto at = std::find(bodies.begin(), bodies.end(), &body); at != bodies.end()) {
+        bodySlots.erase(bodySlots.begin() + (at - bodies.begin()));
+        bodies.erase(at);
+    }
     slot.native.reset();
     slot.compound.reset();
     native->slots.bodies.Remove(handle);
@@ -605,8 +613,9 @@ void PhysicsWorld::Step(float dt) {
     SyncBodies();
     SyncBodyParts();
     SyncStandalone(); // adds the colliders it wakes to the awake list
-    for (Rigidbody* b : bodies)
-        bt.awake.push_back(SlotOf(*b).native.get()); // as they stand once all rebuilding is done
+    for (const std::uint32_t slot : bodySlots)
+        bt.awake.push_back(
+            native->slots.bodies.At(slot).native.get()); // as they stand once all rebuilding is done
     SimulateWheels(dt);
     bt.world.awake = &bt.awake;
     bt.world.stepSimulation(dt, 0, dt);
@@ -616,13 +625,25 @@ void PhysicsWorld::Step(float dt) {
     WriteBack();
     GatherImpacts();
     native->triggers.Collect(bt.dispatcher, bt.boxContacts, native->slots, layerCollides);
-    native->triggers.Dispatch(engine, native->slots);
+    native->triggers.Dispatch(engine);
     bt.RebuildFixedTree();
 }
 
+void PhysicsWorld::PrefetchBodyAhead(std::size_t i) const {
+    // Thousands of cars: their components and slots lie all over the heap.
+    constexpr std::size_t kAhead = 4;
+    if (i + kAhead >= bodies.size())
+        return;
+    Prefetch(bodies[i + kAhead], 128);
+    const BodySlot& ahead = native->slots.bodies.At(bodySlots[i + kAhead]);
+    Prefetch(&ahead, 128);
+}
+
 void PhysicsWorld::SyncBodies() {
-    for (Rigidbody* b : bodies) {
-        BodySlot& slot = SlotOf(*b);
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        PrefetchBodyAhead(i);
+        Rigidbody* b = bodies[i];
+        BodySlot& slot = native->slots.bodies.At(bodySlots[i]);
         btRigidBody& rb = *slot.native;
         if (b->isKinematic != slot.appliedKinematic ||
             (!b->automaticCenterOfMass && b->centerOfMass != slot.appliedCenterOfMass)) {
@@ -710,7 +731,7 @@ void PhysicsWorld::SyncBodies() {
 
 void PhysicsWorld::SyncBodyParts() {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        BodySlot& b = SlotOf(*bodies[i]);
+        BodySlot& b = native->slots.bodies.At(bodySlots[i]);
         bool rebuild = false;
         Collider* becameTrigger = nullptr;
         for (Collider* part : b.parts) {
@@ -739,7 +760,7 @@ void PhysicsWorld::SyncStandalone() {
         PrefetchAhead(colliders, i, 8, sizeof(Collider),
                       [](const Collider& next) { Prefetch(&next.gameObject(), GameObject::kHotBytes); });
         Collider& c = *colliders[i];
-        ColliderSlot& slot = SlotOf(c);
+        ColliderSlot& slot = native->slots.colliders.At(colliderSlots[i]);
         if (c.isTrigger != slot.madeTrigger || c.gameObject().layer != slot.madeLayer ||
             c.ShapeSize() != slot.madeSize || c.center != slot.madeCenter) {
             // Rebuilt from scratch: a solid may now join a body, a new layer needs new pairs.
@@ -793,7 +814,7 @@ void PhysicsWorld::SimulateWheels(float dt) {
         WheelWork& work = native->wheelWork[static_cast<std::size_t>(worker)];
         for (std::size_t i = begin; i < end; ++i) {
             if (i + 4 < end) {
-                const BodySlot& ahead = SlotOf(*bodies[i + 4]);
+                const BodySlot& ahead = native->slots.bodies.At(bodySlots[i + 4]);
                 Prefetch(ahead.native.get(), 256);
                 for (const WheelCollider* w : ahead.wheels)
                     Prefetch(w);
@@ -810,7 +831,7 @@ void PhysicsWorld::SimulateWheelsOf(WheelWork& work, std::size_t bodyIndex, floa
     // them, gathered once, instead of each walking the whole world. Nothing
     // moves until Bullet steps, so the gathering holds for every wheel.
     Rigidbody& body = *bodies[bodyIndex];
-    BodySlot& slot = SlotOf(body);
+    BodySlot& slot = native->slots.bodies.At(bodySlots[bodyIndex]);
     if (slot.wheels.empty() || body.isKinematic)
         return;
     btRigidBody& rb = *slot.native;
@@ -851,10 +872,12 @@ void PhysicsWorld::ApplyPushBacks() {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : bodies) {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        PrefetchBodyAhead(i);
+        Rigidbody* b = bodies[i];
         if (b->isKinematic)
             continue;
-        BodySlot& slot = SlotOf(*b);
+        BodySlot& slot = native->slots.bodies.At(bodySlots[i]);
         btRigidBody& rb = *slot.native;
         if (!rb.isActive()) {
             // Asleep: Bullet stopped it.
@@ -901,7 +924,7 @@ void PhysicsWorld::GatherImpacts() {
 // ---- queries ----------------------------------------------------------------------
 
 void PhysicsWorld::TouchingTriggers(const GameObject& root, std::vector<Collider*>& out) const {
-    native->triggers.Touching(root, engine, native->slots, out);
+    native->triggers.Touching(root, engine, out);
 }
 
 void PhysicsWorld::TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Collider*>& out) const {

@@ -145,6 +145,7 @@ private:
     BodySlot& SlotOf(const Rigidbody& body) const;
 
     // Step phases
+    void PrefetchBodyAhead(std::size_t i) const;
     void SyncBodies();
     void SyncStandalone();
     bool FollowTransform(ColliderSlot& slot);
@@ -159,10 +160,12 @@ private:
     Engine& engine;
     struct Native; // Bullet's world, the slot tables and the trigger events
     std::unique_ptr<Native> native;
-    std::vector<Collider*> colliders;   // with an own Bullet object (static or trigger), in joining order
-    std::vector<Rigidbody*> bodies;     // in joining order
-    std::vector<WheelCollider*> wheels; // in joining order
-    std::size_t parts = 0;              // colliders that are parts of a body
+    std::vector<Collider*> colliders; // with an own Bullet object (static or trigger), in joining order
+    std::vector<Rigidbody*> bodies;   // in joining order
+    // The slots of those two, in the same order: a step's loops go straight there.
+    std::vector<std::uint32_t> colliderSlots, bodySlots;
+    std::vector<WheelCollider*> wheels;          // in joining order
+    std::size_t parts = 0;                       // colliders that are parts of a body
     std::array<std::uint32_t, 32> layerCollides; // bit j of entry i: layer i collides with layer j
     std::uint64_t nextSequence = 0;
     glm::vec3 appliedGravity{0.0f};

@@ -46,27 +46,21 @@ void TriggerEvents::Add(const btCollisionObject* a, int partA, const btCollision
         (layerCollides[layerA] & (1u << layerB)) == 0)
         return;
     // The trigger side first; of two triggers, the one that joined first.
-    const ColliderSlot* sa = slots.colliders.Get(ca->Slot());
-    const ColliderSlot* sb = slots.colliders.Get(cb->Slot());
-    if (sa == nullptr || sb == nullptr)
-        return;
-    if (!ca->isTrigger || (cb->isTrigger && sb->sequence < sa->sequence)) {
+    if (!ca->isTrigger || (cb->isTrigger && cb->JoinOrder() < ca->JoinOrder()))
         std::swap(ca, cb);
-        std::swap(sa, sb);
-    }
     current.push_back(
-        {ca, cb, sa->sequence, sb->sequence, ca->Handle(), cb->Handle(), ca->Slot(), cb->Slot()});
+        {ca, cb, ca->JoinOrder(), cb->JoinOrder(), ca->Handle(), cb->Handle(), ca->Slot(), cb->Slot()});
 }
 
-void TriggerEvents::Dispatch(Engine& engine, const PhysicsSlots& slots) {
+void TriggerEvents::Dispatch(Engine& engine) {
     std::size_t i = 0, j = 0;
     while (i < previous.size() || j < current.size()) {
         if (j == current.size() || (i < previous.size() && previous[i] < current[j])) {
-            Send(engine, slots, previous[i++], Event::Exit);
+            Send(engine, previous[i++], Event::Exit);
         } else if (i == previous.size() || current[j] < previous[i]) {
-            Send(engine, slots, current[j++], Event::Enter);
+            Send(engine, current[j++], Event::Enter);
         } else {
-            Send(engine, slots, current[j++], Event::Stay);
+            Send(engine, current[j++], Event::Stay);
             ++i;
         }
     }
@@ -74,18 +68,18 @@ void TriggerEvents::Dispatch(Engine& engine, const PhysicsSlots& slots) {
     current.clear();
 }
 
-void TriggerEvents::Send(Engine& engine, const PhysicsSlots& slots, const Pair& pair, Event event) {
+void TriggerEvents::Send(Engine& engine, const Pair& pair, Event event) {
     // Checked again after every object whose components were called: a
     // callback may take either collider out.
-    if (!IsCurrent(engine, slots, pair))
+    if (!IsCurrent(engine, pair))
         return;
-    if (SendTo(engine, pair.trigger->gameObject(), *pair.other, event) && !IsCurrent(engine, slots, pair))
+    if (SendTo(engine, pair.trigger->gameObject(), *pair.other, event) && !IsCurrent(engine, pair))
         return;
     if (Rigidbody* body = pair.trigger->attachedRigidbody();
         body != nullptr && &body->gameObject() != &pair.trigger->gameObject())
-        if (SendTo(engine, body->gameObject(), *pair.other, event) && !IsCurrent(engine, slots, pair))
+        if (SendTo(engine, body->gameObject(), *pair.other, event) && !IsCurrent(engine, pair))
             return;
-    if (SendTo(engine, pair.other->gameObject(), *pair.trigger, event) && !IsCurrent(engine, slots, pair))
+    if (SendTo(engine, pair.other->gameObject(), *pair.trigger, event) && !IsCurrent(engine, pair))
         return;
     if (Rigidbody* body = pair.other->attachedRigidbody();
         body != nullptr && &body->gameObject() != &pair.other->gameObject())
@@ -127,20 +121,17 @@ bool TriggerEvents::SendTo(Engine& engine, GameObject& target, Collider& other, 
     return called;
 }
 
-bool TriggerEvents::IsCurrent(const Engine& engine, const PhysicsSlots& slots, const Pair& pair) {
+bool TriggerEvents::IsCurrent(const Engine& engine, const Pair& pair) {
     if (engine.registry.Find(pair.triggerHandle) != pair.trigger)
         return false;
     if (engine.registry.Find(pair.otherHandle) != pair.other)
         return false;
-    // A slot is freed when its collider leaves the world, and a collider that
-    // joins again gets a new one.
-    const ColliderSlot* trigger = slots.colliders.Get(pair.triggerSlot);
-    const ColliderSlot* other = slots.colliders.Get(pair.otherSlot);
-    return trigger != nullptr && trigger->sequence == pair.triggerSequence && other != nullptr &&
-           other->sequence == pair.otherSequence;
+    // A collider that leaves the world loses its slot, and one that joins
+    // again gets another (another generation at the least).
+    return pair.trigger->Slot() == pair.triggerSlot && pair.other->Slot() == pair.otherSlot;
 }
 
-void TriggerEvents::Touching(const GameObject& root, const Engine& engine, const PhysicsSlots& slots,
+void TriggerEvents::Touching(const GameObject& root, const Engine& engine,
                              std::vector<Collider*>& out) const {
     auto under = [&](const Collider& c) {
         return &c.gameObject() == &root || c.transform().IsChildOf(root.transform());
@@ -150,7 +141,7 @@ void TriggerEvents::Touching(const GameObject& root, const Engine& engine, const
             out.push_back(c);
     };
     for (const Pair& pair : previous) {
-        if (!IsCurrent(engine, slots, pair))
+        if (!IsCurrent(engine, pair))
             continue;
         if (under(*pair.other))
             add(pair.trigger);

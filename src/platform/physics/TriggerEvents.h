@@ -28,10 +28,9 @@ public:
     void Collect(btCollisionDispatcher& dispatcher, const PlacedBoxContacts& boxContacts,
                  const PhysicsSlots& slots, const std::array<std::uint32_t, 32>& layerCollides);
     // Sends the step's events; this step's pairs become the last step's.
-    void Dispatch(Engine& engine, const PhysicsSlots& slots);
+    void Dispatch(Engine& engine);
     // The triggers that colliders under `root` touched at the last step.
-    void Touching(const GameObject& root, const Engine& engine, const PhysicsSlots& slots,
-                  std::vector<Collider*>& out) const;
+    void Touching(const GameObject& root, const Engine& engine, std::vector<Collider*>& out) const;
 
 private:
     struct Pair {
@@ -55,10 +54,10 @@ private:
 
     void Add(const btCollisionObject* a, int partA, const btCollisionObject* b, int partB,
              const PhysicsSlots& slots, const std::array<std::uint32_t, 32>& layerCollides);
-    void Send(Engine& engine, const PhysicsSlots& slots, const Pair& pair, Event event);
+    void Send(Engine& engine, const Pair& pair, Event event);
     // Whether it called anyone.
     static bool SendTo(Engine& engine, GameObject& target, Collider& other, Event event);
-    static bool IsCurrent(const Engine& engine, const PhysicsSlots& slots, const Pair& pair);
+    static bool IsCurrent(const Engine& engine, const Pair& pair);
 
     std::vector<Pair> previous, current;
 };
