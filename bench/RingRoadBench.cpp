@@ -5,11 +5,15 @@
 // its peak memory is its own. A row fails when a steady-state frame
 // allocates, or when the cars did not really drive: every car must pass
 // nodes, stay upright and in its lane, keep moving and never reach into the
-// car ahead.
+// car ahead. Each row also prints the heap its cars hold (bytes per car:
+// what building them took, Bullet's share included), and runs with one
+// thread and with the machine's (the engine's job pool), and the speed-up.
 //
-//   roamer_ring_road_bench                  all rows
-//   roamer_ring_road_bench CARS PEDESTRIANS one row, in this process
+//   roamer_ring_road_bench                            all rows
+//   roamer_ring_road_bench CARS PEDESTRIANS [THREADS] one row, in this process
+//                                                     (default: the machine's threads)
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +56,14 @@ constexpr float kTwoPi = 6.28318530718f;
 struct Row {
     int cars;
     int pedestrians;
+    int threads;
 };
+
+// Heap bytes in use now (the allocator's count, small blocks and large).
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 // A point on a ring of the given radius, `arc` metres round from +X, and
 // the yaw that faces along the ring there.
@@ -66,20 +77,23 @@ float YawAlong(float radius, float arc) {
 
 class RingRoad {
 public:
-    RingRoad(int cars, int pedestrians) {
+    RingRoad(int cars, int pedestrians, int threads) {
         const auto dir = std::filesystem::temp_directory_path() / "roamer-bench";
-        engine = std::make_unique<Engine>(
-            EngineOptions{.assetsDirectory = dir, .dataDirectory = dir, .seed = 1, .localDate = {}});
+        engine = std::make_unique<Engine>(EngineOptions{
+            .assetsDirectory = dir, .dataDirectory = dir, .seed = 1, .localDate = {}, .threads = threads});
         length = std::max(kShortestRing, kLanePerCar * static_cast<float>(cars));
         radius = length / kTwoPi;
         const float extent = 2.0f * (radius + 50.0f);
         Ground(*engine, glm::vec3(0.0f), {extent, 1.0f, extent});
         BuildNodes();
+        const std::size_t before = HeapInUse();
         BuildCars(cars);
+        bytesPerCar = static_cast<double>(HeapInUse() - before) / static_cast<double>(std::max(1, cars));
         BuildPedestrians(pedestrians);
     }
 
     void Frame() { engine->Frame(kFrame); }
+    double BytesPerCar() const { return bytesPerCar; }
 
     // Called after every frame, outside the timing.
     void Observe() {
@@ -222,6 +236,7 @@ private:
     std::vector<int> nodeEntries;
     std::vector<float> travelled, lastAngle;
     float worstDrift = 0.0f, closestGap = 1e9f;
+    double bytesPerCar = 0.0;
 };
 
 long PeakResidentKilobytes() {
@@ -239,7 +254,7 @@ long PeakResidentKilobytes() {
 }
 
 int RunRow(Row row) {
-    RingRoad road(row.cars, row.pedestrians);
+    RingRoad road(row.cars, row.pedestrians, row.threads);
     for (int i = 0; i < kWarmUpFrames; ++i) {
         road.Frame();
         road.Observe();
@@ -275,33 +290,72 @@ int RunRow(Row row) {
     if (v.shortestWalk < 0.9f * kWalkingSpeed * kMeasuredFrames * kFrame)
         faults.push_back("a pedestrian did not walk");
 
-    std::printf("%6d %6d %9.3f %8.0f %10.2f %9.1f %8d %8.1f %7.2f %7.2f %9zu  %s\n", row.cars,
+    std::printf("%6d %6d %9.3f %8.0f %10.2f %9.1f %8.0f %8d %8.1f %7.2f %7.2f %9zu %7d  %s\n", row.cars,
                 row.pedestrians, msPerFrame, 1000.0 / msPerFrame, 1000.0 * msPerFrame / row.cars,
-                static_cast<double>(PeakResidentKilobytes()) / 1024.0, v.fewestEntries, v.meanSpeed,
-                v.worstDrift, v.closestGap, allocations + library, faults.empty() ? "ok" : "");
+                static_cast<double>(PeakResidentKilobytes()) / 1024.0, road.BytesPerCar(), v.fewestEntries,
+                v.meanSpeed, v.worstDrift, v.closestGap, allocations + library, row.threads,
+                faults.empty() ? "ok" : "");
     for (const std::string& fault : faults)
         std::printf("       FAILED: %s\n", fault.c_str());
     std::fflush(stdout);
     return faults.empty() ? 0 : 1;
 }
 
+// Runs one row in a child process; its ms per frame, or a negative number
+// when it failed.
+double RunChild(const char* self, const Row& row) {
+    int out[2];
+    if (pipe(out) != 0)
+        return -1.0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        dup2(out[1], STDOUT_FILENO);
+        const std::string cars = std::to_string(row.cars), peds = std::to_string(row.pedestrians),
+                          threads = std::to_string(row.threads);
+        execl(self, self, cars.c_str(), peds.c_str(), threads.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    double ms = -1.0;
+    int cars = 0, peds = 0;
+    if (std::sscanf(text.c_str(), "%d %d %lf", &cars, &peds, &ms) != 3)
+        return -1.0;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
+}
+
 int RunAll(const char* self) {
-    const Row rows[] = {{10, 20}, {50, 100}, {200, 400}, {1000, 2000}};
-    std::printf("%d frames of %.4f s after %d warm-up frames\n", kMeasuredFrames, kFrame, kWarmUpFrames);
-    std::printf("%6s %6s %9s %8s %10s %9s %8s %8s %7s %7s %9s\n", "cars", "peds", "ms/frame", "fps", "us/car",
-                "peak MB", "nodes>=", "m/s", "drift", "gap", "allocs");
+    const int most = JobSystem::DefaultThreadCount();
+    const Row rows[] = {{10, 20, 1}, {50, 100, 1}, {200, 400, 1}, {1000, 2000, 1}};
+    std::printf("%d frames of %.4f s after %d warm-up frames; each row with 1 and %d threads\n",
+                kMeasuredFrames, kFrame, kWarmUpFrames, most);
+    std::printf("%6s %6s %9s %8s %10s %9s %8s %8s %8s %7s %7s %9s %7s\n", "cars", "peds", "ms/frame", "fps",
+                "us/car", "peak MB", "B/car", "nodes>=", "m/s", "drift", "gap", "allocs", "threads");
     std::fflush(stdout);
     int failed = 0;
-    for (const Row& row : rows) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const std::string cars = std::to_string(row.cars), peds = std::to_string(row.pedestrians);
-            execl(self, self, cars.c_str(), peds.c_str(), static_cast<char*>(nullptr));
-            std::_Exit(127);
+    for (Row row : rows) {
+        const double one = RunChild(self, row);
+        double many = one;
+        if (most > 1) {
+            row.threads = most;
+            many = RunChild(self, row);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        failed += WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+        if (one < 0.0 || many < 0.0) {
+            ++failed;
+            continue;
+        }
+        std::printf("%6d %6d speed-up of %d threads over 1: %.2fx\n", row.cars, row.pedestrians, most,
+                    one / many);
+        std::fflush(stdout);
     }
     return failed == 0 ? 0 : 1;
 }
@@ -310,7 +364,9 @@ int RunAll(const char* self) {
 } // namespace roamer::bench
 
 int main(int argc, char** argv) {
-    if (argc == 3)
-        return roamer::bench::RunRow({std::atoi(argv[1]), std::atoi(argv[2])});
+    if (argc == 3 || argc == 4)
+        return roamer::bench::RunRow(
+            {std::atoi(argv[1]), std::atoi(argv[2]),
+             argc == 4 ? std::atoi(argv[3]) : roamer::JobSystem::DefaultThreadCount()});
     return roamer::bench::RunAll("/proc/self/exe");
 }

@@ -72,8 +72,10 @@ int CannotRun(const std::string& error) {
     return ScenarioRunner::kCannotRun;
 }
 
-int RunScript(const std::filesystem::path& assets, const RunFlags& flags, const std::string& file) {
+int RunScript(const std::filesystem::path& assets, const RunFlags& flags, int threads,
+              const std::string& file) {
     SessionOptions options;
+    options.threads = threads;
     options.assetsDirectory = assets;
     options.seed = flags.seed;
     options.framesPerSecond = flags.framesPerSecond;
@@ -114,8 +116,9 @@ struct PlayFlags {
     std::string adResult;
 };
 
-int Play(const std::filesystem::path& assets, const PlayFlags& flags) {
+int Play(const std::filesystem::path& assets, const PlayFlags& flags, int threads) {
     SessionOptions options;
+    options.threads = threads;
     options.assetsDirectory = assets;
     options.seed = flags.seed;
     // A screenshot is of a fresh start unless a data directory is named, so
@@ -165,6 +168,12 @@ int RunCommandLine(int argc, char** argv) {
     app.add_option("--assets", search.named,
                    "the game's assets folder (default: $ROAMER_ASSETS, else the installed one beside "
                    "the program, else the build tree's)");
+    int threads = JobSystem::DefaultThreadCount();
+    app.add_option("--threads", threads,
+                   "threads of the frame's parallel phases, this one included (1: all on one thread); "
+                   "every count gives the same run")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
 
     RunFlags scriptFlags;
     std::string scriptFile;
@@ -214,15 +223,15 @@ int RunCommandLine(int argc, char** argv) {
 
     try {
         if (script->parsed())
-            return RunScript(assets, scriptFlags, scriptFile);
+            return RunScript(assets, scriptFlags, threads, scriptFile);
         const std::string demoScript = (assets / "demo.script").string();
         if (demo->parsed())
-            return RunScript(assets, demoFlags, demoScript);
+            return RunScript(assets, demoFlags, threads, demoScript);
         if (!play.screenshot.empty() || Window::DisplayAvailable())
-            return Play(assets, play);
+            return Play(assets, play, threads);
         std::cerr
             << "roamer: no display (DISPLAY and WAYLAND_DISPLAY are unset): running the headless demo\n";
-        return RunScript(assets, demoFlags, demoScript);
+        return RunScript(assets, demoFlags, threads, demoScript);
     } catch (const std::exception& e) {
         return CannotRun(e.what());
     }

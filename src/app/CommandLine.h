@@ -8,7 +8,8 @@ namespace roamer {
 //   roamer [--data-dir DIR] [--seed N] [--screenshot FILE --frames N] ...
 //                           (the game in a window; where no display exists, the demo)
 // and, anywhere, --assets DIR (else $ROAMER_ASSETS, else the folder AssetsFolder.h
-// finds beside the program). Returns the process's exit code.
+// finds beside the program) and --threads N (the frame's job pool; default the
+// machine's cores, at most 8). Returns the process's exit code.
 int RunCommandLine(int argc, char** argv);
 
 } // namespace roamer

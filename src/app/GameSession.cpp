@@ -61,7 +61,8 @@ void GameSession::Start() {
     engine = std::make_unique<Engine>(EngineOptions{.assetsDirectory = options.assetsDirectory,
                                                     .dataDirectory = options.dataDirectory,
                                                     .seed = options.seed,
-                                                    .localDate = options.localDate});
+                                                    .localDate = options.localDate,
+                                                    .threads = options.threads});
     if (onEngineCreated)
         onEngineCreated(*engine);
     engine->scenes.LoadScene(0);

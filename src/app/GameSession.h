@@ -20,6 +20,8 @@ struct SessionOptions {
     // The device's date, at 12:00 (scripts, tests); none: the real clock.
     std::optional<DateTime> localDate;
     int framesPerSecond = 60;
+    // The engine's job pool, this thread included; any count gives the same run.
+    int threads = 1;
 };
 
 // The game as the app runs it, without a screen: one engine at a time, started

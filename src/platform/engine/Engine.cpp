@@ -20,7 +20,8 @@ constexpr int kMaxDestroyPasses = 64;
 } // namespace
 
 Engine::Engine(const EngineOptions& options)
-    : random(options.seed),
+    : jobs(options.threads),
+      random(options.seed),
       application(options.dataDirectory, log),
       prefs(options.dataDirectory / "prefs.json", log),
       routines(log),

@@ -40,6 +40,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JobSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectRegistry.h"
 #include "platform/engine/Prefs.h"
@@ -62,6 +63,9 @@ struct EngineOptions {
     std::filesystem::path dataDirectory;
     std::uint32_t seed = 1;
     std::optional<DateTime> localDate;
+    // Threads of the engine's job pool, this one included; 1 runs every
+    // parallel phase inline. Results are the same for any count.
+    int threads = 1;
 };
 
 class Engine {
@@ -76,6 +80,7 @@ public:
 
     ObjectRegistry registry; // first, so it outlives every object
     Log log;
+    JobSystem jobs; // outlives the services, which run their phases on it
     Time time;
     Random random;
     Application application;

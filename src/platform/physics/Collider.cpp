@@ -2,46 +2,33 @@
 
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/Rigidbody.h"
 
 namespace roamer {
-
-using physics_detail::ToGlm;
 
 void Collider::Reflect(Reflector& r) {
     r("isTrigger", isTrigger)("center", center);
 }
 
 void Collider::OnEnable() {
-    PhysicsWorld::Get().Add(*this);
+    if (link.slot)
+        return;
+    world = &PhysicsWorld::Get();
+    world->Add(*this, link);
 }
 
 void Collider::OnDisable() {
     // Never made a world just to leave it (an engine shutting down).
-    if (inWorld)
-        PhysicsWorld::Get().Remove(*this);
+    if (link.slot)
+        world->Remove(*this, link);
+    world = nullptr;
+}
+
+std::unique_ptr<btCollisionShape> Collider::CreatePlacedShape(glm::vec3, const btTransform&) const {
+    return nullptr;
 }
 
 bool Collider::GetWorldBounds(glm::vec3& min, glm::vec3& max) const {
-    if (!inWorld || shape == nullptr)
-        return false;
-    btTransform pose;
-    if (object != nullptr) {
-        pose = object->getWorldTransform();
-    } else if (attached != nullptr && attached->native != nullptr &&
-               attached->native->getCollisionShape() == shape) {
-        pose = attached->native->getWorldTransform(); // the body's one shape, already placed
-    } else if (attached != nullptr && attached->compound != nullptr && partIndex >= 0 &&
-               partIndex < attached->compound->getNumChildShapes()) {
-        pose = attached->native->getWorldTransform() * attached->compound->getChildTransform(partIndex);
-    } else {
-        return false;
-    }
-    btVector3 lo, hi;
-    shape->getAabb(pose, lo, hi);
-    min = ToGlm(lo);
-    max = ToGlm(hi);
-    return true;
+    return link.slot && world->WorldBounds(link.slot, min, max);
 }
 
 } // namespace roamer

@@ -28,13 +28,14 @@
 // body is built (when a collider or body joins or leaves).
 
 #include <cstdint>
+#include <memory>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/engine/Component.h"
+#include "platform/physics/PhysicsHandle.h"
 
-class btCollisionObject;
 class btCollisionShape;
 class btTransform;
 
@@ -53,43 +54,39 @@ public:
     void OnDisable() override;
 
     // The body this collider belongs to (for a trigger: rides on), if any.
-    Rigidbody* attachedRigidbody() const { return attached; }
+    Rigidbody* attachedRigidbody() const { return link.attached; }
     // The shape's world-space bounding box; false when not in the world.
     bool GetWorldBounds(glm::vec3& min, glm::vec3& max) const;
-    bool IsInWorld() const { return inWorld; }
+    bool IsInWorld() const { return static_cast<bool>(link.slot); }
+    // Its slot in the physics world while it is in it.
+    PhysicsHandle Slot() const { return link.slot; }
 
-protected:
-    friend class PhysicsWorld;
-    friend class WheelCollider;
+    // What the physics world keeps up to date in the collider while it is in
+    // the world (it is handed over on joining): asked for every step by the
+    // wheels, the rays and the trigger events.
+    struct WorldLink {
+        PhysicsHandle slot;
+        Rigidbody* attached = nullptr;
+        std::uint64_t sequence = 0; // the order in which it joined the world
+    };
+    // When it joined the world, against other colliders (0: not in it).
+    std::uint64_t JoinOrder() const { return link.sequence; }
 
+    // What the physics world builds its Bullet objects from.
     // A new Bullet shape for the given world scale of the object; null for
     // colliders without a shape of their own (wheels cast rays instead).
-    virtual btCollisionShape* CreateShape(glm::vec3 scale) const = 0;
+    virtual std::unique_ptr<btCollisionShape> CreateShape(glm::vec3 scale) const = 0;
     // The same shape moved by `placement` into the body's frame, as one convex
     // shape; null where that cannot be done (the body then uses a compound).
-    virtual btCollisionShape* CreatePlacedShape(glm::vec3 scale, const btTransform& placement) const {
-        (void)scale;
-        (void)placement;
-        return nullptr;
-    }
+    virtual std::unique_ptr<btCollisionShape> CreatePlacedShape(glm::vec3 scale,
+                                                                const btTransform& placement) const;
     // The shape's own size settings, compared each step to see a change.
     virtual glm::vec3 ShapeSize() const = 0;
     virtual bool IsWheel() const { return false; }
 
 private:
-    // World bookkeeping, owned and kept by PhysicsWorld.
-    Rigidbody* attached = nullptr;
-    btCollisionShape* shape = nullptr;
-    btCollisionObject* object = nullptr; // own Bullet object (static or trigger); null for parts of a body
-    int partIndex = -1;                  // child index in the body's compound shape
-    std::uint64_t sequence = 0;          // order of joining the world; names this stay in the world
-    bool inWorld = false;
-    bool builtTrigger = false;
-    int builtLayer = 0;
-    glm::vec3 builtSize{0.0f};
-    glm::vec3 builtCenter{0.0f};
-    glm::vec3 lastPosition{0.0f};
-    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    PhysicsWorld* world = nullptr; // the world it is in, while link.slot is set
+    WorldLink link;
 };
 
 } // namespace roamer

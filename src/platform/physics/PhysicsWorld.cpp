@@ -1,38 +1,37 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "platform/engine/Prefetch.h"
 #include "platform/physics/BulletAllocator.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletWorld.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/FixedTreeBuilder.h"
-#include "platform/physics/PlacedBoxShape.h"
+#include "platform/physics/PhysicsSlots.h"
+#include "platform/physics/RayQueries.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/TriggerEvents.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace roamer {
 
-using physics_detail::PlacedBoxShape;
+using physics_detail::BodySlot;
+using physics_detail::ColliderSlot;
+using physics_detail::FilteredRay;
+using physics_detail::kBodyObject;
+using physics_detail::kStandaloneObject;
+using physics_detail::LayerBit;
+using physics_detail::StandaloneCollider;
 using physics_detail::ToBt;
 using physics_detail::ToGlm;
 
 namespace {
 
-// What a Bullet object's user index says its user pointer is.
-constexpr int kStandaloneObject = 1; // a Collider with its own object
-constexpr int kBodyObject = 2;       // a Rigidbody
-
 // Rays longer than this are cut short: Bullet needs an end point.
 constexpr float kLongestRay = 1.0e6f;
-// How far ahead of a moving object its broadphase box reaches, as a part of
-// its half size along each axis it moves on.
-constexpr btScalar kBroadphasePrediction = 0.5;
 
 // The object's scale in the world, as the product of the local scales (a
 // rotated parent's non-uniform scale is not undone: shapes stay boxes).
@@ -43,477 +42,59 @@ glm::vec3 LossyScale(const Transform& t) {
     return scale;
 }
 
-// A layer's bit in Bullet's filter groups (a layer set out of range by code
-// wraps rather than shifting past the word).
-int LayerBit(int layer) {
-    return static_cast<int>(1u << (static_cast<unsigned>(layer) & 31u));
-}
-
-Collider* StandaloneCollider(const btCollisionObject* object) {
-    return object->getUserIndex() == kStandaloneObject ? static_cast<Collider*>(object->getUserPointer())
-                                                       : nullptr;
-}
-Rigidbody* BodyOf(const btCollisionObject* object) {
-    return object->getUserIndex() == kBodyObject ? static_cast<Rigidbody*>(object->getUserPointer())
-                                                 : nullptr;
-}
-
 } // namespace
 
-// ---- Bullet glue ----------------------------------------------------------------
-
-namespace {
-
-// Which Bullet pairs are worth a narrow phase: the layers must collide (the
-// groups and masks say so), a collider never meets its own body, a trigger
-// meets only what belongs to a body or rides on one (or when it does itself),
-// and solids meet only when one of them is a dynamic body.
-struct PairFilter : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0)
-            return false;
-        if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0)
-            return false;
-        return Interact(static_cast<const btCollisionObject*>(p0->m_clientObject),
-                        static_cast<const btCollisionObject*>(p1->m_clientObject));
-    }
-
-    struct Side {
-        const Rigidbody* body = nullptr; // owning or ridden body
-        bool trigger = false;
-        bool dynamic = false;
+struct PhysicsWorld::WheelWork {
+    // A push on a body underneath, waiting for the end of the phase; in the
+    // order of the pushing body (its place in `bodies`) and of its wheels.
+    struct Push {
+        std::size_t body;
+        std::size_t sequence;
+        btRigidBody* under;
+        glm::vec3 force, point;
+        bool operator<(const Push& o) const { return body != o.body ? body < o.body : sequence < o.sequence; }
     };
-    static Side Describe(const btCollisionObject* object) {
-        Side side;
-        if (const Collider* c = StandaloneCollider(object)) {
-            side.body = c->attachedRigidbody();
-            side.trigger = c->isTrigger;
-        } else if (const Rigidbody* b = BodyOf(object)) {
-            side.body = b;
-            side.dynamic = !b->isKinematic;
-        }
-        return side;
-    }
-    static bool Interact(const btCollisionObject* a, const btCollisionObject* b) {
-        const Side sa = Describe(a), sb = Describe(b);
-        if (sa.body != nullptr && sa.body == sb.body)
-            return false;
-        if (sa.trigger || sb.trigger)
-            return sa.body != nullptr || sb.body != nullptr;
-        return sa.dynamic || sb.dynamic;
-    }
-};
 
-// A ray that skips what the caller does not want: triggers (unless asked),
-// layers outside the mask (checked per part of a body), one body (a wheel's own).
-struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
-    FilteredRay(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
-                const btCollisionObject* ignore)
-        : ClosestRayResultCallback(from, to),
-          layerMask(layerMask),
-          hitTriggers(hitTriggers),
-          ignore(ignore) {}
-
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == ignore)
-            return false;
-        if (const Collider* c = StandaloneCollider(object)) {
-            if (c->isTrigger && !hitTriggers)
-                return false;
-            return (layerMask & LayerBit(c->gameObject().layer)) != 0;
-        }
-        return (proxy->m_collisionFilterGroup & layerMask) != 0;
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-        Collider* c = StandaloneCollider(result.m_collisionObject);
-        if (c == nullptr) {
-            const Rigidbody* body = BodyOf(result.m_collisionObject);
-            const bool compound = result.m_collisionObject->getCollisionShape()->isCompound();
-            const int part =
-                compound && result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
-            if (body == nullptr || part < 0 || part >= static_cast<int>(body->Parts().size()))
-                return m_closestHitFraction;
-            c = body->Parts()[static_cast<std::size_t>(part)];
-            if ((layerMask & LayerBit(c->gameObject().layer)) == 0)
-                return m_closestHitFraction;
-        }
-        collider = c;
-        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
-    }
-
-    int layerMask;
-    bool hitTriggers;
-    const btCollisionObject* ignore;
-    Collider* collider = nullptr;
-};
-
-// A ray against a box in the box's own frame (the slab test). Bullet's
-// general convex cast iterates towards the surface, and takes ever more
-// steps the larger the box is against the ray; wheels cast four rays a step
-// at the ground, often one box the size of the map. A ray that starts inside
-// the box does not hit it, as with Bullet's cast.
-bool RayAgainstBox(const btTransform& pose, const btVector3& halfExtents, const btVector3& from,
-                   const btVector3& to, btScalar& fraction, btVector3& normal) {
-    const btTransform toLocal = pose.inverse();
-    const btVector3 start = toLocal(from);
-    const btVector3 along = toLocal(to) - start;
-    btScalar enter = 0.0, leave = 1.0;
-    int axis = -1;
-    btScalar side = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        const btScalar h = halfExtents[i];
-        if (std::abs(along[i]) < 1e-12) {
-            if (start[i] < -h || start[i] > h)
-                return false;
-            continue;
-        }
-        btScalar near = (-h - start[i]) / along[i];
-        btScalar far = (h - start[i]) / along[i];
-        btScalar faceSide = -1.0;
-        if (near > far) {
-            std::swap(near, far);
-            faceSide = 1.0;
-        }
-        if (near > enter) {
-            enter = near;
-            axis = i;
-            side = faceSide;
-        }
-        leave = std::min(leave, far);
-        if (enter > leave)
-            return false;
-    }
-    if (axis < 0)
-        return false;
-    btVector3 local(0, 0, 0);
-    local[axis] = side;
-    normal = pose.getBasis() * local;
-    fraction = enter;
-    return true;
-}
-
-// Where a ray enters a box, as a fraction of the ray; false when it misses
-// the box before `limit`. `inverse` is one over the ray per axis (huge, with
-// the sign kept, along an axis the ray does not move on). A ray that starts
-// inside enters at 0.
-bool EntersBox(const btVector3& from, const btVector3& inverse, const btVector3& min, const btVector3& max,
-               btScalar limit, btScalar& entry) {
-    btScalar enter = 0.0, leave = limit;
-    for (int i = 0; i < 3; ++i) {
-        btScalar near = (min[i] - from[i]) * inverse[i];
-        btScalar far = (max[i] - from[i]) * inverse[i];
-        if (near > far)
-            std::swap(near, far);
-        enter = std::max(enter, near);
-        leave = std::min(leave, far);
-        if (enter > leave)
-            return false;
-    }
-    entry = enter;
-    return true;
-}
-
-// A node of one of Bullet's trees waiting to be looked into, with where the
-// ray enters its box.
-struct TreeEntry {
-    const btDbvtNode* node;
-    btScalar entry;
-};
-
-// Walks Bullet's trees along a ray nearest box first, leaving out every box
-// the ray enters beyond the closest hit so far (Bullet's own walk visits
-// every box along the whole ray in tree order, and a probe of unlimited
-// reach passes half a city of them), and meets boxes with the slab test
-// above.
-struct RayWalk {
-    explicit RayWalk(FilteredRay& result) : result(result) {
-        const btVector3 span = result.m_rayToWorld - result.m_rayFromWorld;
-        for (int i = 0; i < 3; ++i)
-            inverse[i] = span[i] == 0.0 ? BT_LARGE_FLOAT : 1.0 / span[i];
-        from.setIdentity();
-        from.setOrigin(result.m_rayFromWorld);
-        to.setIdentity();
-        to.setOrigin(result.m_rayToWorld);
-    }
-
-    bool Enters(const btVector3& min, const btVector3& max, btScalar& entry) const {
-        return EntersBox(result.m_rayFromWorld, inverse, min, max, result.m_closestHitFraction, entry);
-    }
-
-    void Walk(const btDbvtNode* root, std::vector<TreeEntry>& stack) {
-        btScalar entry = 0.0;
-        if (root == nullptr || !Enters(root->volume.Mins(), root->volume.Maxs(), entry))
-            return;
-        std::size_t depth = 0;
-        stack[depth++] = {root, entry};
-        while (depth > 0) {
-            const TreeEntry top = stack[--depth];
-            if (top.entry > result.m_closestHitFraction)
-                continue;
-            if (top.node->isleaf()) {
-                if (!Process(*static_cast<const btBroadphaseProxy*>(top.node->data)))
-                    return;
-                continue;
-            }
-            TreeEntry children[2];
-            int found = 0;
-            for (const btDbvtNode* child : top.node->childs)
-                if (Enters(child->volume.Mins(), child->volume.Maxs(), entry))
-                    children[found++] = {child, entry};
-            if (found == 2 && children[1].entry > children[0].entry)
-                std::swap(children[0], children[1]);
-            // A tree deeper than any before needs more room, once.
-            if (depth + 2 > stack.size())
-                stack.resize(stack.size() * 2);
-            for (int k = 0; k < found; ++k)
-                stack[depth++] = children[k]; // the nearer last, so it comes off first
-        }
-    }
-
-    // False once a hit at the ray's very start leaves nothing to look for.
-    bool Process(const btBroadphaseProxy& proxy) {
-        if (result.m_closestHitFraction == 0.0)
-            return false;
-        auto* object = static_cast<btCollisionObject*>(proxy.m_clientObject);
-        if (!result.needsCollision(object->getBroadphaseHandle()))
-            return true;
-        // A leaf's box in the tree may be larger than the object's own.
-        btScalar entry = 0.0;
-        if (!Enters(proxy.m_aabbMin, proxy.m_aabbMax, entry))
-            return true;
-        const btCollisionShape* shape = object->getCollisionShape();
-        btTransform pose = object->getWorldTransform();
-        const btBoxShape* box = nullptr;
-        if (const PlacedBoxShape* placed = PlacedBoxShape::Of(shape)) {
-            pose = pose * placed->Placement();
-            box = &placed->Box();
-        } else if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            box = static_cast<const btBoxShape*>(shape);
-        }
-        if (box == nullptr) {
-            btCollisionWorld::rayTestSingle(from, to, object, shape, pose, result);
-            return true;
-        }
-        btScalar fraction = 1.0;
-        btVector3 normal;
-        if (RayAgainstBox(pose, box->getHalfExtentsWithMargin(), result.m_rayFromWorld, result.m_rayToWorld,
-                          fraction, normal) &&
-            fraction < result.m_closestHitFraction) {
-            btCollisionWorld::LocalRayResult hit(object, nullptr, normal, fraction);
-            result.addSingleResult(hit, true);
-        }
-        return true;
-    }
-
-    FilteredRay& result;
-    btVector3 inverse;
-    btTransform from, to;
-};
-
-// Reads the ray's closest hit; `reach` is the ray's length.
-bool ReadHit(const FilteredRay& ray, float reach, RaycastHit& hit) {
-    if (!ray.hasHit() || ray.collider == nullptr)
-        return false;
-    hit.collider = ray.collider;
-    hit.rigidbody = ray.collider->attachedRigidbody();
-    hit.point = ToGlm(ray.m_hitPointWorld);
-    hit.normal = glm::normalize(ToGlm(ray.m_hitNormalWorld));
-    hit.distance = static_cast<float>(ray.m_closestHitFraction) * reach;
-    return true;
-}
-
-// The tops of the parts of Bullet's trees a query walks (either may be null).
-using QueryRoots = std::array<const btDbvtNode*, 2>;
-
-// Casts the ray through the given trees and reads its closest hit.
-bool CastFiltered(const QueryRoots& roots, std::vector<TreeEntry>& stack, FilteredRay& ray, float reach,
-                  RaycastHit& hit) {
-    RayWalk walk(ray);
-    for (const btDbvtNode* root : roots)
-        walk.Walk(root, stack);
-    return ReadHit(ray, reach, hit);
-}
-
-// Every leaf of a tree whose box meets the given box.
-template <class Visit>
-void LeavesInBox(const btDbvtNode* root, const btVector3& min, const btVector3& max,
-                 std::vector<TreeEntry>& stack, Visit visit) {
-    if (root == nullptr)
-        return;
-    const btDbvtVolume box = btDbvtVolume::FromMM(min, max);
-    std::size_t depth = 0;
-    stack[depth++] = {root, 0.0};
-    while (depth > 0) {
-        const btDbvtNode* node = stack[--depth].node;
-        if (!Intersect(node->volume, box))
-            continue;
-        if (node->isleaf()) {
-            visit(*static_cast<const btBroadphaseProxy*>(node->data));
-            continue;
-        }
-        if (depth + 2 > stack.size())
-            stack.resize(stack.size() * 2);
-        stack[depth++] = {node->childs[0], 0.0};
-        stack[depth++] = {node->childs[1], 0.0};
-    }
-}
-
-} // namespace
-
-// Room made at the start for this many pairs and contact manifolds: Bullet
-// otherwise grows its lists (and allocates) in whichever step first sees one
-// more than ever before, however late in a drive that comes.
-constexpr int kPresizedPairs = 8192; // a power of two: the pair cache hashes by its capacity
-
-struct PresizedPairCache : btHashedOverlappingPairCache {
-    PresizedPairCache() {
-        getOverlappingPairArray().reserve(kPresizedPairs);
-        // As Bullet's own growth leaves the tables for an empty cache.
-        m_hashTable.resize(kPresizedPairs);
-        m_next.resize(kPresizedPairs);
-        for (int i = 0; i < kPresizedPairs; ++i)
-            m_hashTable[i] = m_next[i] = BT_NULL_PAIR;
-    }
-};
-
-struct PresizedDispatcher : btCollisionDispatcher {
-    explicit PresizedDispatcher(btCollisionConfiguration* configuration)
-        : btCollisionDispatcher(configuration) {
-        m_manifoldsPtr.reserve(kPresizedPairs);
-    }
-
-    // A trigger's contacts are found afresh every step. Kept from step to
-    // step, as Bullet keeps a solid pair's, a point found deep inside stays
-    // deep inside while the objects slide apart along its face, and the
-    // trigger would go on reporting the object for steps after it left. A
-    // pair of two objects at rest is not looked at again, and keeps its points.
-    // Box triggers keep no points, only whether they touch: the same holds.
-    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
-                                   btDispatcher* dispatcher) override {
-        for (int i = 0; i < m_manifoldsPtr.size(); ++i) {
-            btPersistentManifold& m = *m_manifoldsPtr[i];
-            const btCollisionObject* a = m.getBody0();
-            const btCollisionObject* b = m.getBody1();
-            if (((a->getCollisionFlags() | b->getCollisionFlags()) &
-                 btCollisionObject::CF_NO_CONTACT_RESPONSE) &&
-                (a->isActive() || b->isActive()))
-                m.clearManifold();
-        }
-        if (boxContacts != nullptr)
-            boxContacts->ForgetAwakeTouches();
-        btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
-    }
-
-    physics_detail::PlacedBoxContacts* boxContacts = nullptr; // made after the dispatcher
-};
-
-// Bullet's solver and island builder keep their working lists between steps
-// and grow them, allocating, in whichever step first meets a bigger pile of
-// touching bodies than ever before (a long queue at a light). A new world
-// meets one such pile at once, far from everything and gone before anything
-// else joins: this many boxes in a row, each touching the next.
-constexpr int kWarmUpPile = 512;
-
-void WarmUp(btDiscreteDynamicsWorld& world) {
-    btBoxShape box(btVector3(0.5, 0.5, 0.5));
-    btVector3 inertia(0, 0, 0);
-    box.calculateLocalInertia(1.0, inertia);
-    std::vector<std::unique_ptr<btRigidBody>> pile;
-    pile.reserve(kWarmUpPile);
-    for (int i = 0; i < kWarmUpPile; ++i) {
-        btTransform pose;
-        pose.setIdentity();
-        pose.setOrigin(btVector3(0.9 * i, -1.0e5, 0.0));
-        pile.push_back(std::make_unique<btRigidBody>(
-            btRigidBody::btRigidBodyConstructionInfo(1.0, nullptr, &box, inertia)));
-        pile.back()->setWorldTransform(pose);
-        world.addRigidBody(pile.back().get());
-    }
-    const btVector3 gravity = world.getGravity();
-    world.setGravity(btVector3(0, 0, 0));
-    world.stepSimulation(1.0 / 60.0, 0, 1.0 / 60.0);
-    world.setGravity(gravity);
-    for (const auto& body : pile)
-        world.removeRigidBody(body.get());
-}
-
-// Bullet's world, refreshing only the boxes of objects that may have moved.
-// Bullet's own loops (boxes twice a step, kinematic bodies' last poses once)
-// look at every object it holds, and a city holds thousands of fixed objects
-// that never move; during a step the physics world hands it the list of
-// those that can be awake: every body, and the colliders of their own it
-// woke for the step. Such an object asleep is passed over as Bullet would.
-struct AwakeOnlyWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-    void updateAabbs() override {
-        if (awake == nullptr) {
-            btDiscreteDynamicsWorld::updateAabbs();
-            return;
-        }
-        for (btCollisionObject* object : *awake)
-            if (object->isActive())
-                updateSingleAabb(object);
-    }
-
-    void saveKinematicState(btScalar timeStep) override {
-        if (awake == nullptr) {
-            btDiscreteDynamicsWorld::saveKinematicState(timeStep);
-            return;
-        }
-        for (btCollisionObject* object : *awake)
-            if (btRigidBody* body = btRigidBody::upcast(object);
-                body != nullptr && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
-                body->saveKinematicState(timeStep); // for the velocity of its next move
-    }
-
-    const std::vector<btCollisionObject*>* awake = nullptr; // set for a step only
+    std::vector<physics_detail::TreeEntry> rayStack = std::vector<physics_detail::TreeEntry>(64);
+    // What the wheels of the body being run may stand on (see SimulateWheels).
+    std::vector<const btBroadphaseProxy*> ground = std::vector<const btBroadphaseProxy*>(64);
+    std::size_t groundCount = 0;
+    const Rigidbody* groundOf = nullptr;
+    std::size_t body = 0; // the place in `bodies` of the body being run
+    std::vector<Push> pushes;
 };
 
 struct PhysicsWorld::Native {
-    btDefaultCollisionConfiguration configuration;
-    PresizedDispatcher dispatcher{&configuration};
-    physics_detail::PlacedBoxContacts boxContacts{dispatcher, kPresizedPairs};
-    PresizedPairCache pairCache;
-    btDbvtBroadphase broadphase{&pairCache};
-    btSequentialImpulseConstraintSolver solver;
-    AwakeOnlyWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<btCollisionObject*> awake; // this step's: see AwakeOnlyWorld
-    PairFilter filter;
-    FixedTreeBuilder fixedTree;
-    std::vector<TreeEntry> rayStack = std::vector<TreeEntry>(64);
-    // What the wheels of one body may stand on this step (see SimulateWheels).
-    std::vector<const btBroadphaseProxy*> wheelGround = std::vector<const btBroadphaseProxy*>(64);
-    std::size_t wheelGroundCount = 0;
-
-    // Where a query walks: the tree of moving objects, and the tree of fixed
-    // ones, or only its solid side for a query that passes through triggers.
-    QueryRoots Roots(bool withTriggers) const {
-        const btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
-        // Objects that joined the fixed tree since its rebuild may lie on
-        // either side of its top (m_fixedleft tells): the whole tree then.
-        const btDbvtNode* fixedRoot =
-            withTriggers || broadphase.m_fixedleft != 0 ? fixed.m_root : fixedTree.SolidPart(fixed);
-        return {broadphase.m_sets[btDbvtBroadphase::DYNAMIC_SET].m_root, fixedRoot};
-    }
+    physics_detail::BulletWorld bt;
+    physics_detail::PhysicsSlots slots; // after bt: its objects go before Bullet's world
+    physics_detail::TriggerEvents triggers;
+    std::vector<WheelWork> wheelWork;    // one per thread of the engine's job pool
+    std::vector<WheelWork::Push> pushes; // all workers' pushes of a step, merged
 };
+
+namespace {
+// Bodies per chunk of the wheel phase: enough work per chunk that handing it
+// out costs little (never fewer than this), and a few chunks per thread, so
+// that a worker the system holds up halfway keeps only a small share waiting.
+constexpr std::size_t kFewestBodiesPerChunk = 8;
+constexpr std::size_t kMostBodiesPerChunk = 64;
+constexpr std::size_t kChunksPerThread = 4;
+constexpr std::size_t kPushRoom = 64;
+} // namespace
+
+const std::vector<Collider*> PhysicsWorld::kNoParts;
+const std::vector<WheelCollider*> PhysicsWorld::kNoWheels;
 
 // ---- lifetime -----------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine(engine) {
     BulletAllocator::Install();
-    bullet = std::make_unique<Native>();
-    bullet->dispatcher.boxContacts = &bullet->boxContacts;
-    WarmUp(bullet->world); // before the pair filter, which knows only our own objects
-    bullet->world.setForceUpdateAllAabbs(false);
-    // A moving object's box in the broadphase tree reaches ahead of it, so
-    // that a car at city speed is put back into the tree (and its pairs
-    // looked for) every few steps instead of every step.
-    bullet->broadphase.setVelocityPrediction(kBroadphasePrediction);
-    bullet->world.getPairCache()->setOverlapFilterCallback(&bullet->filter);
-    bullet->world.setGravity(ToBt(gravity));
+    native = std::make_unique<Native>();
+    native->wheelWork.resize(static_cast<std::size_t>(engine.jobs.ThreadCount()));
+    for (WheelWork& work : native->wheelWork)
+        work.pushes.reserve(kPushRoom);
+    native->pushes.reserve(kPushRoom);
+    native->bt.world.setGravity(ToBt(gravity));
     appliedGravity = gravity;
     layerCollides.fill(0xFFFFFFFFu);
     engine.physicsStep = [this](float dt) { Step(dt); };
@@ -522,27 +103,15 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine(engine) {
 PhysicsWorld::~PhysicsWorld() {
     if (engine.physicsStep)
         engine.physicsStep = nullptr;
-    // Everything should have left with its object; whatever is left is let go here.
-    for (Collider* c : colliders) {
-        bullet->world.removeCollisionObject(c->object);
-        delete c->object;
-        delete c->shape;
-        c->object = nullptr;
-        c->shape = nullptr;
-        c->inWorld = false;
-    }
-    for (Rigidbody* b : bodies) {
-        bullet->world.removeRigidBody(b->native);
-        for (Collider* part : b->parts) {
-            delete part->shape;
-            part->shape = nullptr;
-            part->inWorld = false;
-        }
-        delete b->native;
-        delete b->compound;
-        b->native = nullptr;
-        b->compound = nullptr;
-    }
+    // Everything should have left with its object; whatever is left is let
+    // go here, and its component no longer thinks itself in the world.
+    btDiscreteDynamicsWorld& world = native->bt.world;
+    for (Collider* c : colliders)
+        world.removeCollisionObject(SlotOf(*c).object.get());
+    for (Rigidbody* b : bodies)
+        world.removeRigidBody(SlotOf(*b).native.get());
+    native->slots.colliders.ForEachInUse([](ColliderSlot& slot) { *slot.link = {}; });
+    native->slots.bodies.ForEachInUse([](BodySlot& slot) { *slot.handle = {}; });
 }
 
 PhysicsWorld& PhysicsWorld::Get() {
@@ -551,6 +120,67 @@ PhysicsWorld& PhysicsWorld::Get() {
 
 std::size_t PhysicsWorld::LibraryAllocationCount() {
     return BulletAllocator::HeapAllocations();
+}
+
+ColliderSlot& PhysicsWorld::SlotOf(const Collider& collider) const {
+    return *native->slots.colliders.Get(collider.Slot());
+}
+
+BodySlot& PhysicsWorld::SlotOf(const Rigidbody& body) const {
+    return *native->slots.bodies.Get(body.Slot());
+}
+
+// ---- what components ask --------------------------------------------------------
+
+btRigidBody* PhysicsWorld::NativeOf(PhysicsHandle body) const {
+    const BodySlot* slot = native->slots.bodies.Get(body);
+    return slot != nullptr ? slot->native.get() : nullptr;
+}
+
+const std::vector<Collider*>& PhysicsWorld::PartsOf(PhysicsHandle body) const {
+    const BodySlot* slot = native->slots.bodies.Get(body);
+    return slot != nullptr ? slot->parts : kNoParts;
+}
+
+const std::vector<WheelCollider*>& PhysicsWorld::WheelsOf(PhysicsHandle body) const {
+    const BodySlot* slot = native->slots.bodies.Get(body);
+    return slot != nullptr ? slot->wheels : kNoWheels;
+}
+
+void PhysicsWorld::StopMotion(PhysicsHandle body) {
+    BodySlot* slot = native->slots.bodies.Get(body);
+    if (slot == nullptr)
+        return;
+    slot->velocityLeft = glm::vec3(0.0f);
+    slot->angularVelocityLeft = glm::vec3(0.0f);
+    btRigidBody& rb = *slot->native;
+    rb.setLinearVelocity(btVector3(0, 0, 0));
+    rb.setAngularVelocity(btVector3(0, 0, 0));
+    rb.clearForces();
+}
+
+bool PhysicsWorld::WorldBounds(PhysicsHandle collider, glm::vec3& min, glm::vec3& max) const {
+    const ColliderSlot* slot = native->slots.colliders.Get(collider);
+    if (slot == nullptr || slot->shape == nullptr)
+        return false;
+    const BodySlot* body =
+        slot->attached != nullptr ? native->slots.bodies.Get(slot->attached->Slot()) : nullptr;
+    btTransform pose;
+    if (slot->object != nullptr) {
+        pose = slot->object->getWorldTransform();
+    } else if (body != nullptr && body->native->getCollisionShape() == slot->shape.get()) {
+        pose = body->native->getWorldTransform(); // the body's one shape, already placed
+    } else if (body != nullptr && slot->partIndex >= 0 &&
+               slot->partIndex < body->compound->getNumChildShapes()) {
+        pose = body->native->getWorldTransform() * body->compound->getChildTransform(slot->partIndex);
+    } else {
+        return false;
+    }
+    btVector3 lo, hi;
+    slot->shape->getAabb(pose, lo, hi);
+    min = ToGlm(lo);
+    max = ToGlm(hi);
+    return true;
 }
 
 // ---- layers ---------------------------------------------------------------------
@@ -581,7 +211,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int layer1, int layer2) const {
     return (layerCollides[layer1] & (1u << layer2)) == 0;
 }
 
-int PhysicsWorld::LayerBits(const Rigidbody& body) const {
+int PhysicsWorld::LayerBits(const BodySlot& body) const {
     std::uint32_t bits = 0;
     for (const Collider* part : body.parts)
         bits |= static_cast<std::uint32_t>(LayerBit(part->gameObject().layer));
@@ -597,28 +227,32 @@ int PhysicsWorld::LayerMaskFor(int layerBits) const {
 }
 
 void PhysicsWorld::AddToBroadphase(btCollisionObject& object, const Collider* standalone,
-                                   const Rigidbody* body) {
+                                   const BodySlot* body) {
+    btDiscreteDynamicsWorld& world = native->bt.world;
     if (standalone != nullptr) {
         const int group = LayerBit(standalone->gameObject().layer);
-        bullet->world.addCollisionObject(&object, group, LayerMaskFor(group));
+        world.addCollisionObject(&object, group, LayerMaskFor(group));
         return;
     }
     const int group = LayerBits(*body);
     // A body without solid colliders still moves, but touches nothing.
     const int mask = group == 0 ? 0 : LayerMaskFor(group);
-    bullet->world.addRigidBody(static_cast<btRigidBody*>(&object), group == 0 ? 1 : group, mask);
+    world.addRigidBody(static_cast<btRigidBody*>(&object), group == 0 ? 1 : group, mask);
 }
 
 void PhysicsWorld::RefilterAll() {
     // Pairs once refused by the filter are only looked at again when an
     // object re-enters the broadphase.
+    btDiscreteDynamicsWorld& world = native->bt.world;
     for (Collider* c : colliders) {
-        bullet->world.removeCollisionObject(c->object);
-        AddToBroadphase(*c->object, c, nullptr);
+        btCollisionObject& object = *SlotOf(*c).object;
+        world.removeCollisionObject(&object);
+        AddToBroadphase(object, c, nullptr);
     }
     for (Rigidbody* b : bodies) {
-        bullet->world.removeRigidBody(b->native);
-        AddToBroadphase(*b->native, nullptr, b);
+        BodySlot& slot = SlotOf(*b);
+        world.removeRigidBody(slot.native.get());
+        AddToBroadphase(*slot.native, nullptr, &slot);
     }
 }
 
@@ -628,120 +262,134 @@ Rigidbody* PhysicsWorld::FindBodyFor(const Collider& collider) const {
     for (const Transform* t = &collider.transform(); t != nullptr; t = t->parent()) {
         for (const auto& component : t->gameObject().Components()) {
             auto* body = dynamic_cast<Rigidbody*>(component.get());
-            if (body != nullptr && body->native != nullptr)
+            if (body != nullptr && body->IsInWorld())
                 return body;
         }
     }
     return nullptr;
 }
 
-void PhysicsWorld::Add(Collider& collider) {
-    if (collider.inWorld)
+void PhysicsWorld::Add(Collider& collider, Collider::WorldLink& link) {
+    if (link.slot)
         return;
-    collider.inWorld = true;
-    collider.sequence = ++nextSequence;
-    if (collider.IsWheel()) {
-        auto& wheel = static_cast<WheelCollider&>(collider);
-        wheels.push_back(&wheel);
-        Attach(collider);
-        return;
-    }
-    Attach(collider);
+    link.slot = native->slots.colliders.Add();
+    ColliderSlot& slot = *native->slots.colliders.Get(link.slot);
+    slot.owner = &collider;
+    slot.link = &link;
+    slot.sequence = ++nextSequence;
+    link.sequence = slot.sequence;
+    if (collider.IsWheel())
+        wheels.push_back(static_cast<WheelCollider*>(&collider));
+    Attach(slot);
 }
 
-void PhysicsWorld::Remove(Collider& collider) {
-    if (!collider.inWorld)
+void PhysicsWorld::Remove(Collider& collider, Collider::WorldLink& link) {
+    if (native->slots.colliders.Get(link.slot) == nullptr)
         return;
-    Detach(collider);
+    Detach(*native->slots.colliders.Get(link.slot));
     if (collider.IsWheel())
         std::erase(wheels, static_cast<WheelCollider*>(&collider));
-    collider.inWorld = false;
+    native->slots.colliders.Remove(link.slot);
+    link = {};
 }
 
-void PhysicsWorld::Attach(Collider& collider) {
+void PhysicsWorld::SetAttached(ColliderSlot& slot, Rigidbody* body) {
+    slot.attached = body;
+    slot.link->attached = body;
+    slot.attachedIndex = body != nullptr ? body->Slot().index + 1 : 0;
+    if (slot.object != nullptr)
+        slot.object->setUserIndex3(static_cast<int>(slot.attachedIndex));
+}
+
+void PhysicsWorld::Attach(ColliderSlot& slot) {
+    Collider& collider = *slot.owner;
     Rigidbody* body = FindBodyFor(collider);
-    collider.attached = body;
-    collider.builtTrigger = collider.isTrigger;
-    collider.builtLayer = collider.gameObject().layer;
-    collider.builtSize = collider.ShapeSize();
-    collider.builtCenter = collider.center;
+    SetAttached(slot, body);
+    slot.madeTrigger = collider.isTrigger;
+    slot.madeLayer = collider.gameObject().layer;
+    slot.madeSize = collider.ShapeSize();
+    slot.madeCenter = collider.center;
     if (collider.IsWheel()) {
         if (body != nullptr) {
             auto& wheel = static_cast<WheelCollider&>(collider);
-            body->wheels.push_back(&wheel);
+            SlotOf(*body).wheels.push_back(&wheel);
             PlaceWheel(wheel, *body);
         }
         return;
     }
     if (body != nullptr && !collider.isTrigger) {
-        body->parts.push_back(&collider);
+        BodySlot& bodySlot = SlotOf(*body);
+        bodySlot.parts.push_back(&collider);
         ++parts;
-        RebuildBody(*body);
+        RebuildBody(bodySlot);
         return;
     }
-    MakeStandalone(collider);
+    MakeStandalone(slot);
 }
 
-void PhysicsWorld::Detach(Collider& collider) {
-    Rigidbody* body = collider.attached;
-    if (collider.IsWheel()) {
+void PhysicsWorld::Detach(ColliderSlot& slot) {
+    Rigidbody* body = slot.attached;
+    if (slot.owner->IsWheel()) {
         if (body != nullptr)
-            std::erase(body->wheels, static_cast<WheelCollider*>(&collider));
-    } else if (collider.object != nullptr) {
-        RemoveStandalone(collider);
-    } else if (body != nullptr && collider.partIndex >= 0) {
-        std::erase(body->parts, &collider);
+            std::erase(SlotOf(*body).wheels, static_cast<WheelCollider*>(slot.owner));
+    } else if (slot.object != nullptr) {
+        RemoveStandalone(slot);
+    } else if (body != nullptr && slot.partIndex >= 0) {
+        BodySlot& bodySlot = SlotOf(*body);
+        std::erase(bodySlot.parts, slot.owner);
         --parts;
-        delete collider.shape;
-        collider.shape = nullptr;
-        collider.partIndex = -1;
-        collider.attached = nullptr;
-        RebuildBody(*body);
+        slot.shape.reset();
+        slot.partIndex = -1;
+        SetAttached(slot, nullptr);
+        RebuildBody(bodySlot);
     }
-    collider.attached = nullptr;
+    SetAttached(slot, nullptr);
 }
 
-void PhysicsWorld::MakeStandalone(Collider& collider) {
+void PhysicsWorld::MakeStandalone(ColliderSlot& slot) {
+    Collider& collider = *slot.owner;
     const Transform& t = collider.transform();
-    collider.shape = collider.CreateShape(LossyScale(t));
-    if (collider.shape == nullptr)
+    slot.shape = collider.CreateShape(LossyScale(t));
+    if (slot.shape == nullptr)
         return;
-    auto* object = new btCollisionObject();
-    object->setCollisionShape(collider.shape);
-    object->setUserPointer(&collider);
-    object->setUserIndex(kStandaloneObject);
+    slot.object = std::make_unique<btCollisionObject>();
+    btCollisionObject& object = *slot.object;
+    object.setCollisionShape(slot.shape.get());
+    object.setUserPointer(&collider);
+    object.setUserIndex(kStandaloneObject);
+    object.setUserIndex2(static_cast<int>(collider.Slot().index));
+    object.setUserIndex3(static_cast<int>(slot.attachedIndex));
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (collider.isTrigger)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    object->setCollisionFlags(flags);
-    collider.lastPosition = t.TransformPoint(collider.center);
-    collider.lastRotation = t.rotation();
-    object->setWorldTransform(ToBt(collider.lastPosition, collider.lastRotation));
+    object.setCollisionFlags(flags);
+    slot.lastPosition = t.TransformPoint(collider.center);
+    slot.lastRotation = t.rotation();
+    object.setWorldTransform(ToBt(slot.lastPosition, slot.lastRotation));
     // Asleep until it moves or rides on an awake body: Bullet then neither
     // refreshes its box nor pairs it with other sleepers.
-    object->forceActivationState(ISLAND_SLEEPING);
-    collider.object = object;
-    AddToBroadphase(*object, &collider, nullptr);
+    object.forceActivationState(ISLAND_SLEEPING);
+    AddToBroadphase(object, &collider, nullptr);
     colliders.push_back(&collider);
-    seenPoses.push_back(t.PoseVersion());
+    colliderSlots.push_back(collider.Slot().index);
+    slot.seenPose = t.PoseVersion();
 }
 
-void PhysicsWorld::RemoveStandalone(Collider& collider) {
-    bullet->world.removeCollisionObject(collider.object);
-    const auto at = std::find(colliders.begin(), colliders.end(), &collider);
+void PhysicsWorld::RemoveStandalone(ColliderSlot& slot) {
+    native->bt.world.removeCollisionObject(slot.object.get());
+    const auto at = std::find(colliders.begin(), colliders.end(), slot.owner);
     if (at != colliders.end()) {
-        seenPoses.erase(seenPoses.begin() + (at - colliders.begin()));
+        colliderSlots.erase(colliderSlots.begin() + (at - colliders.begin()));
         colliders.erase(at);
     }
-    delete collider.object;
-    delete collider.shape;
-    collider.object = nullptr;
-    collider.shape = nullptr;
+    slot.object.reset();
+    slot.shape.reset();
 }
 
-void PhysicsWorld::RebuildBody(Rigidbody& body) {
+void PhysicsWorld::RebuildBody(BodySlot& body) {
+    Rigidbody& owner = *body.owner;
     btRigidBody& rb = *body.native;
-    const Transform& t = body.transform();
+    const Transform& t = owner.transform();
     const glm::vec3 position = t.position();
     const glm::quat rotation = t.rotation();
     const glm::quat inverse = glm::inverse(rotation);
@@ -757,15 +405,16 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     glm::vec3 weighted{0.0f};
     float volume = 0.0f;
     for (Collider* part : body.parts) {
-        delete part->shape;
+        ColliderSlot& partSlot = SlotOf(*part);
+        partSlot.shape.reset();
         const Transform& pt = part->transform();
-        part->shape = part->CreateShape(LossyScale(pt));
-        part->builtTrigger = part->isTrigger;
-        part->builtLayer = part->gameObject().layer;
-        part->builtSize = part->ShapeSize();
-        part->builtCenter = part->center;
+        partSlot.shape = part->CreateShape(LossyScale(pt));
+        partSlot.madeTrigger = part->isTrigger;
+        partSlot.madeLayer = part->gameObject().layer;
+        partSlot.madeSize = part->ShapeSize();
+        partSlot.madeCenter = part->center;
         btVector3 min, max;
-        part->shape->getAabb(btTransform::getIdentity(), min, max);
+        partSlot.shape->getAabb(btTransform::getIdentity(), min, max);
         const btVector3 extent = max - min;
         const float v = std::max(1e-6f, static_cast<float>(extent.x() * extent.y() * extent.z()));
         const glm::vec3 local = inverse * (pt.TransformPoint(part->center) - position);
@@ -773,51 +422,51 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
         weighted += local * v;
         volume += v;
     }
-    if (body.automaticCenterOfMass)
-        body.centerOfMass = volume > 0.0f ? weighted / volume : glm::vec3(0.0f);
-    const glm::vec3 com = body.centerOfMass;
-    body.builtCenterOfMass = com;
+    if (owner.automaticCenterOfMass)
+        owner.centerOfMass = volume > 0.0f ? weighted / volume : glm::vec3(0.0f);
+    const glm::vec3 com = owner.centerOfMass;
+    body.appliedCenterOfMass = com;
 
-    bullet->world.removeRigidBody(&rb);
-    delete body.compound;
-    body.compound = new btCompoundShape(false, static_cast<int>(body.parts.size()));
-    btCollisionShape* shape = body.compound;
+    native->bt.world.removeRigidBody(&rb);
+    body.compound.reset();
+    body.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(body.parts.size()));
+    btCollisionShape* shape = body.compound.get();
     if (body.parts.size() == 1) {
         // One collider: its own shape, placed about the centre of mass, not a
         // compound (Bullet's compound contacts allocate on every step).
         Collider& part = *body.parts.front();
+        ColliderSlot& partSlot = SlotOf(part);
         const btTransform placement = ToBt(placed[0].position - com, placed[0].rotation);
         const bool centred = glm::length(placed[0].position - com) < 1e-6f &&
                              std::abs(std::abs(placed[0].rotation.w) - 1.0f) < 1e-6f;
-        btCollisionShape* single =
+        std::unique_ptr<btCollisionShape> single =
             centred ? nullptr : part.CreatePlacedShape(LossyScale(part.transform()), placement);
         if (centred || single != nullptr) {
-            if (single != nullptr) {
-                delete part.shape;
-                part.shape = single;
-            }
-            shape = part.shape;
-            part.partIndex = 0;
+            if (single != nullptr)
+                partSlot.shape = std::move(single);
+            shape = partSlot.shape.get();
+            partSlot.partIndex = 0;
         }
     }
-    if (shape == body.compound) {
+    if (shape == body.compound.get()) {
         for (std::size_t i = 0; i < body.parts.size(); ++i) {
+            ColliderSlot& partSlot = SlotOf(*body.parts[i]);
             body.compound->addChildShape(ToBt(placed[i].position - com, placed[i].rotation),
-                                         body.parts[i]->shape);
-            body.parts[i]->partIndex = static_cast<int>(i);
+                                         partSlot.shape.get());
+            partSlot.partIndex = static_cast<int>(i);
         }
     }
     rb.setCollisionShape(shape);
 
-    body.builtKinematic = body.isKinematic;
-    body.builtMass = body.mass;
-    if (body.isKinematic) {
+    body.appliedKinematic = owner.isKinematic;
+    body.appliedMass = owner.mass;
+    if (owner.isKinematic) {
         rb.setMassProps(0.0, btVector3(0, 0, 0));
         rb.setCollisionFlags((rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
                              ~btCollisionObject::CF_STATIC_OBJECT);
         rb.forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        const btScalar mass = std::max(1e-3f, body.mass);
+        const btScalar mass = std::max(1e-3f, owner.mass);
         btVector3 inertia(0, 0, 0);
         if (body.parts.empty())
             inertia.setValue(0.1 * mass, 0.1 * mass, 0.1 * mass);
@@ -836,102 +485,117 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
     rb.setInterpolationWorldTransform(pose);
     AddToBroadphase(rb, nullptr, &body);
     // addRigidBody resets gravity to the world's.
-    body.builtGravity = body.useGravity;
-    rb.setGravity(body.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
-    if (body.useGravity)
+    body.appliedGravity = owner.useGravity;
+    rb.setGravity(owner.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+    if (owner.useGravity)
         rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
     else
         rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    body.writtenPosition = position;
-    body.writtenRotation = rotation;
+    body.poseLeftPosition = position;
+    body.poseLeftRotation = rotation;
+    body.seenPose = t.PoseVersion();
 
     for (WheelCollider* wheel : body.wheels)
-        PlaceWheel(*wheel, body);
+        PlaceWheel(*wheel, owner);
 }
 
 void PhysicsWorld::PlaceWheel(WheelCollider& wheel, const Rigidbody& body) {
     const Transform& t = body.transform();
     const glm::quat inverse = glm::inverse(t.rotation());
     const Transform& wt = wheel.transform();
-    wheel.localPosition = inverse * (wt.position() - t.position());
-    wheel.localRotation = inverse * wt.rotation();
+    wheel.PlaceOnBody(inverse * (wt.position() - t.position()), inverse * wt.rotation());
 }
 
-void PhysicsWorld::Add(Rigidbody& body) {
-    if (body.native != nullptr)
+void PhysicsWorld::Add(Rigidbody& body, PhysicsHandle& handle) {
+    if (handle)
         return;
-    body.sequence = ++nextSequence;
-    body.compound = new btCompoundShape(false, 0);
-    btRigidBody::btRigidBodyConstructionInfo info(std::max(1e-3f, body.mass), nullptr, body.compound);
-    body.native = new btRigidBody(info);
-    body.native->setUserPointer(&body);
-    body.native->setUserIndex(kBodyObject);
-    body.native->setSleepingThresholds(0.05, 0.05);
-    bullet->world.addRigidBody(body.native);
+    handle = native->slots.bodies.Add();
+    BodySlot& slot = *native->slots.bodies.Get(handle);
+    slot.owner = &body;
+    slot.handle = &handle;
+    slot.sequence = ++nextSequence;
+    slot.compound = std::make_unique<btCompoundShape>(false, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(std::max(1e-3f, body.mass), nullptr, slot.compound.get());
+    slot.native = std::make_unique<btRigidBody>(info);
+    btRigidBody& rb = *slot.native;
+    rb.setUserPointer(&body);
+    rb.setUserIndex(kBodyObject);
+    rb.setUserIndex2(static_cast<int>(handle.index));
+    rb.setUserIndex3(static_cast<int>(handle.index + 1));
+    rb.setSleepingThresholds(0.05, 0.05);
+    native->bt.world.addRigidBody(&rb);
     bodies.push_back(&body);
-    body.builtDrag = -1.0f; // damping applied at the next step
-    RebuildBody(body);
+    bodySlots.push_back(handle.index);
+    slot.appliedDrag = -1.0f; // damping applied at the next step
+    RebuildBody(slot);
     // Colliders already in the world below this body now belong to it.
     ReattachSubtree(body.gameObject());
     const glm::vec3 v = body.velocity, w = body.angularVelocity;
     if (!body.isKinematic) {
-        body.native->setLinearVelocity(ToBt(v));
-        body.native->setAngularVelocity(ToBt(w));
+        rb.setLinearVelocity(ToBt(v));
+        rb.setAngularVelocity(ToBt(w));
     }
-    body.writtenVelocity = v;
-    body.writtenAngularVelocity = w;
+    slot.velocityLeft = v;
+    slot.angularVelocityLeft = w;
 }
 
 void PhysicsWorld::ReattachSubtree(GameObject& root) {
     std::vector<Collider*> found;
     root.GetComponentsInChildren<Collider>(found);
     for (Collider* c : found) {
-        if (!c->inWorld)
+        if (!c->IsInWorld())
             continue;
-        if (FindBodyFor(*c) == c->attached)
+        ColliderSlot& slot = SlotOf(*c);
+        if (FindBodyFor(*c) == slot.attached)
             continue;
-        Detach(*c);
-        Attach(*c);
+        Detach(slot);
+        Attach(slot);
     }
 }
 
-void PhysicsWorld::Remove(Rigidbody& body) {
-    if (body.native == nullptr)
+void PhysicsWorld::Remove(Rigidbody& body, PhysicsHandle& handle) {
+    BodySlot* found = native->slots.bodies.Get(handle);
+    if (found == nullptr)
         return;
-    std::vector<Collider*> affected(body.parts.begin(), body.parts.end());
-    for (WheelCollider* w : body.wheels)
+    BodySlot& slot = *found;
+    std::vector<Collider*> affected(slot.parts.begin(), slot.parts.end());
+    for (WheelCollider* w : slot.wheels)
         affected.push_back(w);
     for (Collider* c : colliders)
-        if (c->attached == &body)
+        if (SlotOf(*c).attached == &body)
             affected.push_back(c);
-    bullet->world.removeRigidBody(body.native);
-    for (Collider* part : body.parts) {
-        delete part->shape;
-        part->shape = nullptr;
-        part->partIndex = -1;
-        part->attached = nullptr;
+    native->bt.world.removeRigidBody(slot.native.get());
+    for (Collider* part : slot.parts) {
+        ColliderSlot& partSlot = SlotOf(*part);
+        partSlot.shape.reset();
+        partSlot.partIndex = -1;
+        SetAttached(partSlot, nullptr);
         --parts;
     }
-    body.parts.clear();
-    body.wheels.clear();
-    std::erase(bodies, &body);
-    delete body.native;
-    delete body.compound;
-    body.native = nullptr;
-    body.compound = nullptr;
+    slot.parts.clear();
+    slot.wheels.clear();
+    if (const auto at = std::find(bodies.begin(), bodies.end(), &body); at != bodies.end()) {
+        bodySlots.erase(bodySlots.begin() + (at - bodies.begin()));
+        bodies.erase(at);
+    }
+    slot.native.reset();
+    slot.compound.reset();
+    native->slots.bodies.Remove(handle);
+    handle = {};
     // Colliders that stay find their place again: under another body or as
     // scenery. When the whole object is going, they are about to leave too.
     const bool objectStays = body.gameObject().activeInHierarchy() && !body.gameObject().IsBeingDestroyed();
     for (Collider* c : affected) {
-        if (c->object != nullptr) {
-            c->attached = nullptr;
+        ColliderSlot& cs = SlotOf(*c);
+        if (cs.object != nullptr) {
+            SetAttached(cs, nullptr);
             if (!objectStays)
                 continue;
-            RemoveStandalone(*c);
+            RemoveStandalone(cs);
         }
-        c->attached = nullptr;
-        if (objectStays && c->inWorld)
-            Attach(*c);
+        SetAttached(cs, nullptr);
+        if (objectStays)
+            Attach(cs);
     }
 }
 
@@ -940,71 +604,70 @@ void PhysicsWorld::Remove(Rigidbody& body) {
 void PhysicsWorld::Step(float dt) {
     if (dt <= 0.0f)
         return;
+    physics_detail::BulletWorld& bt = native->bt;
     if (gravity != appliedGravity) {
-        bullet->world.setGravity(ToBt(gravity));
+        bt.world.setGravity(ToBt(gravity));
         appliedGravity = gravity;
     }
-    bullet->awake.clear();
+    bt.awake.clear();
     SyncBodies();
     SyncBodyParts();
     SyncStandalone(); // adds the colliders it wakes to the awake list
-    for (Rigidbody* b : bodies)
-        bullet->awake.push_back(b->native); // as they stand once all rebuilding is done
+    for (const std::uint32_t slot : bodySlots)
+        bt.awake.push_back(
+            native->slots.bodies.At(slot).native.get()); // as they stand once all rebuilding is done
     SimulateWheels(dt);
-    bullet->world.awake = &bullet->awake;
-    bullet->world.stepSimulation(dt, 0, dt);
+    bt.world.awake = &bt.awake;
+    bt.world.stepSimulation(dt, 0, dt);
     // Boxes of moved bodies, so that queries until the next step see them where they are.
-    bullet->world.updateAabbs();
-    bullet->world.awake = nullptr;
+    bt.world.updateAabbs();
+    bt.world.awake = nullptr;
     WriteBack();
     GatherImpacts();
-    CollectTriggerPairs();
-    DispatchTriggerEvents();
-    RebuildFixedTree();
+    native->triggers.Collect(bt.dispatcher, bt.boxContacts, native->slots, layerCollides);
+    native->triggers.Dispatch(engine);
+    bt.RebuildFixedTree();
 }
 
-void PhysicsWorld::RebuildFixedTree() {
-    // Objects came to rest and joined Bullet's tree of fixed objects this
-    // step (a car stopped at a light, scenery after a load). Bullet would now
-    // refine that tree a few leaves a step for the next hundred steps; it is
-    // rebuilt whole instead, at once (about a millisecond for a city map):
-    // every probe and every wheel walks this tree every step, and leaves
-    // added one by one make it measurably slower to walk.
-    // It is rebuilt too when taking objects out broke its top apart.
-    btDbvtBroadphase& broadphase = bullet->broadphase;
-    btDbvt& fixed = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
-    if (broadphase.m_fixedleft == 0 && bullet->fixedTree.Intact(fixed))
+void PhysicsWorld::PrefetchBodyAhead(std::size_t i) const {
+    // Thousands of cars: their components and slots lie all over the heap.
+    constexpr std::size_t kAhead = 4;
+    if (i + kAhead >= bodies.size())
         return;
-    broadphase.m_fixedleft = 0;
-    bullet->fixedTree.Rebuild(fixed);
+    Prefetch(bodies[i + kAhead], 128);
+    const BodySlot& ahead = native->slots.bodies.At(bodySlots[i + kAhead]);
+    Prefetch(&ahead, 128);
 }
 
 void PhysicsWorld::SyncBodies() {
-    for (Rigidbody* b : bodies) {
-        btRigidBody& rb = *b->native;
-        if (b->isKinematic != b->builtKinematic ||
-            (!b->automaticCenterOfMass && b->centerOfMass != b->builtCenterOfMass)) {
-            RebuildBody(*b);
-        } else if (!b->isKinematic && b->mass != b->builtMass) {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        PrefetchBodyAhead(i);
+        Rigidbody* b = bodies[i];
+        BodySlot& slot = native->slots.bodies.At(bodySlots[i]);
+        btRigidBody& rb = *slot.native;
+        if (b->isKinematic != slot.appliedKinematic ||
+            (!b->automaticCenterOfMass && b->centerOfMass != slot.appliedCenterOfMass)) {
+            RebuildBody(slot);
+        } else if (!b->isKinematic && b->mass != slot.appliedMass) {
             const btScalar mass = std::max(1e-3f, b->mass);
             btVector3 inertia(0.1 * mass, 0.1 * mass, 0.1 * mass);
-            if (!b->parts.empty())
+            if (!slot.parts.empty())
                 rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
             rb.setMassProps(mass, inertia);
             rb.updateInertiaTensor();
-            b->builtMass = b->mass;
+            slot.appliedMass = b->mass;
             if (b->useGravity)
                 rb.setGravity(ToBt(gravity));
         }
-        if (b->drag != b->builtDrag || b->angularDrag != b->builtAngularDrag) {
+        if (b->drag != slot.appliedDrag || b->angularDrag != slot.appliedAngularDrag) {
             // Per-second drag as Bullet's per-step damping fraction.
             rb.setDamping(1.0 - std::exp(-std::max(0.0f, b->drag)),
                           1.0 - std::exp(-std::max(0.0f, b->angularDrag)));
-            b->builtDrag = b->drag;
-            b->builtAngularDrag = b->angularDrag;
+            slot.appliedDrag = b->drag;
+            slot.appliedAngularDrag = b->angularDrag;
         }
-        if (b->useGravity != b->builtGravity) {
-            b->builtGravity = b->useGravity;
+        if (b->useGravity != slot.appliedGravity) {
+            slot.appliedGravity = b->useGravity;
             rb.setGravity(b->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
             if (b->useGravity)
                 rb.setFlags(rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
@@ -1013,18 +676,27 @@ void PhysicsWorld::SyncBodies() {
             rb.activate(true);
         }
 
+        // Code moved the object only if its pose version moved on (a car
+        // driving on its own leaves it as the last write-back made it).
         const Transform& t = b->transform();
-        glm::vec3 position = t.position();
-        glm::quat rotation = t.rotation();
-        const bool moved = position != b->writtenPosition || rotation != b->writtenRotation;
-        if (b->hasMovePosition)
-            position = b->movePosition;
-        if (b->hasMoveRotation)
-            rotation = b->moveRotation;
-        const bool targeted = b->hasMovePosition || b->hasMoveRotation;
-        b->hasMovePosition = b->hasMoveRotation = false;
+        const std::uint64_t version = t.PoseVersion();
+        bool moved = false;
+        glm::vec3 position = slot.poseLeftPosition;
+        glm::quat rotation = slot.poseLeftRotation;
+        if (version != slot.seenPose) {
+            slot.seenPose = version;
+            position = t.position();
+            rotation = t.rotation();
+            moved = position != slot.poseLeftPosition || rotation != slot.poseLeftRotation;
+        }
+        const Rigidbody::MoveTarget target = b->TakeMoveTarget();
+        if (target.hasPosition)
+            position = target.position;
+        if (target.hasRotation)
+            rotation = target.rotation;
+        const bool targeted = target.hasPosition || target.hasRotation;
         if (moved || targeted) {
-            const btTransform pose = ToBt(position + rotation * b->builtCenterOfMass, rotation);
+            const btTransform pose = ToBt(position + rotation * slot.appliedCenterOfMass, rotation);
             rb.setWorldTransform(pose);
             // A kinematic body keeps its last pose as the interpolation pose,
             // so Bullet gives it the velocity of the move.
@@ -1033,24 +705,25 @@ void PhysicsWorld::SyncBodies() {
                 rb.activate(true);
             }
             if (targeted) {
-                Transform& moved = b->transform();
-                moved.SetPositionAndRotation(position, rotation);
-                position = moved.position();
-                rotation = moved.rotation();
+                Transform& moving = b->transform();
+                moving.SetPositionAndRotation(position, rotation);
+                position = moving.position();
+                rotation = moving.rotation();
+                slot.seenPose = moving.PoseVersion();
             }
-            b->writtenPosition = position;
-            b->writtenRotation = rotation;
+            slot.poseLeftPosition = position;
+            slot.poseLeftRotation = rotation;
         }
         if (b->isKinematic)
             continue;
-        if (b->velocity != b->writtenVelocity) {
+        if (b->velocity != slot.velocityLeft) {
             rb.setLinearVelocity(ToBt(b->velocity));
-            b->writtenVelocity = b->velocity;
+            slot.velocityLeft = b->velocity;
             rb.activate(true);
         }
-        if (b->angularVelocity != b->writtenAngularVelocity) {
+        if (b->angularVelocity != slot.angularVelocityLeft) {
             rb.setAngularVelocity(ToBt(b->angularVelocity));
-            b->writtenAngularVelocity = b->angularVelocity;
+            slot.angularVelocityLeft = b->angularVelocity;
             rb.activate(true);
         }
     }
@@ -1058,19 +731,21 @@ void PhysicsWorld::SyncBodies() {
 
 void PhysicsWorld::SyncBodyParts() {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
-        Rigidbody& b = *bodies[i];
+        BodySlot& b = native->slots.bodies.At(bodySlots[i]);
         bool rebuild = false;
         Collider* becameTrigger = nullptr;
         for (Collider* part : b.parts) {
             if (part->isTrigger)
                 becameTrigger = part;
-            rebuild = rebuild || part->gameObject().layer != part->builtLayer ||
-                      part->ShapeSize() != part->builtSize || part->center != part->builtCenter;
+            const ColliderSlot& made = SlotOf(*part);
+            rebuild = rebuild || part->gameObject().layer != made.madeLayer ||
+                      part->ShapeSize() != made.madeSize || part->center != made.madeCenter;
         }
         if (becameTrigger != nullptr) {
             // Leaves the body's shape for an object of its own.
-            Detach(*becameTrigger);
-            Attach(*becameTrigger);
+            ColliderSlot& slot = SlotOf(*becameTrigger);
+            Detach(slot);
+            Attach(slot);
             --i; // look at this body again
             continue;
         }
@@ -1085,95 +760,141 @@ void PhysicsWorld::SyncStandalone() {
         PrefetchAhead(colliders, i, 8, sizeof(Collider),
                       [](const Collider& next) { Prefetch(&next.gameObject(), GameObject::kHotBytes); });
         Collider& c = *colliders[i];
-        if (c.isTrigger != c.builtTrigger || c.gameObject().layer != c.builtLayer ||
-            c.ShapeSize() != c.builtSize || c.center != c.builtCenter) {
+        ColliderSlot& slot = native->slots.colliders.At(colliderSlots[i]);
+        if (c.isTrigger != slot.madeTrigger || c.gameObject().layer != slot.madeLayer ||
+            c.ShapeSize() != slot.madeSize || c.center != slot.madeCenter) {
             // Rebuilt from scratch: a solid may now join a body, a new layer needs new pairs.
-            Detach(c);
-            Attach(c);
+            Detach(slot);
+            Attach(slot);
             --i; // the list moved up by one; a re-made object comes again at the end
             continue;
         }
-        const bool riding =
-            c.attached != nullptr && c.attached->native != nullptr && c.attached->native->isActive();
-        const bool moved = FollowTransform(c, seenPoses[i]);
+        const bool riding = slot.attached != nullptr && SlotOf(*slot.attached).native->isActive();
+        const bool moved = FollowTransform(slot);
         // Awake for the steps it moves or rides on an awake body, so that its
         // pairs are looked at again; asleep otherwise, like static scenery.
         const int wanted = riding || moved ? ACTIVE_TAG : ISLAND_SLEEPING;
-        if (c.object->getActivationState() != wanted)
-            c.object->forceActivationState(wanted);
+        if (slot.object->getActivationState() != wanted)
+            slot.object->forceActivationState(wanted);
         if (wanted == ACTIVE_TAG)
-            bullet->awake.push_back(c.object);
+            native->bt.awake.push_back(slot.object.get());
     }
 }
 
-bool PhysicsWorld::FollowTransform(Collider& c, std::uint64_t& seenPose) {
+bool PhysicsWorld::FollowTransform(ColliderSlot& slot) {
     // Scenery is thousands of colliders that never move: an unchanged pose
     // version skips working out the world pose at all.
+    const Collider& c = *slot.owner;
     const Transform& t = c.transform();
     const std::uint64_t pose = t.PoseVersion();
-    if (pose == seenPose)
+    if (pose == slot.seenPose)
         return false;
-    seenPose = pose;
+    slot.seenPose = pose;
     const glm::vec3 position = t.TransformPoint(c.center);
     const glm::quat rotation = t.rotation();
-    if (position == c.lastPosition && rotation == c.lastRotation)
+    if (position == slot.lastPosition && rotation == slot.lastRotation)
         return false;
-    c.lastPosition = position;
-    c.lastRotation = rotation;
-    c.object->setWorldTransform(ToBt(position, rotation));
-    bullet->world.updateSingleAabb(c.object);
+    slot.lastPosition = position;
+    slot.lastRotation = rotation;
+    slot.object->setWorldTransform(ToBt(position, rotation));
+    native->bt.world.updateSingleAabb(slot.object.get());
     return true;
 }
 
 void PhysicsWorld::SimulateWheels(float dt) {
+    // Body by body, in chunks of bodies over the job pool (see PhysicsWorld.h
+    // for what a wheel may touch meanwhile); with one thread, inline in order.
+    // A small world stays on this thread: waking the pool would cost more
+    // than its wheels do.
+    const std::size_t grain = bodies.size() < parallelFromBodies
+                                  ? std::max<std::size_t>(1, bodies.size())
+                                  : std::clamp(bodies.size() / (kChunksPerThread * native->wheelWork.size()),
+                                               kFewestBodiesPerChunk, kMostBodiesPerChunk);
+    engine.jobs.ParallelFor(bodies.size(), grain, [&](std::size_t begin, std::size_t end, int worker) {
+        WheelWork& work = native->wheelWork[static_cast<std::size_t>(worker)];
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i + 4 < end) {
+                const BodySlot& ahead = native->slots.bodies.At(bodySlots[i + 4]);
+                Prefetch(ahead.native.get(), 256);
+                for (const WheelCollider* w : ahead.wheels)
+                    Prefetch(w);
+            }
+            SimulateWheelsOf(work, i, dt);
+        }
+        work.groundOf = nullptr;
+    });
+    ApplyPushBacks();
+}
+
+void PhysicsWorld::SimulateWheelsOf(WheelWork& work, std::size_t bodyIndex, float dt) {
     // The wheels of a body look for the ground among what lies about all of
-    // them, gathered once per body, instead of each walking the whole world.
-    // Nothing moves until Bullet steps, so the gathering holds for the body's
-    // every wheel; wheels of one body join the world together, so their
-    // body changes rarely along the list.
-    wheelGroundOf = nullptr;
-    for (std::size_t i = 0; i < wheels.size(); ++i) {
-        // The next body is asked for once its first wheel has come.
-        PrefetchAhead(wheels, i, 4, sizeof(WheelCollider), [&](const WheelCollider& next) {
-            if (next.attached != nullptr && next.attached != wheels[i]->attached)
-                Prefetch(next.attached->native);
-        });
-        WheelCollider* w = wheels[i];
-        Rigidbody* body = w->attached;
-        if (body == nullptr || body->native == nullptr || body->isKinematic)
-            continue;
-        if (!body->native->isActive()) {
+    // them, gathered once, instead of each walking the whole world. Nothing
+    // moves until Bullet steps, so the gathering holds for every wheel.
+    Rigidbody& body = *bodies[bodyIndex];
+    BodySlot& slot = native->slots.bodies.At(bodySlots[bodyIndex]);
+    if (slot.wheels.empty() || body.isKinematic)
+        return;
+    btRigidBody& rb = *slot.native;
+    work.body = bodyIndex;
+    bool gathered = false;
+    for (WheelCollider* w : slot.wheels) {
+        if (!rb.isActive()) {
             if (w->motorTorque == 0.0f)
                 continue;
-            body->native->activate(true);
+            rb.activate(true);
         }
-        if (body != wheelGroundOf)
-            GatherWheelGround(*body);
-        w->Simulate(*this, dt);
+        if (!gathered) {
+            GatherWheelGround(work, slot);
+            gathered = true;
+        }
+        w->Simulate(*this, work, body, rb, dt);
     }
-    wheelGroundOf = nullptr;
+}
+
+void PhysicsWorld::PushBack(WheelWork& work, Rigidbody& under, glm::vec3 force, glm::vec3 point) {
+    btRigidBody* target = NativeOf(under.Slot());
+    if (target != nullptr)
+        work.pushes.push_back({work.body, work.pushes.size(), target, force, point});
+}
+
+void PhysicsWorld::ApplyPushBacks() {
+    std::vector<WheelWork::Push>& all = native->pushes;
+    all.clear();
+    for (WheelWork& work : native->wheelWork) {
+        all.insert(all.end(), work.pushes.begin(), work.pushes.end());
+        work.pushes.clear();
+    }
+    std::sort(all.begin(), all.end());
+    for (const WheelWork::Push& push : all) {
+        push.under->activate(true);
+        push.under->applyForce(ToBt(push.force), ToBt(push.point) - push.under->getCenterOfMassPosition());
+    }
 }
 
 void PhysicsWorld::WriteBack() {
-    for (Rigidbody* b : bodies) {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        PrefetchBodyAhead(i);
+        Rigidbody* b = bodies[i];
         if (b->isKinematic)
             continue;
-        btRigidBody& rb = *b->native;
+        BodySlot& slot = native->slots.bodies.At(bodySlots[i]);
+        btRigidBody& rb = *slot.native;
         if (!rb.isActive()) {
             // Asleep: Bullet stopped it.
-            b->velocity = b->writtenVelocity = glm::vec3(0.0f);
-            b->angularVelocity = b->writtenAngularVelocity = glm::vec3(0.0f);
+            b->velocity = slot.velocityLeft = glm::vec3(0.0f);
+            b->angularVelocity = slot.angularVelocityLeft = glm::vec3(0.0f);
             continue;
         }
         const btTransform& pose = rb.getWorldTransform();
         const glm::quat rotation = glm::normalize(ToGlm(pose.getRotation()));
-        const glm::vec3 position = ToGlm(pose.getOrigin()) - rotation * b->builtCenterOfMass;
+        const glm::vec3 position = ToGlm(pose.getOrigin()) - rotation * slot.appliedCenterOfMass;
         Transform& t = b->transform();
         t.SetPositionAndRotation(position, rotation);
-        b->writtenPosition = t.position();
-        b->writtenRotation = t.rotation();
-        b->velocity = b->writtenVelocity = ToGlm(rb.getLinearVelocity());
-        b->angularVelocity = b->writtenAngularVelocity = ToGlm(rb.getAngularVelocity());
+        slot.poseLeftPosition = t.position();
+        slot.poseLeftRotation = t.rotation();
+        slot.seenPose = t.PoseVersion();
+        b->velocity = slot.velocityLeft = ToGlm(rb.getLinearVelocity());
+        b->angularVelocity = slot.angularVelocityLeft = ToGlm(rb.getAngularVelocity());
     }
 }
 
@@ -1182,12 +903,12 @@ void PhysicsWorld::WriteBack() {
 void PhysicsWorld::GatherImpacts() {
     for (Rigidbody* b : bodies)
         b->impactImpulse = 0.0f;
-    btCollisionDispatcher& dispatcher = bullet->dispatcher;
+    btCollisionDispatcher& dispatcher = native->bt.dispatcher;
     const int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        Rigidbody* a = BodyOf(m->getBody0());
-        Rigidbody* b = BodyOf(m->getBody1());
+        Rigidbody* a = physics_detail::BodyOf(m->getBody0());
+        Rigidbody* b = physics_detail::BodyOf(m->getBody1());
         if (a == nullptr && b == nullptr)
             continue;
         // The points of one manifold share one touch between two objects.
@@ -1200,158 +921,10 @@ void PhysicsWorld::GatherImpacts() {
     }
 }
 
-// ---- trigger events ---------------------------------------------------------------
-
-namespace {
-Collider* ColliderOf(const btCollisionObject* object, int part) {
-    if (Collider* c = StandaloneCollider(object))
-        return c;
-    const Rigidbody* body = BodyOf(object);
-    if (body == nullptr)
-        return nullptr;
-    const std::vector<Collider*>& list = body->Parts();
-    if (part < 0 && list.size() == 1)
-        part = 0; // a body of one shape, not a compound
-    if (part < 0 || part >= static_cast<int>(list.size()))
-        return nullptr;
-    return list[static_cast<std::size_t>(part)];
-}
-} // namespace
-
-void PhysicsWorld::CollectTriggerPairs() {
-    currentPairs.clear();
-    btCollisionDispatcher& dispatcher = bullet->dispatcher;
-    const int count = dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-        const btCollisionObject* a = m->getBody0();
-        const btCollisionObject* b = m->getBody1();
-        const bool triggerA = a->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        const bool triggerB = b->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        if (!triggerA && !triggerB)
-            continue;
-        for (int j = 0; j < m->getNumContacts(); ++j) {
-            const btManifoldPoint& point = m->getContactPoint(j);
-            if (point.getDistance() >= 0.0)
-                continue;
-            AddTriggerPair(a, point.m_index0, b, point.m_index1);
-            break;
-        }
-    }
-    for (const physics_detail::TriggerTouch* touch : bullet->boxContacts.Touches())
-        if (touch->touching)
-            AddTriggerPair(touch->a, touch->partA, touch->b, touch->partB);
-    std::sort(currentPairs.begin(), currentPairs.end());
-    currentPairs.erase(std::unique(currentPairs.begin(), currentPairs.end()), currentPairs.end());
-}
-
-void PhysicsWorld::AddTriggerPair(const btCollisionObject* a, int partA, const btCollisionObject* b,
-                                  int partB) {
-    Collider* ca = ColliderOf(a, partA);
-    Collider* cb = ColliderOf(b, partB);
-    if (ca == nullptr || cb == nullptr ||
-        GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer))
-        return;
-    // The trigger side first; of two triggers, the one that joined first.
-    if (!ca->isTrigger || (cb->isTrigger && cb->sequence < ca->sequence))
-        std::swap(ca, cb);
-    currentPairs.push_back({ca, cb, ca->sequence, cb->sequence, ca->Handle(), cb->Handle()});
-}
-
-bool PhysicsWorld::IsCurrent(const TriggerPair& pair) const {
-    if (engine.registry.Find(pair.triggerHandle) != pair.trigger)
-        return false;
-    if (engine.registry.Find(pair.otherHandle) != pair.other)
-        return false;
-    return pair.trigger->inWorld && pair.trigger->sequence == pair.triggerSequence && pair.other->inWorld &&
-           pair.other->sequence == pair.otherSequence;
-}
-
-void PhysicsWorld::DispatchTriggerEvents() {
-    std::size_t i = 0, j = 0;
-    while (i < previousPairs.size() || j < currentPairs.size()) {
-        if (j == currentPairs.size() || (i < previousPairs.size() && previousPairs[i] < currentPairs[j])) {
-            Dispatch(previousPairs[i++], TriggerEvent::Exit);
-        } else if (i == previousPairs.size() || currentPairs[j] < previousPairs[i]) {
-            Dispatch(currentPairs[j++], TriggerEvent::Enter);
-        } else {
-            Dispatch(currentPairs[j++], TriggerEvent::Stay);
-            ++i;
-        }
-    }
-    previousPairs.swap(currentPairs);
-    currentPairs.clear();
-}
-
-void PhysicsWorld::Dispatch(const TriggerPair& pair, TriggerEvent event) {
-    // Checked again after every object whose components were called: a
-    // callback may take either collider out.
-    if (!IsCurrent(pair))
-        return;
-    if (SendTo(pair.trigger->gameObject(), *pair.other, event) && !IsCurrent(pair))
-        return;
-    if (Rigidbody* body = pair.trigger->attached;
-        body != nullptr && &body->gameObject() != &pair.trigger->gameObject())
-        if (SendTo(body->gameObject(), *pair.other, event) && !IsCurrent(pair))
-            return;
-    if (SendTo(pair.other->gameObject(), *pair.trigger, event) && !IsCurrent(pair))
-        return;
-    if (Rigidbody* body = pair.other->attached;
-        body != nullptr && &body->gameObject() != &pair.other->gameObject())
-        SendTo(body->gameObject(), *pair.trigger, event);
-}
-
-bool PhysicsWorld::SendTo(GameObject& target, Collider& other, TriggerEvent event) {
-    bool called = false;
-    const ObjectHandle targetHandle = target.Handle();
-    const ObjectHandle otherHandle = other.Handle();
-    const unsigned hook = event == TriggerEvent::Enter  ? kHookTriggerEnter
-                          : event == TriggerEvent::Stay ? kHookTriggerStay
-                                                        : kHookTriggerExit;
-    for (std::size_t k = 0; k < target.Components().size(); ++k) {
-        if (!target.activeInHierarchy())
-            return called;
-        Component& c = *target.Components()[k];
-        // Most of an object's components (its colliders, its body) do not
-        // listen: they are passed over without a call.
-        if (!(c.Type().hooks & hook) || !c.isActiveAndEnabled() || c.IsBeingDestroyed())
-            continue;
-        switch (event) {
-        case TriggerEvent::Enter:
-            engine.Guard(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); });
-            break;
-        case TriggerEvent::Stay:
-            engine.Guard(c, "OnTriggerStay", [&] { c.OnTriggerStay(other); });
-            break;
-        case TriggerEvent::Exit:
-            engine.Guard(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); });
-            break;
-        }
-        called = true;
-        if (engine.registry.Find(targetHandle) != &target || engine.registry.Find(otherHandle) != &other)
-            return called;
-        if (!other.inWorld)
-            return called;
-    }
-    return called;
-}
+// ---- queries ----------------------------------------------------------------------
 
 void PhysicsWorld::TouchingTriggers(const GameObject& root, std::vector<Collider*>& out) const {
-    auto under = [&](const Collider& c) {
-        return &c.gameObject() == &root || c.transform().IsChildOf(root.transform());
-    };
-    auto add = [&](Collider* c) {
-        if (std::find(out.begin(), out.end(), c) == out.end())
-            out.push_back(c);
-    };
-    for (const TriggerPair& pair : previousPairs) {
-        if (!IsCurrent(pair))
-            continue;
-        if (under(*pair.other))
-            add(pair.trigger);
-        else if (under(*pair.trigger) && pair.other->isTrigger)
-            add(pair.other);
-    }
+    native->triggers.Touching(root, engine, out);
 }
 
 void PhysicsWorld::TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Collider*>& out) const {
@@ -1364,8 +937,6 @@ void PhysicsWorld::TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Colli
     }
 }
 
-// ---- queries ----------------------------------------------------------------------
-
 bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                            int layerMask, QueryTriggerInteraction triggers, const Rigidbody* ignore) {
     const float length = glm::length(direction);
@@ -1375,57 +946,69 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     const glm::vec3 end = origin + direction / length * reach;
     const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
-    FilteredRay ray(ToBt(origin), ToBt(end), layerMask, hitTriggers,
-                    ignore != nullptr ? ignore->native : nullptr);
-    return CastFiltered(bullet->Roots(hitTriggers), bullet->rayStack, ray, reach, hit);
+    const btCollisionObject* skip = ignore != nullptr ? NativeOf(ignore->Slot()) : nullptr;
+    FilteredRay ray(native->slots, ToBt(origin), ToBt(end), layerMask, hitTriggers, skip);
+    return CastFiltered(native->bt.Roots(hitTriggers), native->bt.rayStack, ray, reach, hit);
 }
 
 bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own,
                                 int layer, RaycastHit& hit) {
+    physics_detail::BulletWorld& bt = native->bt;
     const glm::vec3 end = origin + direction * length;
-    FilteredRay ray(ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]), false, own.native);
-    if (&own != wheelGroundOf)
-        return CastFiltered(bullet->Roots(false), bullet->rayStack, ray, length, hit);
-    RayWalk walk(ray);
-    for (std::size_t i = 0; i < bullet->wheelGroundCount; ++i)
-        if (!walk.Process(*bullet->wheelGround[i]))
-            break;
-    return ReadHit(ray, length, hit);
+    FilteredRay ray(native->slots, ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]),
+                    false, NativeOf(own.Slot()));
+    return CastFiltered(bt.Roots(false), bt.rayStack, ray, length, hit);
 }
 
-void PhysicsWorld::GatherWheelGround(const Rigidbody& body) {
+bool PhysicsWorld::CastWheelRay(WheelWork& work, glm::vec3 origin, glm::vec3 direction, float length,
+                                const Rigidbody& own, int layer, RaycastHit& hit) {
+    const glm::vec3 end = origin + direction * length;
+    FilteredRay ray(native->slots, ToBt(origin), ToBt(end), static_cast<int>(layerCollides[layer & 31]),
+                    false, NativeOf(own.Slot()));
+    if (&own != work.groundOf)
+        return CastFiltered(native->bt.Roots(false), work.rayStack, ray, length, hit);
+    physics_detail::RayWalk walk(ray);
+    for (std::size_t i = 0; i < work.groundCount; ++i)
+        if (!walk.Process(*work.ground[i]))
+            break;
+    return physics_detail::ReadHit(ray, length, hit);
+}
+
+void PhysicsWorld::GatherWheelGround(WheelWork& work, const BodySlot& body) {
+    physics_detail::BulletWorld& bt = native->bt;
     // From the body's pose now (not the transform, which the last write-back
     // left and code may have moved since).
     const btTransform& pose = body.native->getWorldTransform();
     const glm::quat bodyRotation = ToGlm(pose.getRotation());
-    const glm::vec3 bodyPosition = ToGlm(pose.getOrigin()) - bodyRotation * body.builtCenterOfMass;
+    const glm::vec3 bodyPosition = ToGlm(pose.getOrigin()) - bodyRotation * body.appliedCenterOfMass;
     btVector3 min(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), max = -min;
     for (WheelCollider* wheel : body.wheels) {
         wheel->PlaceTop(bodyPosition, bodyRotation);
-        const btVector3 top = ToBt(wheel->topOrigin);
+        const btVector3 top = ToBt(wheel->TopOrigin());
         const btVector3 bottom =
-            ToBt(wheel->topOrigin - wheel->topFrame * glm::vec3(0, wheel->RayLength(), 0));
+            ToBt(wheel->TopOrigin() - wheel->TopFrame() * glm::vec3(0, wheel->RayLength(), 0));
         min.setMin(top);
         min.setMin(bottom);
         max.setMax(top);
         max.setMax(bottom);
     }
-    std::vector<const btBroadphaseProxy*>& found = bullet->wheelGround;
-    std::size_t& count = bullet->wheelGroundCount;
+    std::vector<const btBroadphaseProxy*>& found = work.ground;
+    std::size_t& count = work.groundCount;
     count = 0;
+    const btRigidBody* own = body.native.get();
     auto keep = [&](const btBroadphaseProxy& proxy) {
         const auto* object = static_cast<const btCollisionObject*>(proxy.m_clientObject);
         // The wheels' rays pass through triggers and their own body.
         const Collider* standalone = StandaloneCollider(object);
-        if (object == body.native || (standalone != nullptr && standalone->isTrigger))
+        if (object == own || (standalone != nullptr && standalone->isTrigger))
             return;
         if (count == found.size())
             found.resize(found.size() * 2);
         found[count++] = &proxy;
     };
-    for (const btDbvtNode* root : bullet->Roots(false))
-        LeavesInBox(root, min, max, bullet->rayStack, keep);
-    wheelGroundOf = &body;
+    for (const btDbvtNode* root : bt.Roots(false))
+        physics_detail::LeavesInBox(root, min, max, work.rayStack, keep);
+    work.groundOf = body.owner;
 }
 
 void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat rotation) {
@@ -1437,11 +1020,12 @@ void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat r
     for (Rigidbody* b : bodies) {
         if (!under(*b))
             continue;
+        BodySlot& slot = SlotOf(*b);
         const Transform& t = b->transform();
         const glm::vec3 p = t.position();
         const glm::quat r = t.rotation();
-        btRigidBody& rb = *b->native;
-        const btTransform pose = ToBt(p + r * b->builtCenterOfMass, r);
+        btRigidBody& rb = *slot.native;
+        const btTransform pose = ToBt(p + r * slot.appliedCenterOfMass, r);
         rb.setWorldTransform(pose);
         rb.setInterpolationWorldTransform(pose);
         rb.setLinearVelocity(btVector3(0, 0, 0));
@@ -1449,12 +1033,13 @@ void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat r
         rb.clearForces();
         if (!b->isKinematic)
             rb.activate(true);
-        bullet->world.updateSingleAabb(&rb);
-        b->writtenPosition = p;
-        b->writtenRotation = r;
-        b->velocity = b->writtenVelocity = glm::vec3(0.0f);
-        b->angularVelocity = b->writtenAngularVelocity = glm::vec3(0.0f);
-        b->hasMovePosition = b->hasMoveRotation = false;
+        native->bt.world.updateSingleAabb(&rb);
+        slot.poseLeftPosition = p;
+        slot.poseLeftRotation = r;
+        slot.seenPose = t.PoseVersion();
+        b->velocity = slot.velocityLeft = glm::vec3(0.0f);
+        b->angularVelocity = slot.angularVelocityLeft = glm::vec3(0.0f);
+        b->TakeMoveTarget();
     }
     for (WheelCollider* w : wheels)
         if (under(*w))
@@ -1464,9 +1049,10 @@ void PhysicsWorld::PlaceAtRest(GameObject& root, glm::vec3 position, glm::quat r
     for (Collider* c : colliders) {
         if (!under(*c))
             continue;
+        ColliderSlot& slot = SlotOf(*c);
         const Transform& t = c->transform();
-        c->object->setWorldTransform(ToBt(t.TransformPoint(c->center), t.rotation()));
-        bullet->world.updateSingleAabb(c->object);
+        slot.object->setWorldTransform(ToBt(t.TransformPoint(c->center), t.rotation()));
+        native->bt.world.updateSingleAabb(slot.object.get());
     }
 }
 

@@ -23,6 +23,13 @@
 //      at once; structure that callbacks change takes effect as the engine
 //      says.
 // A steady-state step allocates nothing: every list it needs is kept here.
+//
+// The world owns every Bullet object it makes, each in the slot of the
+// collider or body it was made for (PhysicsSlots.h); the components hold
+// their slot's handle. Its sources split along their seams: RayQueries
+// (the rays' walk and box tests), BulletWorld (Bullet's world and its
+// pre-sized caches), TriggerEvents (pairs and events), and this file, the
+// structure and the step.
 
 #include <array>
 #include <cstdint>
@@ -32,15 +39,20 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 class btCollisionObject;
+class btRigidBody;
 
 namespace roamer {
 
-class Collider;
-class Rigidbody;
 class WheelCollider;
+namespace physics_detail {
+struct ColliderSlot;
+struct BodySlot;
+} // namespace physics_detail
 
 class PhysicsWorld : public EngineService {
 public:
@@ -54,6 +66,10 @@ public:
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers = false;
+    // Fewer bodies than this run their wheels on the calling thread alone
+    // (measured on the ring road: below a few hundred bodies the pool's
+    // wake-up costs more than it shares out).
+    std::size_t parallelFromBodies = 256;
 
     void Step(float dt);
 
@@ -66,16 +82,40 @@ public:
     void TouchingTriggers(const GameObject& root, std::vector<Collider*>& out) const;
     void TriggersInBox(glm::vec3 min, glm::vec3 max, std::vector<Collider*>& out) const;
 
-    // Joining and leaving, called by the components as they are enabled and disabled.
-    void Add(Collider& collider);
-    void Remove(Collider& collider);
-    void Add(Rigidbody& body);
-    void Remove(Rigidbody& body);
+    // Joining and leaving, called by the components as they are enabled and
+    // disabled: `slot` (a collider's `link`) is the component's own, set on
+    // joining (before anything else happens), kept up to date, and cleared on
+    // leaving or when the world goes.
+    void Add(Collider& collider, Collider::WorldLink& link);
+    void Remove(Collider& collider, Collider::WorldLink& link);
+    void Add(Rigidbody& body, PhysicsHandle& slot);
+    void Remove(Rigidbody& body, PhysicsHandle& slot);
+
+    // What the components ask of their slots; a stale handle finds nothing.
+    bool WorldBounds(PhysicsHandle collider, glm::vec3& min, glm::vec3& max) const;
+    btRigidBody* NativeOf(PhysicsHandle body) const;
+    const std::vector<Collider*>& PartsOf(PhysicsHandle body) const;
+    const std::vector<WheelCollider*>& WheelsOf(PhysicsHandle body) const;
+    // Zero velocities in Bullet at once (Rigidbody::StopMotion).
+    void StopMotion(PhysicsHandle body);
+    static const std::vector<Collider*> kNoParts;
+    static const std::vector<WheelCollider*> kNoWheels;
 
     // The wheels' ray: the closest solid collider below, skipping triggers,
     // the wheel's own body and layers the wheel's layer ignores.
     bool CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own, int layer,
                       RaycastHit& hit);
+
+    // The wheel phase of the step runs body by body on the engine's job
+    // pool. A wheel's Simulate may touch its own wheel and its own body
+    // (forces, activation), read the world (rays, other bodies' poses and
+    // velocities), and push a body underneath only through PushBack, whose
+    // forces are applied after the phase in the order of the bodies and
+    // wheels, so that any thread count gives the same step.
+    struct WheelWork; // one worker's: its ray stack, the ground about the body, the pushes
+    bool CastWheelRay(WheelWork& work, glm::vec3 origin, glm::vec3 direction, float length,
+                      const Rigidbody& own, int layer, RaycastHit& hit);
+    void PushBack(WheelWork& work, Rigidbody& under, glm::vec3 force, glm::vec3 point);
 
     std::size_t BodyCount() const { return bodies.size(); }
     std::size_t ColliderCount() const { return colliders.size() + parts; }
@@ -83,66 +123,51 @@ public:
     static std::size_t LibraryAllocationCount();
 
 private:
-    struct Native;
-    struct TriggerPair {
-        Collider* trigger;
-        Collider* other;
-        std::uint64_t triggerSequence;
-        std::uint64_t otherSequence;
-        ObjectHandle triggerHandle;
-        ObjectHandle otherHandle;
-        bool operator<(const TriggerPair& o) const {
-            return triggerSequence != o.triggerSequence ? triggerSequence < o.triggerSequence
-                                                        : otherSequence < o.otherSequence;
-        }
-        bool operator==(const TriggerPair& o) const {
-            return triggerSequence == o.triggerSequence && otherSequence == o.otherSequence;
-        }
-    };
-    enum class TriggerEvent { Enter, Stay, Exit };
+    using ColliderSlot = physics_detail::ColliderSlot;
+    using BodySlot = physics_detail::BodySlot;
 
     // Structure
     Rigidbody* FindBodyFor(const Collider& collider) const;
-    void Attach(Collider& collider);
-    void Detach(Collider& collider);
-    void MakeStandalone(Collider& collider);
-    void RemoveStandalone(Collider& collider);
-    void RebuildBody(Rigidbody& body);
+    void Attach(ColliderSlot& slot);
+    void Detach(ColliderSlot& slot);
+    void SetAttached(ColliderSlot& slot, Rigidbody* body);
+    void MakeStandalone(ColliderSlot& slot);
+    void RemoveStandalone(ColliderSlot& slot);
+    void RebuildBody(BodySlot& body);
     void PlaceWheel(WheelCollider& wheel, const Rigidbody& body);
     void ReattachSubtree(GameObject& root);
-    void AddToBroadphase(btCollisionObject& object, const Collider* standalone, const Rigidbody* body);
+    void AddToBroadphase(btCollisionObject& object, const Collider* standalone, const BodySlot* body);
     void RefilterAll();
-    int LayerBits(const Rigidbody& body) const;
+    int LayerBits(const BodySlot& body) const;
     int LayerMaskFor(int layerBits) const;
+    // The slot of a collider or body in the world.
+    ColliderSlot& SlotOf(const Collider& collider) const;
+    BodySlot& SlotOf(const Rigidbody& body) const;
 
     // Step phases
+    void PrefetchBodyAhead(std::size_t i) const;
     void SyncBodies();
     void SyncStandalone();
-    bool FollowTransform(Collider& collider, std::uint64_t& seenPose);
+    bool FollowTransform(ColliderSlot& slot);
     void SyncBodyParts();
     void SimulateWheels(float dt);
-    void GatherWheelGround(const Rigidbody& body);
+    void GatherWheelGround(WheelWork& work, const BodySlot& body);
+    void SimulateWheelsOf(WheelWork& work, std::size_t bodyIndex, float dt);
+    void ApplyPushBacks();
     void WriteBack();
     void GatherImpacts();
-    void CollectTriggerPairs();
-    void AddTriggerPair(const btCollisionObject* a, int partA, const btCollisionObject* b, int partB);
-    void DispatchTriggerEvents();
-    void RebuildFixedTree();
-    void Dispatch(const TriggerPair& pair, TriggerEvent event);
-    bool SendTo(GameObject& target, Collider& other, TriggerEvent event); // whether it called anyone
-    bool IsCurrent(const TriggerPair& pair) const;
 
     Engine& engine;
-    std::unique_ptr<Native> bullet;
-    std::vector<Collider*> colliders;     // with an own Bullet object (static or trigger), in joining order
-    std::vector<std::uint64_t> seenPoses; // per one of colliders: its PoseVersion() at the last step
-    std::vector<Rigidbody*> bodies;       // in joining order
-    std::vector<WheelCollider*> wheels;   // in joining order
-    std::size_t parts = 0;                // colliders that are parts of a body
+    struct Native; // Bullet's world, the slot tables and the trigger events
+    std::unique_ptr<Native> native;
+    std::vector<Collider*> colliders; // with an own Bullet object (static or trigger), in joining order
+    std::vector<Rigidbody*> bodies;   // in joining order
+    // The slots of those two, in the same order: a step's loops go straight there.
+    std::vector<std::uint32_t> colliderSlots, bodySlots;
+    std::vector<WheelCollider*> wheels;          // in joining order
+    std::size_t parts = 0;                       // colliders that are parts of a body
     std::array<std::uint32_t, 32> layerCollides; // bit j of entry i: layer i collides with layer j
-    std::vector<TriggerPair> previousPairs, currentPairs;
     std::uint64_t nextSequence = 0;
-    const Rigidbody* wheelGroundOf = nullptr; // whose wheels' ground is gathered, while wheels run
     glm::vec3 appliedGravity{0.0f};
 };
 

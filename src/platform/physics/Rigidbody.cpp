@@ -16,15 +16,32 @@ void Rigidbody::Reflect(Reflector& r) {
 }
 
 void Rigidbody::OnEnable() {
-    PhysicsWorld::Get().Add(*this);
+    if (slot)
+        return;
+    world = &PhysicsWorld::Get();
+    world->Add(*this, slot);
 }
 
 void Rigidbody::OnDisable() {
-    if (native != nullptr)
-        PhysicsWorld::Get().Remove(*this);
+    if (slot)
+        world->Remove(*this, slot);
+    world = nullptr;
+}
+
+btRigidBody* Rigidbody::Native() const {
+    return slot ? world->NativeOf(slot) : nullptr;
+}
+
+const std::vector<Collider*>& Rigidbody::Parts() const {
+    return slot ? world->PartsOf(slot) : PhysicsWorld::kNoParts;
+}
+
+const std::vector<WheelCollider*>& Rigidbody::Wheels() const {
+    return slot ? world->WheelsOf(slot) : PhysicsWorld::kNoWheels;
 }
 
 void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
+    btRigidBody* native = Native();
     if (native == nullptr || isKinematic)
         return;
     native->activate(true);
@@ -45,6 +62,7 @@ void Rigidbody::AddForce(glm::vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 worldPosition, ForceMode mode) {
+    btRigidBody* native = Native();
     if (native == nullptr || isKinematic)
         return;
     native->activate(true);
@@ -66,6 +84,7 @@ void Rigidbody::AddForceAtPosition(glm::vec3 force, glm::vec3 worldPosition, For
 }
 
 void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
+    btRigidBody* native = Native();
     if (native == nullptr || isKinematic)
         return;
     native->activate(true);
@@ -87,28 +106,31 @@ void Rigidbody::AddTorque(glm::vec3 torque, ForceMode mode) {
 }
 
 void Rigidbody::MovePosition(glm::vec3 position) {
-    hasMovePosition = true;
-    movePosition = position;
+    move.hasPosition = true;
+    move.position = position;
 }
 
 void Rigidbody::MoveRotation(glm::quat rotation) {
-    hasMoveRotation = true;
-    moveRotation = glm::normalize(rotation);
+    move.hasRotation = true;
+    move.rotation = glm::normalize(rotation);
 }
 
 glm::vec3 Rigidbody::GetPointVelocity(glm::vec3 worldPoint) const {
+    btRigidBody* native = Native();
     if (native == nullptr)
         return velocity;
     return ToGlm(native->getVelocityInLocalPoint(ToBt(worldPoint) - native->getCenterOfMassPosition()));
 }
 
 glm::vec3 Rigidbody::worldCenterOfMass() const {
+    btRigidBody* native = Native();
     if (native == nullptr)
         return transform().TransformPoint(centerOfMass);
     return ToGlm(native->getCenterOfMassPosition());
 }
 
 glm::vec3 Rigidbody::inertiaTensor() const {
+    btRigidBody* native = Native();
     if (native == nullptr)
         return glm::vec3(0.0f);
     const btVector3& inverse = native->getInvInertiaDiagLocal();
@@ -117,10 +139,12 @@ glm::vec3 Rigidbody::inertiaTensor() const {
 }
 
 bool Rigidbody::IsSleeping() const {
+    btRigidBody* native = Native();
     return native != nullptr && !native->isActive();
 }
 
 void Rigidbody::Sleep() {
+    btRigidBody* native = Native();
     if (native == nullptr || isKinematic)
         return;
     StopMotion();
@@ -128,18 +152,16 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
+    btRigidBody* native = Native();
     if (native != nullptr)
         native->activate(true);
 }
 
 void Rigidbody::StopMotion() {
-    velocity = writtenVelocity = glm::vec3(0.0f);
-    angularVelocity = writtenAngularVelocity = glm::vec3(0.0f);
-    if (native == nullptr)
-        return;
-    native->setLinearVelocity(btVector3(0, 0, 0));
-    native->setAngularVelocity(btVector3(0, 0, 0));
-    native->clearForces();
+    velocity = glm::vec3(0.0f);
+    angularVelocity = glm::vec3(0.0f);
+    if (slot)
+        world->StopMotion(slot);
 }
 
 } // namespace roamer

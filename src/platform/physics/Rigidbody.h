@@ -18,8 +18,8 @@
 #include <glm/vec3.hpp>
 
 #include "platform/engine/Component.h"
+#include "platform/physics/PhysicsHandle.h"
 
-class btCompoundShape;
 class btRigidBody;
 
 namespace roamer {
@@ -70,41 +70,39 @@ public:
     glm::vec3 worldCenterOfMass() const;
     // Principal moments of inertia (kg m^2) about the centre of mass, local axes.
     glm::vec3 inertiaTensor() const;
-    bool IsInWorld() const { return native != nullptr; }
+    bool IsInWorld() const { return static_cast<bool>(slot); }
     bool IsSleeping() const;
     void Sleep();
     void WakeUp();
     // Zero velocities, at once (not waiting for the next step).
     void StopMotion();
-    // The solid colliders that make up the body's shape, in its order.
-    const std::vector<Collider*>& Parts() const { return parts; }
-    const std::vector<WheelCollider*>& Wheels() const { return wheels; }
+    // The solid colliders that make up the body's shape, in its order (empty
+    // out of the world).
+    const std::vector<Collider*>& Parts() const;
+    const std::vector<WheelCollider*>& Wheels() const;
+    // Its slot in the physics world while it is in it.
+    PhysicsHandle Slot() const { return slot; }
+
+    // Where MovePosition and MoveRotation asked the body to go, taken (and
+    // forgotten) by the physics step.
+    struct MoveTarget {
+        bool hasPosition = false;
+        bool hasRotation = false;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    MoveTarget TakeMoveTarget() {
+        const MoveTarget taken = move;
+        move.hasPosition = move.hasRotation = false;
+        return taken;
+    }
 
 private:
-    friend class Collider;
-    friend class PhysicsWorld;
-    friend class WheelCollider;
+    btRigidBody* Native() const; // null out of the world
 
-    // World bookkeeping, owned and kept by PhysicsWorld.
-    btRigidBody* native = nullptr;
-    btCompoundShape* compound = nullptr;
-    std::vector<Collider*> parts; // solid colliders, in compound child order
-    std::vector<WheelCollider*> wheels;
-    std::uint64_t sequence = 0;
-    bool builtKinematic = false;
-    bool builtGravity = true;
-    float builtMass = 0.0f;
-    float builtDrag = -1.0f;
-    float builtAngularDrag = -1.0f;
-    glm::vec3 builtCenterOfMass{0.0f};
-    glm::vec3 writtenPosition{0.0f};
-    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 writtenVelocity{0.0f};
-    glm::vec3 writtenAngularVelocity{0.0f};
-    bool hasMovePosition = false;
-    bool hasMoveRotation = false;
-    glm::vec3 movePosition{0.0f};
-    glm::quat moveRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    PhysicsWorld* world = nullptr; // the world it is in, while slot is set
+    PhysicsHandle slot;
+    MoveTarget move;
 };
 
 } // namespace roamer

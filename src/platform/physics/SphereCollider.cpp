@@ -11,16 +11,17 @@ void SphereCollider::Reflect(Reflector& r) {
     r("radius", radius);
 }
 
-btCollisionShape* SphereCollider::CreateShape(glm::vec3 scale) const {
+std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(glm::vec3 scale) const {
     const float largest = std::max({scale.x, scale.y, scale.z});
-    return new btSphereShape(std::max(1e-3f, std::abs(radius) * largest));
+    return std::make_unique<btSphereShape>(std::max(1e-3f, std::abs(radius) * largest));
 }
 
-btCollisionShape* SphereCollider::CreatePlacedShape(glm::vec3 scale, const btTransform& placement) const {
+std::unique_ptr<btCollisionShape> SphereCollider::CreatePlacedShape(glm::vec3 scale,
+                                                                    const btTransform& placement) const {
     const float largest = std::max({scale.x, scale.y, scale.z});
     const btVector3 centre = placement.getOrigin();
     const btScalar r = std::max(1e-3f, std::abs(radius) * largest);
-    return new btMultiSphereShape(&centre, &r, 1);
+    return std::make_unique<btMultiSphereShape>(&centre, &r, 1);
 }
 
 } // namespace roamer

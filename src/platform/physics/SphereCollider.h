@@ -13,10 +13,11 @@ public:
 
     void Reflect(Reflector& r) override;
 
-protected:
-    btCollisionShape* CreateShape(glm::vec3 scale) const override;
+    // For the physics world (see Collider).
+    std::unique_ptr<btCollisionShape> CreateShape(glm::vec3 scale) const override;
     glm::vec3 ShapeSize() const override { return glm::vec3(radius); }
-    btCollisionShape* CreatePlacedShape(glm::vec3 scale, const btTransform& placement) const override;
+    std::unique_ptr<btCollisionShape> CreatePlacedShape(glm::vec3 scale,
+                                                        const btTransform& placement) const override;
 };
 
 } // namespace roamer

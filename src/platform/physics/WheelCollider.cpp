@@ -74,6 +74,10 @@ void WheelCollider::Reflect(Reflector& r) {
     r("rpm", rpm)("isGrounded", isGrounded);
 }
 
+std::unique_ptr<btCollisionShape> WheelCollider::CreateShape(glm::vec3) const {
+    return nullptr;
+}
+
 float WheelCollider::sprungMass() const {
     const Rigidbody* body = attachedRigidbody();
     if (body == nullptr || body->Wheels().empty())
@@ -123,9 +127,8 @@ float WheelCollider::RayLength() const {
     return std::max(0.0f, suspensionDistance) + std::max(0.01f, radius);
 }
 
-void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
-    Rigidbody& body = *attached;
-    btRigidBody& rb = *body.native;
+void WheelCollider::Simulate(PhysicsWorld& world, PhysicsWorld::WheelWork& work, Rigidbody& body,
+                             btRigidBody& rb, float dt) {
     simulated = true;
 
     const glm::quat frame = topFrame;
@@ -137,7 +140,7 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     const float length = std::max(0.0f, suspensionDistance);
     const float r = std::max(0.01f, radius);
     RaycastHit ground;
-    if (!world.CastWheelRay(origin, -up, RayLength(), body, gameObject().layer, ground)) {
+    if (!world.CastWheelRay(work, origin, -up, RayLength(), body, gameObject().layer, ground)) {
         isGrounded = false;
         travel = length;
         hit = WheelHit{};
@@ -155,12 +158,14 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     // Velocity of the contact patch over the ground (which may move itself).
     glm::vec3 v = ToGlm(rb.getVelocityInLocalPoint(arm));
     Rigidbody* under = ground.rigidbody;
-    const bool pushesBack = under != nullptr && under->native != nullptr && !under->isKinematic;
-    if (under != nullptr && under->native != nullptr)
+    btRigidBody* underNative = under != nullptr ? world.NativeOf(under->Slot()) : nullptr;
+    const bool pushesBack = underNative != nullptr && !under->isKinematic;
+    if (underNative != nullptr)
         v -= under->GetPointVelocity(application);
 
     // Suspension
-    const float weight = body.useGravity ? sprungMass() * glm::length(world.gravity) : 0.0f;
+    const float sprung = body.mass / static_cast<float>(body.Wheels().size()); // as sprungMass()
+    const float weight = body.useGravity ? sprung * glm::length(world.gravity) : 0.0f;
     const float compressionSpeed = -glm::dot(v, up);
     float suspension = suspensionSpring.spring * (compression - suspensionSpring.targetPosition * length) +
                        weight + suspensionSpring.damper * compressionSpeed;
@@ -225,10 +230,8 @@ void WheelCollider::Simulate(PhysicsWorld& world, float dt) {
     // standing on flat ground is not pushed along.
     const glm::vec3 force = n * suspension + forward * forceLong + side * forceLat;
     rb.applyForce(ToBt(force), arm);
-    if (pushesBack) {
-        under->native->activate(true);
-        under->native->applyForce(ToBt(-force), ToBt(application) - under->native->getCenterOfMassPosition());
-    }
+    if (pushesBack)
+        world.PushBack(work, *under, -force, application);
 
     angularVelocity -= forceLong * r / inertia * dt;
     Resist(angularVelocity, leftOver);

@@ -31,10 +31,15 @@
 //      before the tyre holds it after, so a locked wheel stays locked.
 // A body that sleeps keeps its wheels as they were; a motor torque wakes it.
 
+#include <memory>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class btRigidBody;
 
 namespace roamer {
 
@@ -117,20 +122,30 @@ public:
         rpm = 0.0f;
     }
 
-protected:
-    btCollisionShape* CreateShape(glm::vec3) const override { return nullptr; }
+    std::unique_ptr<btCollisionShape> CreateShape(glm::vec3 scale) const override;
     glm::vec3 ShapeSize() const override { return glm::vec3(radius); }
     bool IsWheel() const override { return true; }
 
-private:
-    friend class PhysicsWorld;
-    // Simulates one step from the suspension top PlaceTop left.
-    void Simulate(PhysicsWorld& world, float dt);
+    // The physics world's step, body by body (see PhysicsWorld::SimulateWheels).
+    // Where the wheel sits on its body's object, taken when the body is built.
+    void PlaceOnBody(glm::vec3 position, glm::quat rotation) {
+        localPosition = position;
+        localRotation = rotation;
+    }
     // The top of the suspension's travel and the wheel's frame there, from
     // the body's pose (its object's position and rotation) now; the ground
     // ray goes down the frame's axis from it. Kept for the step.
     void PlaceTop(glm::vec3 bodyPosition, glm::quat bodyRotation);
+    glm::vec3 TopOrigin() const { return topOrigin; }
+    glm::quat TopFrame() const { return topFrame; }
     float RayLength() const; // travel plus radius
+    // Simulates one step of the wheel on `body` (in the world, dynamic, its
+    // Bullet body `native`) from the suspension top PlaceTop left.
+    // Runs in the world's wheel phase, which says what it may touch.
+    void Simulate(PhysicsWorld& world, PhysicsWorld::WheelWork& work, Rigidbody& body, btRigidBody& native,
+                  float dt);
+
+private:
     void SpinFree(float dt);
 
     // Pose relative to the body's object, taken when the body is built.
