@@ -14,7 +14,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/WheelCollider.h"
-#include "traffic/TrafficScene.h"
+#include "support/TrafficScene.h"
 #include "traffic/TraficCarController.h"
 
 namespace roamer::testing {
