@@ -14,6 +14,7 @@ mkdir -p "$work"
 cp -R "$source_dir/assets" "$work/assets"
 
 python3 "$source_dir/tools/garage/make_garage.py" "$work/assets"
+python3 "$source_dir/tools/textures/make_textures.py" "$work/assets"
 "$citygen" --assets "$work/assets" --no-check >"$work/citygen.log"
 
 if ! diff -r -q "$source_dir/assets" "$work/assets"; then
