@@ -465,9 +465,55 @@ def look_rotation(frm, to):
     return [round(pitch, 2), round(yaw, 2), 0]
 
 
-def environment():
-    box = lambda n, p, s, c, collide=False: obj(n, ([comp("BoxCollider", size=[1, 1, 1])] if collide else []) +
-                                               [comp("MeshRenderer", mesh="Box", color=c)], position=p, scale=s)
+def room(is_garage):
+    """The showroom round the car: floor, four walls, a ceiling with its lights.
+    Only the floor is solid, as before; the rest is for the eye."""
+    box = lambda n, p, s, c, emission=0: obj(n, [comp("MeshRenderer", mesh="Box", color=list(c),
+                                                      **({"emission": emission} if emission else {}))],
+                                             position=round3(p), scale=round3(s))
+    half, height = 12.0, 6.5
+    if is_garage:  # a workshop: concrete, steel panels, a yellow safety line
+        floor, grout, wall, seam, trim = (0.36, 0.37, 0.38, 1), (0.27, 0.28, 0.29, 1), (0.45, 0.48, 0.52, 1), \
+            (0.3, 0.32, 0.35, 1), (0.85, 0.68, 0.12, 1)
+    else:  # a dealer's showroom: pale polished tiles, light panels, a blue band
+        floor, grout, wall, seam, trim = (0.62, 0.63, 0.66, 1), (0.48, 0.49, 0.52, 1), (0.7, 0.72, 0.76, 1), \
+            (0.52, 0.54, 0.58, 1), (0.16, 0.36, 0.7, 1)
+    parts = [
+        obj("Floor", [comp("BoxCollider", size=[1, 1, 1]), comp("MeshRenderer", mesh="Box", color=list(floor))],
+            position=[0, -0.5, 0], scale=[40, 1, 40]),
+        box("Turntable", [0, 0.005, 0], [6.5, 0.01, 6.5], (0.45, 0.46, 0.5, 1) if is_garage else (0.3, 0.31, 0.34, 1)),
+        box("TurntableRim", [0, 0.004, 0], [6.9, 0.008, 6.9], trim),
+        box("Ceiling", [0, height + 0.1, 0], [2 * half, 0.2, 2 * half], (0.78, 0.78, 0.76, 1)),
+    ]
+    # Floor tiles: thin joints every 3 m.
+    for i in range(-3, 4):
+        parts.append(box(f"JointX{i + 3}", [3.0 * i, 0.002, 0], [0.05, 0.004, 2 * half], grout))
+        parts.append(box(f"JointZ{i + 3}", [0, 0.002, 3.0 * i], [2 * half, 0.004, 0.05], grout))
+    walls = {"North": ([0, height / 2, -half], [2 * half, height, 0.4]),
+             "South": ([0, height / 2, half], [2 * half, height, 0.4]),
+             "West": ([-half, height / 2, 0], [0.4, height, 2 * half]),
+             "East": ([half, height / 2, 0], [0.4, height, 2 * half])}
+    for name, (position, size) in walls.items():
+        parts.append(box(f"{name}Wall", position, size, wall))
+        inward = [0 if size[k] > 1 else (-1 if position[k] > 0 else 1) for k in range(3)]
+        face = [position[k] + inward[k] * 0.22 for k in range(3)]
+        along = 0 if size[0] > 1 else 2
+        # Panels: a dark seam every 3 m, a skirting board and a coloured band.
+        for i in range(-3, 4):
+            seam_at = list(face)
+            seam_at[along] = 3.0 * i
+            seam_size = [0.08, height, 0.08]
+            parts.append(box(f"{name}Seam{i + 3}", seam_at, seam_size, seam))
+        strip = [2 * half if along == 0 else 0.06, 0.3, 2 * half if along == 2 else 0.06]
+        parts.append(box(f"{name}Skirting", [face[0], 0.15, face[2]], strip, seam))
+        parts.append(box(f"{name}Band", [face[0], 3.2, face[2]], [strip[0], 0.35, strip[2]], trim))
+    # Light panels in the ceiling, glowing by themselves.
+    for i, (x, z) in enumerate([(x, z) for z in (-6, 0, 6) for x in (-6, 0, 6)]):
+        parts.append(box(f"CeilingLight{i}", [x, height - 0.02, z], [3.0, 0.05, 0.8], (1, 0.98, 0.92, 1), 1.0))
+    return obj("Showroom", children=parts)
+
+
+def environment(is_garage):
     camera_views = []
     # Each view looks past the car's side, so the car stands left of the
     # screen's centre, clear of the detail panel on the right.
@@ -478,12 +524,7 @@ def environment():
                                 active=i == 0, position=position, rotation=look_rotation(position, aim)))
     return [
         obj("Sun", [comp("Light", type="Directional", color=[1, 0.97, 0.92, 1], intensity=1.0)], rotation=[55, -30, 0]),
-        obj("Showroom", children=[
-            box("Floor", [0, -0.5, 0], [40, 1, 40], [0.3, 0.31, 0.33, 1], True),
-            box("Turntable", [0, 0.005, 0], [6.5, 0.01, 6.5], [0.45, 0.46, 0.5, 1]),
-            box("BackWall", [0, 4, -12], [40, 8, 0.4], [0.52, 0.55, 0.6, 1]),
-            box("SideWall", [-12, 4, 0], [0.4, 8, 40], [0.48, 0.5, 0.55, 1]),
-        ]),
+        room(is_garage),
         obj("SpawnPoint", position=[0, 0.05, 0], rotation=[0, 0, 0]),
         obj("CameraTargets", children=[obj("General", position=[0, 0, 0]), obj("Wheels", position=[-2.4, -0.9, -3.3])]),
         obj("CameraPivot", children=camera_views),
@@ -694,7 +735,7 @@ def scene(is_garage, option_keys):
     canvas = obj(CANVAS, [comp("Canvas", referenceResolution=[1920, 1080]), FILL, comp("MainMenuUIController")],
                  canvas_children)
     cars = [{"prefab": "Car%02d" % c["id"]} for c in CARS]
-    objects = environment() + [
+    objects = environment(is_garage) + [
         # Templates only: the garage shows copies, never these.
         obj("Cars", children=cars, active=False),
         {"prefab": "TuningCatalogue", "name": "TuningOptions", "active": False},
