@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/ParticlePool.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
@@ -52,6 +53,8 @@ public:
     void SetTextFont(const ImFont* font, unsigned atlasTexture) { texts.SetFont(font, atlasTexture); }
     // The last Draw's draw calls and triangles (the scene's fields only).
     const RenderStats& Stats() const { return stats; }
+    // The mesh files and textures, for the snapshot to resolve renderers' names in.
+    ModelLibrary& Files() { return *files; }
 
 private:
     struct View {
@@ -156,10 +159,15 @@ private:
     struct MeshProgram {
         ShaderProgram shader;
         MeshUniforms uniforms{};
+        // The textured programs' material, set for each part drawn.
+        struct {
+            int color = -1, emissive = -1, paint = -1, boxUv = -1;
+        } material;
         bool tried = false;
     };
-    static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why);
-    const MeshProgram* MeshProgramFor(int suns, int lamps);
+    static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
+                                 bool textured = false);
+    const MeshProgram* MeshProgramFor(int suns, int lamps, bool textured = false);
     std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
     const MeshProgram* currentProgram = nullptr;
     MeshProgram depthProgram;
@@ -185,12 +193,31 @@ private:
     // Bit k: the view's lamp k reaches the sphere (centre, radius).
     unsigned LampsReaching(glm::vec3 centre, float radius) const;
     // Binds the program for the lamps in `mask`, handed those lamps alone.
-    void UseLampSet(unsigned mask);
+    void UseLampSet(unsigned mask, bool textured = false);
     unsigned lampSetNow = 0;
     void DrawRange(int bucket, int begin, int instances);
     struct ParticleUniforms {
         int viewProjection, cameraRight, cameraUp;
     } pu{};
+
+    // Mesh files and textured primitives. They are drawn after the
+    // primitives' buckets, in the same passes, in runs of one draw key
+    // (see FileKey): a model's instances draw once per part, with the part's
+    // material, in the textured program. Scenes without files skip it all.
+    std::unique_ptr<ModelLibrary> files;
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1)> texturedPrograms;
+    static constexpr int kFileBucket = kBuckets; // a frame mesh drawn from the lists below
+    std::vector<std::uint64_t> frameFileKeys;    // per frame mesh; 0 for primitives
+    struct FileItem {
+        std::uint64_t key;
+        std::uint32_t lamps;
+        std::uint32_t mesh; // into frameInstances
+    };
+    std::vector<FileItem> viewFiles; // the current view's, sorted
+    std::size_t viewFilesStart = 0;  // their first instance in the buffer
+    static std::uint64_t FileKey(const SceneSnapshot::MeshItem& item, bool mirrored);
+    void DrawFiles(bool transparentPass, const MeshProgram* only);
+    void DrawFilePart(unsigned vertexArray, int indexCount, std::size_t first, int instances, bool mirrored);
 
     // Per-view light selection, kept here so choosing allocates nothing.
     std::array<int, kMaxLamps> nearest{};
