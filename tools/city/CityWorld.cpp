@@ -18,6 +18,9 @@ constexpr glm::vec4 kWhite{0.92f, 0.92f, 0.9f, 1.0f};
 constexpr float kAsphaltTop = 0.01f;
 constexpr float kMarkingTop = 0.016f;
 constexpr float kWallHeight = 3.0f;
+constexpr float kAsphaltTile = 6.0f;  // metres of road one asphalt texture covers
+constexpr float kPavementTile = 1.0f; // four slabs
+constexpr float kGrassTile = 5.0f;
 
 std::string BlockName(const Block& b) {
     return "Block_" + std::to_string(b.bx) + "_" + std::to_string(b.bz);
@@ -29,6 +32,15 @@ Json Slab(const std::string& name, const Rect& r, float top, float thickness, gl
     const glm::vec2 c = r.Center();
     const glm::vec2 s = r.Size();
     return Shape(name, "Box", {c.x, top - 0.5f * thickness, c.y}, {s.x, thickness, s.y}, colour, solid);
+}
+
+// Lays a tiled texture (under assets/textures/) on a shape's mesh, one tile
+// every `metres` of its faces; the shape's colour tints it.
+Json Textured(Json shape, const std::string& file, float metres) {
+    Json& fields = shape["components"].back()["fields"];
+    fields["texture"] = file;
+    fields["textureMetres"] = metres;
+    return shape;
 }
 
 // A flat mark on the ground seen only from above: two triangles where a
@@ -51,7 +63,8 @@ void AddSun(const MapStyle& style, Json& roots) {
 // The ground under everything, and low walls round its edge so a car
 // cannot drive off the world.
 void AddGround(const CityPlan& plan, const MapStyle& style, Json& roots) {
-    Json ground = Slab("Ground", plan.ground, 0.0f, 1.0f, style.grass, true);
+    Json ground =
+        Textured(Slab("Ground", plan.ground, 0.0f, 1.0f, style.grass, true), "grass.png", kGrassTile);
     roots.push_back(std::move(ground));
     Json walls = Object("Boundary");
     const Rect& g = plan.ground;
@@ -100,16 +113,18 @@ void AddStreets(const CityPlan& plan, const MapStyle& style, Json& roots) {
     for (std::size_t i = 0; i < plan.linesZ.size(); ++i) {
         Json line = Object("StreetEW_" + std::to_string(i));
         const float z = plan.linesZ[i];
-        AddChild(line, Slab("Asphalt", {{d.min.x, z - 0.5f * road}, {d.max.x, z + 0.5f * road}}, kAsphaltTop,
-                            0.01f, style.asphalt));
+        AddChild(line, Textured(Slab("Asphalt", {{d.min.x, z - 0.5f * road}, {d.max.x, z + 0.5f * road}},
+                                     kAsphaltTop, 0.01f, style.asphalt),
+                                "asphalt.png", kAsphaltTile));
         roots.push_back(std::move(line));
     }
     for (std::size_t i = 0; i < plan.linesX.size(); ++i) {
         Json line = Object("StreetNS_" + std::to_string(i));
         const float x = plan.linesX[i];
         // A hair higher than the east-west strips, so the crossings do not flicker.
-        AddChild(line, Slab("Asphalt", {{x - 0.5f * road, d.min.y}, {x + 0.5f * road, d.max.y}},
-                            kAsphaltTop + 0.001f, 0.01f, style.asphalt));
+        AddChild(line, Textured(Slab("Asphalt", {{x - 0.5f * road, d.min.y}, {x + 0.5f * road, d.max.y}},
+                                     kAsphaltTop + 0.001f, 0.01f, style.asphalt),
+                                "asphalt.png", kAsphaltTile));
         roots.push_back(std::move(line));
     }
     Json markings = Object("Markings");
@@ -206,7 +221,8 @@ void AddKerbs(const Block& b, glm::vec4 colour, Json& block) {
     int n = 0;
     const auto strip = [&](const Rect& r) {
         if (r.Size().x > 0.01f && r.Size().y > 0.01f)
-            AddChild(block, Decal("Kerb_" + std::to_string(++n), r, kKerbTop, colour));
+            AddChild(block,
+                     Textured(Decal("Kerb_" + std::to_string(++n), r, kKerbTop, colour), "kerb.png", 0.5f));
     };
     // Along one side of the cell: from `lo` to `hi` on the side's axis, less every lay-by's span on it.
     const auto side = [&](bool alongX, float at, float inward) {
@@ -310,39 +326,51 @@ glm::vec4 Darker(glm::vec4 c, float by) {
     return {c.r * by, c.g * by, c.b * by, c.a};
 }
 
-// The street sides of a building: a shopfront under a sign band at street
-// level, storeys of windows and a cornice at the roof edge, over the
-// building's own box, which stays what a car hits. The side walls on the
-// block's alleys stay plain.
+// The storeys of windows are the building box's texture, one storey of one
+// bay a tile: far cheaper for the software renderer than a band of geometry
+// per storey, which doubled the city's frame. A box's texture is tiled from
+// its middle, so a tile a whole number of times into half the height puts a
+// storey's floor on the ground and one under the roof: storeys come out
+// between 3 m and 3.6 m.
+float StoreyHeight(float height) {
+    constexpr float kStorey = 3.3f;
+    const float pairs = std::max(1.0f, std::round(height / (2.0f * kStorey)));
+    return height / (2.0f * pairs);
+}
+
+Json BuildingBox(const MapStyle& style, const Block& b, const Building& building, int index, glm::vec4 wall) {
+    const glm::vec2 c = building.footprint.Center();
+    const glm::vec2 s = building.footprint.Size();
+    const Facade facade = FacadeOf(style, b, index);
+    const char* const names[] = {"facade_office", "facade_glass", "facade_flats"};
+    // By night some buildings have their windows lit: a texture of lit
+    // windows in dark walls, glowing by the building's emission.
+    const bool lit = style.night && (b.bx + b.bz + index) % 3 != 0;
+    const std::string texture = std::string(names[static_cast<int>(facade)]) + (lit ? "_lit" : "") + ".png";
+    Json box = Textured(Shape("Building_" + std::to_string(index + 1), "Box",
+                              Ground(c, kPavementTop + 0.5f * building.height), {s.x, building.height, s.y},
+                              lit ? glm::vec4(1.0f) : wall, true),
+                        texture, StoreyHeight(building.height));
+    if (lit)
+        box["components"].back()["fields"]["emission"] = 0.6f;
+    return box;
+}
+
+// The street sides of a building at street level: a shopfront under a sign
+// band, and a cornice at the roof edge; the roof over the windows' texture.
+// Only the building's own box is solid.
 void AddFacade(const MapStyle& style, const Block& b, const Building& building, int index, glm::vec4 wall,
                Json& block) {
     constexpr float kShopHeight = 3.0f;
     constexpr float kSignHeight = 0.7f;
-    constexpr float kStorey = 3.3f;
-    constexpr float kFirstStorey = 4.4f; // above the sign band
     const glm::vec4 signs[] = {{0.75f, 0.18f, 0.15f, 1.0f},
                                {0.15f, 0.45f, 0.3f, 1.0f},
                                {0.16f, 0.3f, 0.6f, 1.0f},
                                {0.85f, 0.65f, 0.15f, 1.0f},
                                {0.3f, 0.3f, 0.32f, 1.0f}};
-    const Facade facade = FacadeOf(style, b, index);
     const float base = kPavementTop;
     const float top = base + building.height;
     const std::string id = "Building_" + std::to_string(index + 1);
-    glm::vec4 glass =
-        facade == Facade::kGlass ? glm::vec4(0.22f, 0.32f, 0.4f, 1.0f) : glm::vec4(0.16f, 0.19f, 0.23f, 1.0f);
-    float windowEmission = 0.0f;
-    if (style.night && (b.bx + b.bz + index) % 3 != 0) {
-        // Lit windows by night, whole buildings at a time.
-        glass = {0.95f, 0.8f, 0.5f, 1.0f};
-        windowEmission = 0.45f;
-    }
-    // Every band is a strip across the screen, which is what costs: the
-    // towers are glazed two storeys to a band, which halves their count.
-    const float pitch = style.europe ? kStorey : 2.0f * kStorey;
-    const float windowHeight = pitch - (facade == Facade::kGlass   ? 0.7f
-                                        : facade == Facade::kFlats ? 1.8f
-                                                                   : 1.5f);
     const glm::vec4 sign = signs[static_cast<std::size_t>(b.bx + 2 * b.bz + index) % std::size(signs)];
     for (const Wall& w : WallsOf(b, building.footprint)) {
         if (!w.street)
@@ -352,12 +380,6 @@ void AddFacade(const MapStyle& style, const Block& b, const Building& building, 
             shop["components"].back()["fields"]["emission"] = 0.35f;
         AddChild(block, std::move(shop));
         AddChild(block, Strip(id + "_Sign", w, base + kShopHeight, kSignHeight, sign));
-        for (float y = base + kFirstStorey + 0.5f; y + windowHeight < top - 0.8f; y += pitch) {
-            Json band = Strip(id + "_Windows", w, y, windowHeight, glass);
-            if (windowEmission > 0.0f)
-                band["components"].back()["fields"]["emission"] = windowEmission;
-            AddChild(block, std::move(band));
-        }
         // The cornice stands out along the roof edge.
         const glm::vec2 along = glm::normalize(w.to - w.from);
         const float length = glm::length(w.to - w.from) + 0.6f;
@@ -366,6 +388,11 @@ void AddFacade(const MapStyle& style, const Block& b, const Building& building, 
         AddChild(block, Shape(id + "_Cornice", "Box", Ground(c, top + 0.1f), {size.x, 0.5f, size.y},
                               Darker(wall, 0.75f)));
     }
+    // Seen from above only (the minimap), so the windows stay off the roof.
+    const glm::vec2 c = building.footprint.Center();
+    const glm::vec2 s = building.footprint.Size();
+    AddChild(block,
+             Shape(id + "_Roof", "Plane", Ground(c, top + 0.02f), {s.x, 1.0f, s.y}, Darker(wall, 0.8f)));
 }
 
 // A street tree: a trunk and a crown over the pavement. Not solid: a car
@@ -374,8 +401,8 @@ void AddFacade(const MapStyle& style, const Block& b, const Building& building, 
 Json Tree(glm::vec2 at, int n) {
     Json o = Object("Tree_" + std::to_string(n));
     Place(o, Ground(at, kPavementTop));
-    AddChild(o, Shape("Trunk", "Cylinder", {0.0f, 1.4f, 0.0f}, {0.3f, 2.8f, 0.3f},
-                      {0.35f, 0.26f, 0.18f, 1.0f}));
+    AddChild(o,
+             Shape("Trunk", "Cylinder", {0.0f, 1.4f, 0.0f}, {0.3f, 2.8f, 0.3f}, {0.35f, 0.26f, 0.18f, 1.0f}));
     const float size = 3.2f + 0.4f * static_cast<float>(n % 3);
     const glm::vec4 greens[] = {
         {0.24f, 0.42f, 0.2f, 1.0f}, {0.3f, 0.48f, 0.22f, 1.0f}, {0.2f, 0.36f, 0.22f, 1.0f}};
@@ -391,15 +418,19 @@ void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
     for (const Block& b : plan.blocks) {
         Json o = Object(BlockName(b));
         if (b.bays.empty()) {
-            AddChild(o, Slab("Pavement", b.cell, kPavementTop, kPavementTop, style.pavement, true));
+            AddChild(o, Textured(Slab("Pavement", b.cell, kPavementTop, kPavementTop, style.pavement, true),
+                                 "pavement.png", kPavementTile));
         } else {
             int piece = 0;
             for (const Rect& r : PavementAround(b.cell, b.bays))
-                AddChild(o, Slab("Pavement_" + std::to_string(++piece), r, kPavementTop, kPavementTop,
-                                 style.pavement, true));
+                AddChild(o, Textured(Slab("Pavement_" + std::to_string(++piece), r, kPavementTop,
+                                          kPavementTop, style.pavement, true),
+                                     "pavement.png", kPavementTile));
             int bay = 0;
             for (const Rect& r : b.bays)
-                AddChild(o, Slab("LayBy_" + std::to_string(++bay), r, kAsphaltTop, 0.01f, style.asphalt));
+                AddChild(
+                    o, Textured(Slab("LayBy_" + std::to_string(++bay), r, kAsphaltTop, 0.01f, style.asphalt),
+                                "asphalt.png", kAsphaltTile));
         }
         if (!b.fuelStation)
             AddChild(o, Slab("Lot", b.lot, kPavementTop + 0.004f, 0.004f, style.lotGround));
@@ -409,9 +440,7 @@ void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
             const glm::vec2 s = building.footprint.Size();
             const glm::vec4 colour = style.buildingColours[static_cast<std::size_t>(building.palette) %
                                                            style.buildingColours.size()];
-            AddChild(o, Shape("Building_" + std::to_string(n + 1), "Box",
-                              Ground(c, kPavementTop + 0.5f * building.height), {s.x, building.height, s.y},
-                              colour, true));
+            AddChild(o, BuildingBox(style, b, building, n, colour));
             AddFacade(style, b, building, n, colour, o);
             ++n;
         }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the game's tiled surface textures into assets/textures/ as small PNGs.
 
-Each texture is one tile of a surface that repeats: a metre of asphalt or of
-pavement, a bay of a facade, a showroom's floor tile. Everything is drawn
+Each texture is one tile of a surface that repeats: a stretch of asphalt or of
+pavement, one storey of one bay of a facade, a showroom's floor tiles. Everything is drawn
 from integer hashes, so every run writes the same bytes; Python's standard
 library alone does the work (zlib and struct write the PNG).
 
@@ -64,42 +64,40 @@ def image(size, paint):
 
 
 # ------------------------------------------------------------ the city
+#
+# The game multiplies a texture by its object's colour, so most of these are
+# near white: the map's own colours tint them, and the texture adds the
+# detail (grain, joints, windows).
 
 
 def asphalt(x, y):
-    k = 0.85 + 0.2 * smooth_noise(x, y, 1, 16, 128) + 0.25 * (noise(x, y, 2) - 0.5)
+    k = 0.9 + 0.12 * smooth_noise(x, y, 1, 16, 128) + 0.16 * (noise(x, y, 2) - 0.5)
     if noise(x, y, 3) > 0.985:
-        k += 0.35  # a light chip of stone
-    return shade((92, 92, 98), k)
+        k += 0.3  # a light chip of stone
+    return shade((255, 255, 255), min(k, 1.0) * 0.98)
 
 
 def pavement(x, y):
     # Four 0.5 m slabs per tile, each a shade of its own, with dark joints.
     slab = (x // 32) + 2 * (y // 32)
     if x % 32 in (0, 31) or y % 32 in (0, 31):
-        return (118, 114, 108)
-    k = 0.92 + 0.08 * noise(slab, 0, 4) + 0.06 * (noise(x, y, 5) - 0.5)
-    return shade((176, 170, 160), k)
+        return (176, 172, 166)
+    k = 0.93 + 0.06 * noise(slab, 0, 4) + 0.05 * (noise(x, y, 5) - 0.5)
+    return shade((255, 255, 255), min(k, 1.0))
 
 
 def kerb(x, y):
-    return shade((196, 194, 188), 0.9 + 0.12 * noise(x, y, 6) + (0.0 if x % 32 else -0.25))
+    return shade((255, 255, 255), min(1.0, 0.88 + 0.1 * noise(x, y, 6)) - (0.0 if x % 32 else 0.2))
 
 
 def grass(x, y):
-    k = 0.8 + 0.3 * smooth_noise(x, y, 7, 8, 64) + 0.2 * (noise(x, y, 8) - 0.5)
-    return shade((84, 116, 70), k)
+    k = 0.78 + 0.2 * smooth_noise(x, y, 7, 8, 64) + 0.16 * (noise(x, y, 8) - 0.5)
+    return shade((255, 255, 255), min(k, 1.0))
 
 
-def zebra(x, y):
-    # Across the tile: a white stripe and a gap of asphalt.
-    if 6 <= x < 30:
-        return shade((234, 234, 228), 0.95 + 0.05 * noise(x, y, 9))
-    return asphalt(x, y)
-
-
-def facade(window, frame, wall, window_box):
-    """A bay of wall with one window in it: window_box is (x0, y0, x1, y1) in the tile's pixels."""
+def facade(window, frame, window_box, wall=(255, 255, 255)):
+    """One storey of one bay of wall with its window, square; window_box is
+    (x0, y0, x1, y1) in the tile's 48 x 48 pixels, the top row up."""
     x0, y0, x1, y1 = window_box
 
     def paint(x, y):
@@ -108,19 +106,11 @@ def facade(window, frame, wall, window_box):
                 return frame
             # A reflection's soft gradient down the pane.
             return shade(window, 0.85 + 0.3 * (y - y0) / max(1, y1 - y0))
-        return shade(wall, 0.94 + 0.08 * noise(x, y, 10))
+        if y1 <= y < y1 + 2 and x0 - 1 <= x <= x1:
+            return shade(wall, 0.7)  # the sill's shadow
+        return shade(wall, min(1.0, 0.93 + 0.07 * noise(x, y, 10)))
 
     return paint
-
-
-def shopfront(x, y):
-    if y < 10:
-        return (60, 60, 64)  # the sign band's shadow line
-    if x % 32 in (0, 1, 30, 31) or y in (10, 11, 62, 63):
-        return (70, 72, 76)
-    if 12 <= x % 32 < 20 and y > 30:
-        return (52, 38, 28)  # a door
-    return shade((40, 56, 70), 0.8 + 0.4 * (y - 12) / 52)
 
 
 # ------------------------------------------------------------ the showrooms
@@ -129,37 +119,45 @@ def shopfront(x, y):
 def showroom_floor(x, y):
     # Large polished tiles, two per tile of the texture, with thin grout.
     if x % 64 in (0, 63) or y % 64 in (0, 63):
-        return (70, 72, 76)
+        return (150, 152, 156)
     k = 0.95 + 0.04 * smooth_noise(x, y, 11, 16, 128) + 0.03 * noise((x // 64) + 2 * (y // 64), 1, 12)
-    return shade((168, 170, 176), k)
+    return shade((255, 255, 255), min(k, 1.0))
 
 
 def wall_panel(x, y):
     # A tall panel with a shadow gap on its left and a lighter edge on its right.
     if x < 3:
-        return (58, 60, 66)
+        return (110, 112, 118)
     if x > 60:
-        return (164, 168, 176)
-    return shade((140, 144, 152), 0.96 + 0.04 * noise(x, y // 8, 13))
+        return (255, 255, 255)
+    return shade((240, 240, 240), 0.96 + 0.04 * noise(x, y // 8, 13))
 
 
 def ceiling(x, y):
     if x % 32 in (0, 31) or y % 32 in (0, 31):
-        return (150, 150, 150)
-    return shade((214, 214, 210), 0.97 + 0.04 * noise(x, y, 14))
+        return (190, 190, 190)
+    return shade((255, 255, 255), 0.96 + 0.04 * noise(x, y, 14))
 
+
+OFFICE = ((4, 12, 44, 38), (70, 86, 110), (210, 210, 206))
+FLATS = ((14, 9, 34, 37), (58, 66, 80), (245, 242, 232))
+GLASS = ((1, 6, 47, 44), (92, 124, 150), (80, 84, 90))
+# By night: the same bays with their windows lit, walls dark (the map's
+# buildings glow by their emission, which this multiplies).
+LIT = (255, 214, 140)
+NIGHT_WALL = (60, 60, 64)
 
 TEXTURES = {
     "asphalt.png": image(128, asphalt),
     "pavement.png": image(64, pavement),
     "kerb.png": image(64, kerb),
     "grass.png": image(64, grass),
-    "zebra.png": image(36, zebra),
-    # A facade bay: 3 m across and one 3.3 m storey, 48 x 52 pixels.
-    "facade_office.png": image((48, 52), facade((52, 66, 84), (200, 200, 196), (178, 172, 160), (4, 12, 44, 40))),
-    "facade_flats.png": image((48, 52), facade((44, 52, 62), (236, 232, 222), (196, 160, 128), (14, 10, 34, 38))),
-    "facade_glass.png": image((48, 52), facade((70, 96, 116), (60, 64, 70), (96, 102, 110), (1, 8, 47, 48))),
-    "shopfront.png": image(64, shopfront),
+    "facade_office.png": image(48, facade(OFFICE[1], OFFICE[2], OFFICE[0])),
+    "facade_flats.png": image(48, facade(FLATS[1], FLATS[2], FLATS[0])),
+    "facade_glass.png": image(48, facade(GLASS[1], GLASS[2], GLASS[0])),
+    "facade_office_lit.png": image(48, facade(LIT, OFFICE[2], OFFICE[0], NIGHT_WALL)),
+    "facade_flats_lit.png": image(48, facade(LIT, FLATS[2], FLATS[0], NIGHT_WALL)),
+    "facade_glass_lit.png": image(48, facade(LIT, GLASS[2], GLASS[0], NIGHT_WALL)),
     "showroom_floor.png": image(128, showroom_floor),
     "wall_panel.png": image(64, wall_panel),
     "ceiling.png": image(64, ceiling),
