@@ -467,28 +467,27 @@ def look_rotation(frm, to):
 
 def room(is_garage):
     """The showroom round the car: floor, four walls, a ceiling with its lights.
-    Only the floor is solid, as before; the rest is for the eye."""
-    box = lambda n, p, s, c, emission=0: obj(n, [comp("MeshRenderer", mesh="Box", color=list(c),
-                                                      **({"emission": emission} if emission else {}))],
-                                             position=round3(p), scale=round3(s))
+    Only the floor is solid, as before; the rest is for the eye. The floor's
+    tiles are a texture (tools/textures), tinted here."""
+    def box(n, p, s, c, emission=0, texture=None, metres=1.0, collide=False):
+        fields = {"mesh": "Box", "color": list(c)}
+        if emission:
+            fields["emission"] = emission
+        if texture:
+            fields |= {"texture": texture, "textureMetres": metres}
+        components = ([comp("BoxCollider", size=[1, 1, 1])] if collide else []) + [comp("MeshRenderer", **fields)]
+        return obj(n, components, position=round3(p), scale=round3(s))
     half, height = 12.0, 6.5
     if is_garage:  # a workshop: concrete, steel panels, a yellow safety line
-        floor, grout, wall, seam, trim = (0.36, 0.37, 0.38, 1), (0.27, 0.28, 0.29, 1), (0.45, 0.48, 0.52, 1), \
-            (0.3, 0.32, 0.35, 1), (0.85, 0.68, 0.12, 1)
+        floor, wall, trim = (0.55, 0.56, 0.57, 1), (0.5, 0.53, 0.58, 1), (0.85, 0.68, 0.12, 1)
     else:  # a dealer's showroom: pale polished tiles, light panels, a blue band
-        floor, grout, wall, seam, trim = (0.62, 0.63, 0.66, 1), (0.48, 0.49, 0.52, 1), (0.7, 0.72, 0.76, 1), \
-            (0.52, 0.54, 0.58, 1), (0.16, 0.36, 0.7, 1)
+        floor, wall, trim = (0.7, 0.71, 0.74, 1), (0.72, 0.74, 0.78, 1), (0.16, 0.36, 0.7, 1)
     parts = [
-        obj("Floor", [comp("BoxCollider", size=[1, 1, 1]), comp("MeshRenderer", mesh="Box", color=list(floor))],
-            position=[0, -0.5, 0], scale=[40, 1, 40]),
+        box("Floor", [0, -0.5, 0], [40, 1, 40], floor, texture="showroom_floor.png", metres=6.0, collide=True),
         box("Turntable", [0, 0.005, 0], [6.5, 0.01, 6.5], (0.45, 0.46, 0.5, 1) if is_garage else (0.3, 0.31, 0.34, 1)),
         box("TurntableRim", [0, 0.004, 0], [6.9, 0.008, 6.9], trim),
-        box("Ceiling", [0, height + 0.1, 0], [2 * half, 0.2, 2 * half], (0.78, 0.78, 0.76, 1)),
+        box("Ceiling", [0, height + 0.1, 0], [2 * half, 0.2, 2 * half], (0.8, 0.8, 0.78, 1)),
     ]
-    # Floor tiles: thin joints every 3 m.
-    for i in range(-3, 4):
-        parts.append(box(f"JointX{i + 3}", [3.0 * i, 0.002, 0], [0.05, 0.004, 2 * half], grout))
-        parts.append(box(f"JointZ{i + 3}", [0, 0.002, 3.0 * i], [2 * half, 0.004, 0.05], grout))
     walls = {"North": ([0, height / 2, -half], [2 * half, height, 0.4]),
              "South": ([0, height / 2, half], [2 * half, height, 0.4]),
              "West": ([-half, height / 2, 0], [0.4, height, 2 * half]),
@@ -498,14 +497,15 @@ def room(is_garage):
         inward = [0 if size[k] > 1 else (-1 if position[k] > 0 else 1) for k in range(3)]
         face = [position[k] + inward[k] * 0.22 for k in range(3)]
         along = 0 if size[0] > 1 else 2
-        # Panels: a dark seam every 3 m, a skirting board and a coloured band.
+        # Panels: a dark seam every 3 m (thin boxes: the showroom's pixels are
+        # its cost, and a texture on every wall pixel cost more), a skirting
+        # board and a coloured band.
         for i in range(-3, 4):
             seam_at = list(face)
             seam_at[along] = 3.0 * i
-            seam_size = [0.08, height, 0.08]
-            parts.append(box(f"{name}Seam{i + 3}", seam_at, seam_size, seam))
+            parts.append(box(f"{name}Seam{i + 3}", seam_at, [0.08, height, 0.08], (0.42, 0.44, 0.48, 1)))
         strip = [2 * half if along == 0 else 0.06, 0.3, 2 * half if along == 2 else 0.06]
-        parts.append(box(f"{name}Skirting", [face[0], 0.15, face[2]], strip, seam))
+        parts.append(box(f"{name}Skirting", [face[0], 0.15, face[2]], strip, (0.3, 0.32, 0.35, 1)))
         parts.append(box(f"{name}Band", [face[0], 3.2, face[2]], [strip[0], 0.35, strip[2]], trim))
     # Light panels in the ceiling, glowing by themselves.
     for i, (x, z) in enumerate([(x, z) for z in (-6, 0, 6) for x in (-6, 0, 6)]):

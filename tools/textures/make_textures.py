@@ -124,21 +124,6 @@ def showroom_floor(x, y):
     return shade((255, 255, 255), min(k, 1.0))
 
 
-def wall_panel(x, y):
-    # A tall panel with a shadow gap on its left and a lighter edge on its right.
-    if x < 3:
-        return (110, 112, 118)
-    if x > 60:
-        return (255, 255, 255)
-    return shade((240, 240, 240), 0.96 + 0.04 * noise(x, y // 8, 13))
-
-
-def ceiling(x, y):
-    if x % 32 in (0, 31) or y % 32 in (0, 31):
-        return (190, 190, 190)
-    return shade((255, 255, 255), 0.96 + 0.04 * noise(x, y, 14))
-
-
 OFFICE = ((4, 12, 44, 38), (70, 86, 110), (210, 210, 206))
 FLATS = ((14, 9, 34, 37), (58, 66, 80), (245, 242, 232))
 GLASS = ((1, 6, 47, 44), (92, 124, 150), (80, 84, 90))
@@ -159,8 +144,6 @@ TEXTURES = {
     "facade_flats_lit.png": image(48, facade(LIT, FLATS[2], FLATS[0], NIGHT_WALL)),
     "facade_glass_lit.png": image(48, facade(LIT, GLASS[2], GLASS[0], NIGHT_WALL)),
     "showroom_floor.png": image(128, showroom_floor),
-    "wall_panel.png": image(64, wall_panel),
-    "ceiling.png": image(64, ceiling),
 }
 
 
