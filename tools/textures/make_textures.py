@@ -26,7 +26,10 @@ def png(width, height, pixels):
 
     raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in pixels)
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+    # Named in the file, so nobody edits it by hand.
+    note = chunk(b"tEXt", b"generatedBy\x00tools/textures/make_textures.py")
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + note + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
 
 
 def noise(x, y, seed):
