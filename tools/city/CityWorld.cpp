@@ -352,7 +352,7 @@ Json BuildingBox(const MapStyle& style, const Block& b, const Building& building
                               lit ? glm::vec4(1.0f) : wall, true),
                         texture, StoreyHeight(building.height));
     if (lit)
-        box["components"].back()["fields"]["emission"] = 0.6f;
+        box["components"].back()["fields"]["emission"] = 0.5f;
     return box;
 }
 

@@ -133,7 +133,7 @@ GLASS = ((1, 6, 47, 44), (92, 124, 150), (80, 84, 90))
 # By night: the same bays with their windows lit, walls dark (the map's
 # buildings glow by their emission, which this multiplies).
 LIT = (255, 214, 140)
-NIGHT_WALL = (60, 60, 64)
+NIGHT_WALL = (36, 36, 40)
 
 TEXTURES = {
     "asphalt.png": image(128, asphalt),
