@@ -570,6 +570,7 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     frameInstances.clear();
     frameBounds.clear();
     frameFileKeys.clear();
+    std::size_t fileItems = 0;
     for (const SceneSnapshot::MeshItem& item : scene.meshes) {
         if (item.color.a <= 0.0f)
             continue;
@@ -587,6 +588,7 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
                 item.modelIndex >= 0 ? files->Get(item.modelIndex).radius : MeshLibrary::kBoundingRadius;
             frameFileKeys.push_back(FileKey(item, det < 0.0f));
             frameBounds.push_back({glm::vec3(item.model[3]), radius * LargestScale(item.model), kFileBucket});
+            ++fileItems;
             continue;
         }
         frameFileKeys.push_back(0);
@@ -598,6 +600,10 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
         frameBounds.push_back(
             {glm::vec3(item.model[3]), MeshLibrary::kBoundingRadius * LargestScale(item.model), bucket});
     }
+    // Room for every file mesh of the frame, grown by doubling: sized to what
+    // one view sees, turning round would grow it again and again.
+    if (viewFiles.capacity() < fileItems)
+        viewFiles.reserve(std::max(fileItems, viewFiles.capacity() * 2));
 }
 
 // Culls for this view, sorts what is left into buckets (a counting sort into
