@@ -100,7 +100,7 @@ def grass(x, y):
 
 def facade(window, frame, window_box, wall=(255, 255, 255)):
     """One storey of one bay of wall with its window, square; window_box is
-    (x0, y0, x1, y1) in the tile's 48 x 48 pixels, the top row up."""
+    (x0, y0, x1, y1) in the tile's 64 x 64 pixels, the top row up."""
     x0, y0, x1, y1 = window_box
 
     def paint(x, y):
@@ -127,25 +127,28 @@ def showroom_floor(x, y):
     return shade((255, 255, 255), min(k, 1.0))
 
 
-OFFICE = ((4, 12, 44, 38), (70, 86, 110), (210, 210, 206))
-FLATS = ((14, 9, 34, 37), (58, 66, 80), (245, 242, 232))
-GLASS = ((1, 6, 47, 44), (92, 124, 150), (80, 84, 90))
+OFFICE = ((5, 16, 59, 51), (70, 86, 110), (210, 210, 206))
+FLATS = ((19, 12, 45, 49), (58, 66, 80), (245, 242, 232))
+GLASS = ((1, 8, 63, 59), (92, 124, 150), (80, 84, 90))
 # By night: the same bays with their windows lit, walls dark (the map's
 # buildings glow by their emission, which this multiplies).
 LIT = (255, 214, 140)
 NIGHT_WALL = (36, 36, 40)
 
+# Every side a power of two: the software renderer builds its texture
+# sampling apart for such sizes and others, and the first frame that met the
+# other kind built it then, allocating in the middle of a drive.
 TEXTURES = {
     "asphalt.png": image(128, asphalt),
     "pavement.png": image(64, pavement),
     "kerb.png": image(64, kerb),
     "grass.png": image(64, grass),
-    "facade_office.png": image(48, facade(OFFICE[1], OFFICE[2], OFFICE[0])),
-    "facade_flats.png": image(48, facade(FLATS[1], FLATS[2], FLATS[0])),
-    "facade_glass.png": image(48, facade(GLASS[1], GLASS[2], GLASS[0])),
-    "facade_office_lit.png": image(48, facade(LIT, OFFICE[2], OFFICE[0], NIGHT_WALL)),
-    "facade_flats_lit.png": image(48, facade(LIT, FLATS[2], FLATS[0], NIGHT_WALL)),
-    "facade_glass_lit.png": image(48, facade(LIT, GLASS[2], GLASS[0], NIGHT_WALL)),
+    "facade_office.png": image(64, facade(OFFICE[1], OFFICE[2], OFFICE[0])),
+    "facade_flats.png": image(64, facade(FLATS[1], FLATS[2], FLATS[0])),
+    "facade_glass.png": image(64, facade(GLASS[1], GLASS[2], GLASS[0])),
+    "facade_office_lit.png": image(64, facade(LIT, OFFICE[2], OFFICE[0], NIGHT_WALL)),
+    "facade_flats_lit.png": image(64, facade(LIT, FLATS[2], FLATS[0], NIGHT_WALL)),
+    "facade_glass_lit.png": image(64, facade(LIT, GLASS[2], GLASS[0], NIGHT_WALL)),
     "showroom_floor.png": image(128, showroom_floor),
 }
 
