@@ -18,9 +18,9 @@ constexpr glm::vec4 kWhite{0.92f, 0.92f, 0.9f, 1.0f};
 constexpr float kAsphaltTop = 0.01f;
 constexpr float kMarkingTop = 0.016f;
 constexpr float kWallHeight = 3.0f;
-constexpr float kAsphaltTile = 6.0f;  // metres of road one asphalt texture covers
+// Textures cost the software renderer a little on every pixel they cover:
+// the pavement's slabs are worth it, the asphalt's grain is not.
 constexpr float kPavementTile = 1.0f; // four slabs
-constexpr float kGrassTile = 5.0f;
 
 std::string BlockName(const Block& b) {
     return "Block_" + std::to_string(b.bx) + "_" + std::to_string(b.bz);
@@ -63,8 +63,7 @@ void AddSun(const MapStyle& style, Json& roots) {
 // The ground under everything, and low walls round its edge so a car
 // cannot drive off the world.
 void AddGround(const CityPlan& plan, const MapStyle& style, Json& roots) {
-    Json ground =
-        Textured(Slab("Ground", plan.ground, 0.0f, 1.0f, style.grass, true), "grass.png", kGrassTile);
+    Json ground = Slab("Ground", plan.ground, 0.0f, 1.0f, style.grass, true);
     roots.push_back(std::move(ground));
     Json walls = Object("Boundary");
     const Rect& g = plan.ground;
@@ -113,18 +112,16 @@ void AddStreets(const CityPlan& plan, const MapStyle& style, Json& roots) {
     for (std::size_t i = 0; i < plan.linesZ.size(); ++i) {
         Json line = Object("StreetEW_" + std::to_string(i));
         const float z = plan.linesZ[i];
-        AddChild(line, Textured(Slab("Asphalt", {{d.min.x, z - 0.5f * road}, {d.max.x, z + 0.5f * road}},
-                                     kAsphaltTop, 0.01f, style.asphalt),
-                                "asphalt.png", kAsphaltTile));
+        AddChild(line, Slab("Asphalt", {{d.min.x, z - 0.5f * road}, {d.max.x, z + 0.5f * road}}, kAsphaltTop,
+                            0.01f, style.asphalt));
         roots.push_back(std::move(line));
     }
     for (std::size_t i = 0; i < plan.linesX.size(); ++i) {
         Json line = Object("StreetNS_" + std::to_string(i));
         const float x = plan.linesX[i];
         // A hair higher than the east-west strips, so the crossings do not flicker.
-        AddChild(line, Textured(Slab("Asphalt", {{x - 0.5f * road, d.min.y}, {x + 0.5f * road, d.max.y}},
-                                     kAsphaltTop + 0.001f, 0.01f, style.asphalt),
-                                "asphalt.png", kAsphaltTile));
+        AddChild(line, Slab("Asphalt", {{x - 0.5f * road, d.min.y}, {x + 0.5f * road, d.max.y}},
+                            kAsphaltTop + 0.001f, 0.01f, style.asphalt));
         roots.push_back(std::move(line));
     }
     Json markings = Object("Markings");
@@ -221,8 +218,7 @@ void AddKerbs(const Block& b, glm::vec4 colour, Json& block) {
     int n = 0;
     const auto strip = [&](const Rect& r) {
         if (r.Size().x > 0.01f && r.Size().y > 0.01f)
-            AddChild(block,
-                     Textured(Decal("Kerb_" + std::to_string(++n), r, kKerbTop, colour), "kerb.png", 0.5f));
+            AddChild(block, Decal("Kerb_" + std::to_string(++n), r, kKerbTop, colour));
     };
     // Along one side of the cell: from `lo` to `hi` on the side's axis, less every lay-by's span on it.
     const auto side = [&](bool alongX, float at, float inward) {
@@ -428,9 +424,7 @@ void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
                                      "pavement.png", kPavementTile));
             int bay = 0;
             for (const Rect& r : b.bays)
-                AddChild(
-                    o, Textured(Slab("LayBy_" + std::to_string(++bay), r, kAsphaltTop, 0.01f, style.asphalt),
-                                "asphalt.png", kAsphaltTile));
+                AddChild(o, Slab("LayBy_" + std::to_string(++bay), r, kAsphaltTop, 0.01f, style.asphalt));
         }
         if (!b.fuelStation)
             AddChild(o, Slab("Lot", b.lot, kPavementTop + 0.004f, 0.004f, style.lotGround));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's tiled surface textures into assets/textures/ as small PNGs.
 
-Each texture is one tile of a surface that repeats: a stretch of asphalt or of
+Each texture is one tile of a surface that repeats: a stretch of
 pavement, one storey of one bay of a facade, a showroom's floor tiles. Everything is drawn
 from integer hashes, so every run writes the same bytes; Python's standard
 library alone does the work (zlib and struct write the PNG).
@@ -73,28 +73,12 @@ def image(size, paint):
 # detail (grain, joints, windows).
 
 
-def asphalt(x, y):
-    k = 0.9 + 0.12 * smooth_noise(x, y, 1, 16, 128) + 0.16 * (noise(x, y, 2) - 0.5)
-    if noise(x, y, 3) > 0.985:
-        k += 0.3  # a light chip of stone
-    return shade((255, 255, 255), min(k, 1.0) * 0.98)
-
-
 def pavement(x, y):
     # Four 0.5 m slabs per tile, each a shade of its own, with dark joints.
     slab = (x // 32) + 2 * (y // 32)
     if x % 32 in (0, 31) or y % 32 in (0, 31):
         return (176, 172, 166)
     k = 0.93 + 0.06 * noise(slab, 0, 4) + 0.05 * (noise(x, y, 5) - 0.5)
-    return shade((255, 255, 255), min(k, 1.0))
-
-
-def kerb(x, y):
-    return shade((255, 255, 255), min(1.0, 0.88 + 0.1 * noise(x, y, 6)) - (0.0 if x % 32 else 0.2))
-
-
-def grass(x, y):
-    k = 0.78 + 0.2 * smooth_noise(x, y, 7, 8, 64) + 0.16 * (noise(x, y, 8) - 0.5)
     return shade((255, 255, 255), min(k, 1.0))
 
 
@@ -139,10 +123,7 @@ NIGHT_WALL = (36, 36, 40)
 # sampling apart for such sizes and others, and the first frame that met the
 # other kind built it then, allocating in the middle of a drive.
 TEXTURES = {
-    "asphalt.png": image(128, asphalt),
     "pavement.png": image(64, pavement),
-    "kerb.png": image(64, kerb),
-    "grass.png": image(64, grass),
     "facade_office.png": image(64, facade(OFFICE[1], OFFICE[2], OFFICE[0])),
     "facade_flats.png": image(64, facade(FLATS[1], FLATS[2], FLATS[0])),
     "facade_glass.png": image(64, facade(GLASS[1], GLASS[2], GLASS[0])),
