@@ -64,6 +64,8 @@ TEST_F(CityMapLoadTest, EveryMapLoadsWithoutAnErrorAndCarriesWhatTheGameLooksUp)
         // Traffic shoved a player who waited at home in a lane.
         for (const std::string& conflict : check->PlacesInTrafficLanes())
             ADD_FAILURE() << conflict;
+        for (const std::string& conflict : check->SceneryInTheWay())
+            ADD_FAILURE() << conflict;
     }
 }
 

@@ -15,6 +15,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cp -R "$source_dir/assets" "$work/assets"
 
+python3 "$source_dir/tools/textures/make_textures.py" "$work/assets"
 "$citygen" --assets "$work/assets" --no-check >"$work/citygen.log"
 python3 "$source_dir/tools/cars/make_cars.py" "$work/assets"
 python3 "$source_dir/tools/garage/make_garage.py" "$work/assets"

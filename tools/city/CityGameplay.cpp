@@ -250,6 +250,56 @@ void AddQuests(const CityPlan& plan, Json& roots) {
     roots.push_back(std::move(quests));
 }
 
+// What makes the forecourt read as a fuel station from the street: the
+// canopy's coloured fascia and its lights, islands under the pumps, the
+// pumps' faces and hoses, the shop's glass front and a price sign by the
+// road. Nothing here is solid; the pumps, pillars and shop are as they were.
+void AddFuelStationDressing(const FuelStation& f, Json& o) {
+    const glm::vec2 s = f.forecourt.Size();
+    const glm::vec2 canopy = f.canopy.Size();
+    const glm::vec4 red{0.85f, 0.2f, 0.15f, 1.0f};
+    const glm::vec4 white{0.95f, 0.95f, 0.95f, 1.0f};
+    // Round the canopy's upper edge, leaving its white underside and lights in view.
+    AddChild(o,
+             Shape("CanopyFascia", "Box", {0.0f, 5.3f, 0.0f}, {canopy.x + 0.2f, 0.5f, canopy.y + 0.2f}, red));
+    AddChild(o, Shape("CanopyStripe", "Box", {0.0f, 5.35f, 0.0f}, {canopy.x + 0.25f, 0.12f, canopy.y + 0.25f},
+                      white));
+    Json lights = Shape("CanopyLights", "Box", {0.0f, 4.93f, 0.0f}, {canopy.x - 3.0f, 0.04f, canopy.y - 4.0f},
+                        {1.0f, 0.98f, 0.9f, 1.0f});
+    lights["components"].back()["fields"]["emission"] = 0.9f;
+    AddChild(o, std::move(lights));
+    for (float sx : {-3.0f, 3.0f}) {
+        const std::string side = sx < 0 ? "West" : "East";
+        AddChild(o, Shape("Island" + side, "Box", {sx, 0.08f, 0.0f}, {1.6f, 0.16f, 3.6f},
+                          {0.7f, 0.7f, 0.68f, 1.0f}));
+        // The pump's face towards either lane, its display lit, and a hose on its hook.
+        for (float face : {-1.0f, 1.0f}) {
+            const std::string id = side + (face < 0 ? "South" : "North");
+            AddChild(o, Shape("PumpFace" + id, "Box", {sx, 1.1f, face * 0.27f}, {0.7f, 1.1f, 0.04f}, white));
+            Json display = Shape("PumpDisplay" + id, "Box", {sx, 1.45f, face * 0.295f}, {0.5f, 0.25f, 0.02f},
+                                 {0.3f, 0.9f, 0.5f, 1.0f});
+            display["components"].back()["fields"]["emission"] = 0.8f;
+            AddChild(o, std::move(display));
+            AddChild(o, Shape("Hose" + id, "Cylinder", {sx + 0.3f, 0.9f, face * 0.3f}, {0.06f, 0.9f, 0.06f},
+                              {0.1f, 0.1f, 0.1f, 1.0f}));
+        }
+        AddChild(o, Shape("PumpTop" + side, "Box", {sx, 1.95f, 0.0f}, {0.9f, 0.3f, 0.6f}, red));
+    }
+    const float shopFront = 0.5f * s.y - 9.0f; // the shop's side towards the pumps
+    AddChild(o, Shape("ShopWindow", "Box", {0.0f, 1.5f, shopFront - 0.03f}, {12.0f, 2.2f, 0.06f},
+                      {0.2f, 0.3f, 0.38f, 1.0f}));
+    AddChild(o, Shape("ShopDoor", "Box", {5.0f, 1.1f, shopFront - 0.05f}, {1.6f, 2.2f, 0.08f},
+                      {0.15f, 0.2f, 0.25f, 1.0f}));
+    AddChild(o, Shape("ShopSign", "Box", {0.0f, 3.5f, shopFront - 0.1f}, {10.0f, 0.8f, 0.1f}, red));
+    // The price sign on the forecourt's corner by the street.
+    const glm::vec2 corner{0.5f * s.x - 2.0f, -0.5f * s.y + 2.0f};
+    AddChild(o, Shape("PriceSignPole", "Box", {corner.x, 2.5f, corner.y}, {0.3f, 5.0f, 0.3f},
+                      {0.3f, 0.3f, 0.32f, 1.0f}));
+    Json board = Shape("PriceSign", "Box", {corner.x, 4.6f, corner.y}, {0.3f, 1.8f, 2.2f}, red);
+    board["components"].back()["fields"]["emission"] = 0.3f;
+    AddChild(o, std::move(board));
+}
+
 void AddFuelStation(const CityPlan& plan, Json& roots) {
     if (!plan.fuelStation)
         return;
@@ -274,6 +324,7 @@ void AddFuelStation(const CityPlan& plan, Json& roots) {
                           {0.85f, 0.2f, 0.15f, 1.0f}, true));
     AddChild(o, Shape("Shop", "Box", {0.0f, 2.0f, 0.5f * s.y - 5.0f}, {16.0f, 4.0f, 8.0f},
                       {0.92f, 0.9f, 0.85f, 1.0f}, true));
+    AddFuelStationDressing(f, o);
     AddChild(o, MinimapIcon(kFuelIconColour));
     roots.push_back(std::move(o));
 }

@@ -116,6 +116,7 @@ public:
         Lamps();
         TaxiSpots();
         PavementPaths();
+        Trees();
         return std::move(plan);
     }
 
@@ -505,6 +506,53 @@ private:
                  {from + along * step.start, from + along * step.start + inward * step.depth,
                   from + along * step.end + inward * step.depth, from + along * step.end})
                 points.push_back(p);
+    }
+
+    // On the north and east pavements of every block, facing the lamps
+    // across the street. Planted last and without the dice, so the rest of
+    // a map stays as it was.
+    void Trees() {
+        constexpr float kFromCorner = kZebraSetBack + kZebraDepth + 3.0f;
+        constexpr float kSpacing = 20.0f;
+        for (const Block& b : plan.blocks) {
+            if (b.fuelStation)
+                continue; // its forecourt opens onto the street
+            const Rect& c = b.cell;
+            TreesAlong(b, {c.min.x + kFromCorner, c.max.y - kKerbInset},
+                       {c.max.x - kFromCorner, c.max.y - kKerbInset}, kSpacing);
+            TreesAlong(b, {c.max.x - kKerbInset, c.min.y + kFromCorner},
+                       {c.max.x - kKerbInset, c.max.y - kFromCorner}, kSpacing);
+        }
+    }
+
+    void TreesAlong(const Block& b, glm::vec2 from, glm::vec2 to, float spacing) {
+        const float length = glm::length(to - from);
+        const int n = std::max(1, static_cast<int>(std::floor(length / spacing)) + 1);
+        for (int k = 0; k < n; ++k) {
+            const glm::vec2 p =
+                n == 1 ? 0.5f * (from + to) : from + (to - from) * (static_cast<float>(k) / (n - 1));
+            if (!BlocksTree(b, p))
+                plan.trees.push_back(p);
+        }
+    }
+
+    bool BlocksTree(const Block& b, glm::vec2 p) const {
+        constexpr float kFromLamp = 4.0f;
+        constexpr float kFromClient = 5.5f; // a client waiting at the kerb stays in sight
+        if (BlocksLamp(p))
+            return true;
+        for (const Rect& layBy : b.bays)
+            if (Grown(PullingOut(layBy), 1.0f).Contains(p))
+                return true;
+        for (const Lamp& lamp : plan.lamps)
+            if (glm::length(lamp.spot.position - p) < kFromLamp)
+                return true;
+        std::vector<glm::vec2> clients{plan.firstFare.position};
+        for (const Spot& s : plan.taxiPlaces)
+            clients.push_back(s.position);
+        for (const Spot& s : plan.taxiDestinations)
+            clients.push_back(s.position);
+        return std::ranges::any_of(clients, [&](glm::vec2 c) { return glm::length(c - p) < kFromClient; });
     }
 
     CityPlan plan;

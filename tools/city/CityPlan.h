@@ -135,6 +135,12 @@ struct FuelStation {
     Rect canopy;
 };
 
+// A zebra crossing lies across each street where it meets a traffic light,
+// set back from the crossing behind the first car waiting at the light, so
+// that car never stands on it: this far from the crossing's edge, this deep.
+inline constexpr float kZebraSetBack = 6.0f;
+inline constexpr float kZebraDepth = 3.0f;
+
 // A pavement walk around one block, corner to corner, for pedestrians.
 struct PavementPath {
     std::vector<glm::vec2> points;
@@ -156,6 +162,10 @@ struct CityPlan {
     std::vector<ParkingQuest> quests;
     std::optional<FuelStation> fuelStation;
     std::vector<PavementPath> pavementPaths;
+    // Street trees on the kerb line of the pavements without lamps, clear of
+    // corners and zebras, lay-bys and the way out of them, doors, clients
+    // and lamps.
+    std::vector<glm::vec2> trees;
     Spot standardSpawn; // where the car starts without a home house
     Spot firstFare;     // the first-run taxi client (European map)
 

@@ -31,6 +31,7 @@ struct MapStyle {
     glm::vec4 pavement{0.62f, 0.6f, 0.56f, 1.0f};
     glm::vec4 lotGround{0.45f, 0.47f, 0.4f, 1.0f};
     glm::vec4 centreLine{0.95f, 0.8f, 0.2f, 1.0f};
+    glm::vec4 kerb{0.78f, 0.77f, 0.74f, 1.0f};
     std::vector<glm::vec4> buildingColours;
 };
 

@@ -13,8 +13,10 @@
 #include "app/GameSession.h"
 #include "core/GameManager.h"
 #include "missions/parking/QuestController.h"
+#include "missions/taxi/TaxiClientController.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/vehicle/VehicleController.h"
 #include "traffic/PathCarController.h"
@@ -94,6 +96,51 @@ std::vector<Footprint> PlacesACarWaits(const Engine& engine) {
             add(point, "a parking bay");
     }
     return places;
+}
+
+// Every traffic car's path: the line from each node to each of its options.
+struct PathLine {
+    glm::vec2 from{0.0f};
+    glm::vec2 to{0.0f};
+    std::string what;
+};
+
+std::vector<PathLine> TrafficPaths(const Engine& engine) {
+    std::vector<PathLine> lines;
+    for (const PathCarController* node : engine.FindObjectsOfType<PathCarController>(true))
+        for (const Ref<PathCarController>& option : node->listOfOptions)
+            if (const PathCarController* next = option.Get())
+                lines.push_back({Flat(node->transform().position()), Flat(next->transform().position()),
+                                 node->gameObject().Path() + " -> " + next->gameObject().Path()});
+    return lines;
+}
+
+float DistanceToLine(glm::vec2 p, const PathLine& line) {
+    const glm::vec2 d = line.to - line.from;
+    const float length2 = glm::dot(d, d);
+    const float t = length2 > 0.0f ? std::clamp(glm::dot(p - line.from, d) / length2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(p - (line.from + d * t));
+}
+
+// The ground a drawn box covers, from its object's position and scale: the
+// city's flat marks and slabs are never turned.
+Footprint DrawnBox(const GameObject& object, const std::string& what) {
+    const Transform& t = object.transform();
+    glm::vec3 scale = t.localScale;
+    for (const Transform* up = t.parent(); up != nullptr; up = up->parent())
+        scale *= up->localScale;
+    return {what, Flat(t.position()), {1.0f, 0.0f}, {0.0f, 1.0f}, 0.5f * glm::abs(Flat(scale))};
+}
+
+Footprint Grown(Footprint f, glm::vec2 by) {
+    f.half += by;
+    return f;
+}
+
+std::string Metres(float d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", static_cast<double>(d));
+    return text;
 }
 
 } // namespace
@@ -194,6 +241,79 @@ std::vector<std::string> SceneCheck::PlacesInTrafficLanes() const {
         std::snprintf(distance, sizeof distance, "%.2f", static_cast<double>(nearest[i]));
         conflicts.push_back(places[i].what + " is " + distance + " m from the traffic path " +
                             nearestPath[i] + ": a traffic car would hit a car waiting there");
+    }
+    return conflicts;
+}
+
+std::vector<std::string> SceneCheck::SceneryInTheWay() const {
+    // Clearances: a traffic car's half width and a hand's breadth; a car
+    // door's swing; a lamp post and a tree never share a spot of pavement;
+    // a client stays in sight of a driver pulling up.
+    constexpr float kFromTraffic = kTrafficHalfWidth + 0.5f;
+    constexpr float kFromWaitingCar = 1.0f;
+    constexpr float kFromLamp = 3.0f;
+    constexpr float kFromClient = 4.0f;
+    constexpr float kFromZebra = 2.0f; // the walk onto a crossing
+    constexpr float kWayOut = 20.0f;   // a car leaving a lay-by straight ahead, either way
+    constexpr float kWayOutAside = 1.0f;
+    const Engine& engine = session->CurrentEngine();
+    std::vector<glm::vec2> trees;
+    std::vector<std::string> treeNames;
+    // Keep-out areas, each a footprint a tree must lie outside of.
+    std::vector<Footprint> keepOut;
+    std::vector<glm::vec2> lamps;
+    for (const GameObject* object : engine.AllObjects(true)) {
+        if (object->name.rfind("Tree_", 0) == 0) {
+            trees.push_back(Flat(object->transform().position()));
+            treeNames.push_back(object->Path());
+        } else if (object->name.rfind("LayBy_", 0) == 0 && object->GetComponent<MeshRenderer>() != nullptr) {
+            const Footprint bay = DrawnBox(*object, "the lay-by " + object->Path());
+            const bool alongX = bay.half.x >= bay.half.y;
+            keepOut.push_back(
+                Grown(bay, alongX ? glm::vec2(kWayOut, kWayOutAside) : glm::vec2(kWayOutAside, kWayOut)));
+            keepOut.back().what = "the way out of " + bay.what;
+        } else if (object->name.rfind("Zebra_", 0) == 0 && object->GetComponent<MeshRenderer>() != nullptr) {
+            keepOut.push_back(
+                Grown(DrawnBox(*object, "the zebra crossing " + object->Path()), glm::vec2(kFromZebra)));
+        } else if (object->CompareTag("Lampa")) {
+            lamps.push_back(Flat(object->transform().position()));
+        }
+    }
+    for (const Footprint& place : PlacesACarWaits(engine))
+        keepOut.push_back(Grown(place, glm::vec2(kFromWaitingCar)));
+    for (const HouseHolderController* house : engine.FindObjectsOfType<HouseHolderController>(true))
+        if (const BoxCollider* door = house->gameObject().GetComponent<BoxCollider>())
+            keepOut.push_back(
+                Grown(VolumeOf(*door, "the door of " + house->gameObject().Path()), glm::vec2(1.0f)));
+    std::vector<std::pair<glm::vec2, std::string>> clients;
+    for (const TaxiClientController* client : engine.FindObjectsOfType<TaxiClientController>(true))
+        clients.emplace_back(Flat(client->transform().position()), client->gameObject().Path());
+    const std::vector<PathLine> paths = TrafficPaths(engine);
+
+    std::vector<std::string> conflicts;
+    for (std::size_t i = 0; i < trees.size(); ++i) {
+        const glm::vec2 tree = trees[i];
+        const std::string& name = treeNames[i];
+        for (const PathLine& path : paths)
+            if (const float d = DistanceToLine(tree, path); d < kFromTraffic) {
+                conflicts.push_back(name + " is " + Metres(d) + " m from the traffic path " + path.what);
+                break;
+            }
+        for (const Footprint& area : keepOut)
+            if (area.DistanceTo(tree) <= 0.0f) {
+                conflicts.push_back(name + " stands in " + area.what);
+                break;
+            }
+        for (const glm::vec2 lamp : lamps)
+            if (const float d = glm::length(lamp - tree); d < kFromLamp) {
+                conflicts.push_back(name + " is " + Metres(d) + " m from a lamp post");
+                break;
+            }
+        for (const auto& [at, client] : clients)
+            if (const float d = glm::length(at - tree); d < kFromClient) {
+                conflicts.push_back(name + " is " + Metres(d) + " m from the taxi client " + client);
+                break;
+            }
     }
     return conflicts;
 }

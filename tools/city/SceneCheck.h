@@ -38,6 +38,12 @@ public:
     // pass by without touching a car standing there. One line per place of
     // the loaded scene that does not.
     std::vector<std::string> PlacesInTrafficLanes() const;
+    // Street trees (objects named "Tree_...") stand clear of what a driver or
+    // a client needs: a traffic car's path, turns included; the lay-bys and
+    // the way out of them; the places a car waits; zebra crossings and where
+    // they meet the pavement; lamp posts; house doors and taxi clients. One
+    // line per tree of the loaded scene that does not.
+    std::vector<std::string> SceneryInTheWay() const;
 
 private:
     std::filesystem::path dataDirectory;

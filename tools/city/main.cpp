@@ -1,7 +1,8 @@
 // roamer_citygen: writes the city maps (scenes 2, 3 and 6) and their
 // templates into the assets folder, then loads each map in the game,
 // headless, and reports its size, load time and any errors, and any place
-// a player's car waits that lies in the path of traffic.
+// a player's car waits that lies in the path of traffic, and any street
+// tree that stands in someone's way.
 //
 //   roamer_citygen [--assets DIR] [--all-components] [--no-check]
 
@@ -80,7 +81,10 @@ int main(int argc, char** argv) {
         const std::vector<std::string> inLanes = check.PlacesInTrafficLanes();
         for (const std::string& conflict : inLanes)
             std::printf("    %s\n", conflict.c_str());
-        failures += report.errors.empty() && inLanes.empty() ? 0 : 1;
+        const std::vector<std::string> inTheWay = check.SceneryInTheWay();
+        for (const std::string& conflict : inTheWay)
+            std::printf("    %s\n", conflict.c_str());
+        failures += report.errors.empty() && inLanes.empty() && inTheWay.empty() ? 0 : 1;
     }
     return failures == 0 ? 0 : 2;
 }

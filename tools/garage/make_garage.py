@@ -533,9 +533,55 @@ def look_rotation(frm, to):
     return [round(pitch, 2), round(yaw, 2), 0]
 
 
-def environment():
-    box = lambda n, p, s, c, collide=False: obj(n, ([comp("BoxCollider", size=[1, 1, 1])] if collide else []) +
-                                               [comp("MeshRenderer", mesh="Box", color=c)], position=p, scale=s)
+def room(is_garage):
+    """The showroom round the car: floor, four walls, a ceiling with its lights.
+    Only the floor is solid, as before; the rest is for the eye. The floor's
+    tiles are a texture (tools/textures), tinted here."""
+    def box(n, p, s, c, emission=0, texture=None, metres=1.0, collide=False):
+        fields = {"mesh": "Box", "color": list(c)}
+        if emission:
+            fields["emission"] = emission
+        if texture:
+            fields |= {"texture": texture, "textureMetres": metres}
+        components = ([comp("BoxCollider", size=[1, 1, 1])] if collide else []) + [comp("MeshRenderer", **fields)]
+        return obj(n, components, position=round3(p), scale=round3(s))
+    half, height = 12.0, 6.5
+    if is_garage:  # a workshop: concrete, steel panels, a yellow safety line
+        floor, wall, trim = (0.55, 0.56, 0.57, 1), (0.5, 0.53, 0.58, 1), (0.85, 0.68, 0.12, 1)
+    else:  # a dealer's showroom: pale polished tiles, light panels, a blue band
+        floor, wall, trim = (0.7, 0.71, 0.74, 1), (0.72, 0.74, 0.78, 1), (0.16, 0.36, 0.7, 1)
+    parts = [
+        box("Floor", [0, -0.5, 0], [40, 1, 40], floor, texture="showroom_floor.png", metres=6.0, collide=True),
+        box("Turntable", [0, 0.005, 0], [6.5, 0.01, 6.5], (0.45, 0.46, 0.5, 1) if is_garage else (0.3, 0.31, 0.34, 1)),
+        box("TurntableRim", [0, 0.004, 0], [6.9, 0.008, 6.9], trim),
+        box("Ceiling", [0, height + 0.1, 0], [2 * half, 0.2, 2 * half], (0.8, 0.8, 0.78, 1)),
+    ]
+    walls = {"North": ([0, height / 2, -half], [2 * half, height, 0.4]),
+             "South": ([0, height / 2, half], [2 * half, height, 0.4]),
+             "West": ([-half, height / 2, 0], [0.4, height, 2 * half]),
+             "East": ([half, height / 2, 0], [0.4, height, 2 * half])}
+    for name, (position, size) in walls.items():
+        parts.append(box(f"{name}Wall", position, size, wall))
+        inward = [0 if size[k] > 1 else (-1 if position[k] > 0 else 1) for k in range(3)]
+        face = [position[k] + inward[k] * 0.22 for k in range(3)]
+        along = 0 if size[0] > 1 else 2
+        # Panels: a dark seam every 3 m (thin boxes: the showroom's pixels are
+        # its cost, and a texture on every wall pixel cost more), a skirting
+        # board and a coloured band.
+        for i in range(-3, 4):
+            seam_at = list(face)
+            seam_at[along] = 3.0 * i
+            parts.append(box(f"{name}Seam{i + 3}", seam_at, [0.08, height, 0.08], (0.42, 0.44, 0.48, 1)))
+        strip = [2 * half if along == 0 else 0.06, 0.3, 2 * half if along == 2 else 0.06]
+        parts.append(box(f"{name}Skirting", [face[0], 0.15, face[2]], strip, (0.3, 0.32, 0.35, 1)))
+        parts.append(box(f"{name}Band", [face[0], 3.2, face[2]], [strip[0], 0.35, strip[2]], trim))
+    # Light panels in the ceiling, glowing by themselves.
+    for i, (x, z) in enumerate([(x, z) for z in (-6, 0, 6) for x in (-6, 0, 6)]):
+        parts.append(box(f"CeilingLight{i}", [x, height - 0.02, z], [3.0, 0.05, 0.8], (1, 0.98, 0.92, 1), 1.0))
+    return obj("Showroom", children=parts)
+
+
+def environment(is_garage):
     camera_views = []
     # Each view looks past the car's side, so the car stands left of the
     # screen's centre, clear of the detail panel on the right.
@@ -546,12 +592,7 @@ def environment():
                                 active=i == 0, position=position, rotation=look_rotation(position, aim)))
     return [
         obj("Sun", [comp("Light", type="Directional", color=[1, 0.97, 0.92, 1], intensity=1.0)], rotation=[55, -30, 0]),
-        obj("Showroom", children=[
-            box("Floor", [0, -0.5, 0], [40, 1, 40], [0.3, 0.31, 0.33, 1], True),
-            box("Turntable", [0, 0.005, 0], [6.5, 0.01, 6.5], [0.45, 0.46, 0.5, 1]),
-            box("BackWall", [0, 4, -12], [40, 8, 0.4], [0.52, 0.55, 0.6, 1]),
-            box("SideWall", [-12, 4, 0], [0.4, 8, 40], [0.48, 0.5, 0.55, 1]),
-        ]),
+        room(is_garage),
         obj("SpawnPoint", position=[0, 0.05, 0], rotation=[0, 0, 0]),
         obj("CameraTargets", children=[obj("General", position=[0, 0, 0]), obj("Wheels", position=[-2.4, -0.9, -3.3])]),
         obj("CameraPivot", children=camera_views),
@@ -762,7 +803,7 @@ def scene(is_garage, option_keys):
     canvas = obj(CANVAS, [comp("Canvas", referenceResolution=[1920, 1080]), FILL, comp("MainMenuUIController")],
                  canvas_children)
     cars = [{"prefab": "Car%02d" % c["id"]} for c in CARS]
-    objects = environment() + [
+    objects = environment(is_garage) + [
         # Templates only: the garage shows copies, never these.
         obj("Cars", children=cars, active=False),
         {"prefab": "TuningCatalogue", "name": "TuningOptions", "active": False},
