@@ -122,7 +122,40 @@ void main() {
 // -Z. Mirroring Z maps one onto the other.
 const glm::mat4 kEngineToEye = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
 
-struct Frustum {
+// Scaled along the world's axes alone, with no turn: its edges then fall
+// exactly where a piece's do (see SceneRenderer::Split).
+bool OnWorldAxes(const glm::mat4& m) {
+    return m[0][1] == 0.0f && m[0][2] == 0.0f && m[1][0] == 0.0f && m[1][2] == 0.0f && m[2][0] == 0.0f &&
+           m[2][1] == 0.0f && m[0][3] == 0.0f && m[1][3] == 0.0f && m[2][3] == 0.0f && m[3][3] == 1.0f;
+}
+
+// Grid lines kLampTile apart, or a multiple of that for a mesh so wide it
+// would make more than kMostTilesAcross pieces; far from the origin (or not
+// finite) no cutting is worth the rounding.
+float TileSize(float halfWidth, float tile, int most) {
+    const float cells = std::ceil(2.0f * halfWidth / tile);
+    return cells <= static_cast<float>(most - 2) ? tile
+                                                 : tile * std::ceil(cells / static_cast<float>(most - 2));
+}
+
+int TilesAcrossWith(float centre, float halfWidth, float tile, int most) {
+    if (!std::isfinite(centre) || !std::isfinite(halfWidth) || std::abs(centre) + halfWidth > 1.0e5f)
+        return 1;
+    const float size = TileSize(halfWidth, tile, most);
+    const float first = std::floor((centre - halfWidth) / size);
+    const float last = std::ceil((centre + halfWidth) / size);
+    return std::max(static_cast<int>(last - first), 1);
+}
+
+float LargestScale(const glm::mat4& m) {
+    return std::sqrt(
+        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+} // namespace
+
+struct SceneRenderer::Frustum {
     glm::vec4 planes[6];
     explicit Frustum(const glm::mat4& m) {
         const glm::mat4 t = glm::transpose(m);
@@ -142,14 +175,6 @@ struct Frustum {
         return false;
     }
 };
-
-float LargestScale(const glm::mat4& m) {
-    return std::sqrt(
-        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
-}
-
-} // namespace
 
 bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why) {
     const std::string fragment = "#version 330 core\nconst int kSunCount = " + std::to_string(suns) +
@@ -475,13 +500,17 @@ void SceneRenderer::UseLampSet(unsigned mask) {
 // A lamp adds nothing where it is a range or more away (its fade is zero).
 // Every pixel of an object lies within its bounding sphere; the margin keeps
 // rounding on the lamp's side.
-unsigned SceneRenderer::LampsReaching(glm::vec3 centre, float radius) const {
+unsigned SceneRenderer::LampsReaching(glm::vec3 centre, float radius, glm::vec3 halfExtent) const {
     unsigned mask = 0;
     for (int k = 0; k < viewLamps; ++k) {
         const ViewLamp& l = lampsNow[static_cast<std::size_t>(k)];
-        const float reach = l.range * 1.001f + radius + 0.01f;
+        const float range = l.range * 1.001f + 0.01f;
         const glm::vec3 d = l.position - centre;
-        if (glm::dot(d, d) < reach * reach)
+        const float reach = range + radius;
+        if (glm::dot(d, d) >= reach * reach)
+            continue;
+        const glm::vec3 outside = glm::max(glm::abs(d) - halfExtent, glm::vec3(0.0f));
+        if (glm::dot(outside, outside) < range * range)
             mask |= 1u << k;
     }
     return mask;
@@ -516,6 +545,7 @@ void SceneRenderer::SortByLampSet(int bucket) {
 void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     frameInstances.clear();
     frameBounds.clear();
+    frameTileRoom = 0;
     for (const SceneSnapshot::MeshItem& item : scene.meshes) {
         if (item.color.a <= 0.0f)
             continue;
@@ -531,10 +561,93 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
         auto primitive = static_cast<int>(item.mesh);
         if (primitive < 0 || primitive >= kPrimitives)
             primitive = 0;
-        const int bucket =
-            primitive + (det < 0.0f ? kMirrored : 0) + (item.color.a < 0.999f ? kTransparent : 0);
+        const bool opaque = item.color.a >= 0.999f;
+        const int bucket = primitive + (det < 0.0f ? kMirrored : 0) + (opaque ? 0 : kTransparent);
+        const glm::mat4& m = item.model;
+        // Every primitive fits the unit cube, so the cube's corners bound it.
+        const glm::vec3 halfExtent =
+            0.5f * (glm::abs(glm::vec3(m[0])) + glm::abs(glm::vec3(m[1])) + glm::abs(glm::vec3(m[2])));
+        const int across = TilesAcrossWith(m[3].x, halfExtent.x, kLampTile, kMostTilesAcross) *
+                           TilesAcrossWith(m[3].z, halfExtent.z, kLampTile, kMostTilesAcross);
+        // Wider than a lamp's reach, it would take lamps that light only a corner of it.
+        const bool wide = std::max(halfExtent.x, halfExtent.z) > kLampTile;
+        const bool tiled = opaque && wide && across > 1 && OnWorldAxes(m) &&
+                           (item.mesh == PrimitiveMesh::Box || item.mesh == PrimitiveMesh::Plane);
+        if (tiled)
+            frameTileRoom += static_cast<std::size_t>(across);
         frameBounds.push_back(
-            {glm::vec3(item.model[3]), MeshLibrary::kBoundingRadius * LargestScale(item.model), bucket});
+            {glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m), halfExtent, bucket, tiled});
+    }
+}
+
+// Culls for this view, sorts what is left into buckets (a counting sort into
+// storage kept from frame to frame), uploads it and draws the opaque buckets.
+int SceneRenderer::ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view, float coarseBelow,
+                              unsigned lamps) const {
+    // radius / distance (or radius alone, orthographic) against the same for the threshold.
+    const float apparent =
+        view.orthographic ? radius : radius / std::max(glm::distance(centre, view.position), 1e-3f);
+    return bucket + (apparent < coarseBelow ? kCoarse : 0) + (lamps != 0 ? kLit : 0);
+}
+
+// The pieces' edges on grid lines are exact in floats (multiples of a whole
+// number of metres), so both neighbours put a shared edge in the same place
+// and no crack opens between them. A piece keeps the whole mesh's inner
+// faces at its cut edges; they lie under its top and are never seen.
+void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view, float coarseBelow) {
+    const Bounds& b = frameBounds[static_cast<std::size_t>(mesh)];
+    const Instance& whole = frameInstances[static_cast<std::size_t>(mesh)];
+    const glm::vec3 low = b.centre - b.halfExtent;
+    const glm::vec3 high = b.centre + b.halfExtent;
+    const float sizeX = TileSize(b.halfExtent.x, kLampTile, kMostTilesAcross);
+    const float sizeZ = TileSize(b.halfExtent.z, kLampTile, kMostTilesAcross);
+    const float firstX = std::floor(low.x / sizeX);
+    const float lastX = std::ceil(high.x / sizeX);
+    const float firstZ = std::floor(low.z / sizeZ);
+    const float lastZ = std::ceil(high.z / sizeZ);
+    const auto add = [&](float x0, float x1, float z0, float z1, int lamps) {
+        Piece piece{whole, mesh, 0, static_cast<std::uint8_t>(lamps)};
+        glm::mat4& m = piece.instance.model;
+        m[0][0] = std::copysign(x1 - x0, m[0][0]);
+        m[2][2] = std::copysign(z1 - z0, m[2][2]);
+        m[3].x = (x0 + x1) * 0.5f;
+        m[3].z = (z0 + z1) * 0.5f;
+        piece.instance.normal[0].x = 1.0f / m[0][0];
+        piece.instance.normal[2].z = 1.0f / m[2][2];
+        piece.bucket = ViewBucket(b.bucket, glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m),
+                                  view, coarseBelow, static_cast<unsigned>(lamps));
+        viewPieces.push_back(piece);
+    };
+    for (float row = firstZ; row < lastZ; row += 1.0f) {
+        const float z0 = std::max(low.z, row * sizeZ);
+        const float z1 = std::min(high.z, (row + 1.0f) * sizeZ);
+        if (z1 <= z0)
+            continue;
+        // Runs of cells reached by the same lamps; a cell out of sight ends one.
+        int runLamps = -1;
+        float runStart = 0.0f;
+        float runEnd = 0.0f;
+        for (float column = firstX; column <= lastX; column += 1.0f) {
+            int lamps = -1;
+            const float x0 = std::max(low.x, column * sizeX);
+            const float x1 = std::min(high.x, (column + 1.0f) * sizeX);
+            if (column < lastX && x1 > x0) {
+                const glm::vec3 centre((x0 + x1) * 0.5f, b.centre.y, (z0 + z1) * 0.5f);
+                const glm::vec3 half((x1 - x0) * 0.5f, b.halfExtent.y, (z1 - z0) * 0.5f);
+                const float radius = glm::length(half);
+                if (!frustum.Outside(centre, radius))
+                    lamps = static_cast<int>(LampsReaching(centre, radius, half));
+            }
+            if (lamps == runLamps && lamps >= 0) {
+                runEnd = x1;
+                continue;
+            }
+            if (runLamps >= 0)
+                add(runStart, runEnd, z0, z1, runLamps);
+            runLamps = lamps;
+            runStart = x0;
+            runEnd = x1;
+        }
     }
 }
 
@@ -545,22 +658,28 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     const std::size_t count = frameInstances.size();
     viewBucket.resize(count);
     frameLamps.resize(count);
+    if (viewPieces.capacity() < frameTileRoom)
+        viewPieces.reserve(std::max(frameTileRoom, viewPieces.capacity() * 2));
+    viewPieces.clear();
     std::array<int, kBuckets> counts{};
     const float coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& b = frameBounds[i];
-        if (frustum.Outside(b.centre, b.radius)) {
-            viewBucket[i] = -1;
+        viewBucket[i] = -1;
+        if (frustum.Outside(b.centre, b.radius))
+            continue;
+        // Blended meshes keep their order among themselves, so they all take every lamp.
+        const unsigned lamps = b.bucket >= kTransparent ? (1u << viewLamps) - 1u
+                                                        : LampsReaching(b.centre, b.radius, b.halfExtent);
+        if (lamps != 0 && b.tiled) {
+            const std::size_t before = viewPieces.size();
+            Split(static_cast<int>(i), frustum, view, coarseBelow);
+            for (std::size_t p = before; p < viewPieces.size(); ++p)
+                ++counts[static_cast<std::size_t>(viewPieces[p].bucket)];
             continue;
         }
-        // radius / distance (or radius alone, orthographic) against the same for the threshold.
-        const float apparent =
-            view.orthographic ? b.radius : b.radius / std::max(glm::distance(b.centre, view.position), 1e-3f);
-        // Blended meshes keep their order among themselves, so they all take every lamp.
-        const unsigned lamps =
-            b.bucket >= kTransparent ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius);
         frameLamps[i] = static_cast<std::uint8_t>(lamps);
-        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0) + (lamps != 0 ? kLit : 0);
+        viewBucket[i] = ViewBucket(b.bucket, b.centre, b.radius, view, coarseBelow, lamps);
         ++counts[static_cast<std::size_t>(viewBucket[i])];
     }
     bucketStart[0] = 0;
@@ -568,11 +687,11 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         bucketStart[static_cast<std::size_t>(k) + 1] =
             bucketStart[static_cast<std::size_t>(k)] + counts[static_cast<std::size_t>(k)];
     const auto total = static_cast<std::size_t>(bucketStart[kBuckets]);
-    // Room for every mesh of the frame, grown by doubling: sized to each view's
-    // own count, a corner view that sees more than the main one would grow it
-    // again each time one more mesh came into sight.
-    if (viewInstances.capacity() < count) {
-        viewInstances.reserve(std::max(count, viewInstances.capacity() * 2));
+    // Room for every mesh of the frame and every piece, grown by doubling:
+    // sized to each view's own count, a corner view that sees more than the
+    // main one would grow it again each time one more mesh came into sight.
+    if (viewInstances.capacity() < count + frameTileRoom) {
+        viewInstances.reserve(std::max(count + frameTileRoom, viewInstances.capacity() * 2));
         viewLampSet.reserve(viewInstances.capacity());
         sortScratch.reserve(viewInstances.capacity());
         lampSetScratch.reserve(viewInstances.capacity());
@@ -581,12 +700,23 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     viewLampSet.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
-    for (std::size_t i = 0; i < count; ++i)
+    // Pieces take their mesh's place in the order, so the draw order is the
+    // scene's as before.
+    std::size_t piece = 0;
+    for (std::size_t i = 0; i < count; ++i) {
         if (viewBucket[i] >= 0) {
             const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++);
             viewInstances[at] = frameInstances[i];
             viewLampSet[at] = frameLamps[i];
+            continue;
         }
+        for (; piece < viewPieces.size() && viewPieces[piece].mesh == static_cast<int>(i); ++piece) {
+            const Piece& p = viewPieces[piece];
+            const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(p.bucket)]++);
+            viewInstances[at] = p.instance;
+            viewLampSet[at] = p.lamps;
+        }
+    }
     if (total == 0)
         return;
     for (int k = kLit; k < kTransparent; ++k)

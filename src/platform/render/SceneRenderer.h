@@ -131,12 +131,37 @@ private:
     struct Bounds {
         glm::vec3 centre;
         float radius;
+        glm::vec3 halfExtent; // of the box round it, along the world's axes
         int bucket;
+        // An opaque box or plane on the world's axes and wider than a lamp's
+        // reach: where lamps reach it, it is drawn in pieces (see Split).
+        bool tiled;
     };
     std::vector<Instance> frameInstances; // every mesh of the frame, as uploaded
     std::vector<Bounds> frameBounds;
-    std::vector<int> viewBucket;           // per mesh for the current view; -1 culled
-    std::vector<std::uint8_t> frameLamps;  // per mesh for the current view: the lamps reaching it
+    std::size_t frameTileRoom = 0;        // the most pieces the tiled meshes can make
+    std::vector<int> viewBucket;          // per mesh for the current view; -1 culled or split
+    std::vector<std::uint8_t> frameLamps; // per mesh for the current view: the lamps reaching it
+    // The pieces of the split meshes for the current view, in mesh order.
+    struct Piece {
+        Instance instance;
+        int mesh;
+        int bucket;
+        std::uint8_t lamps;
+    };
+    std::vector<Piece> viewPieces;
+    // A big flat mesh that lamps reach, cut along grid lines kLampTile apart
+    // into pieces that each take only the lamps reaching them; neighbours
+    // with the same lamps stay one piece. Only lamps make cutting pay: one
+    // large mesh lit by every lamp in view costs a lamp loop per pixel.
+    static constexpr float kLampTile = 16.0f;
+    static constexpr int kMostTilesAcross = 64;
+    struct Frustum;
+    void Split(int mesh, const Frustum& frustum, const View& view, float coarseBelow);
+    // Bucket of a mesh seen in this view, from its own one, its size on
+    // screen and whether any lamp reaches it.
+    int ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view, float coarseBelow,
+                   unsigned lamps) const;
     std::vector<std::uint8_t> viewLampSet; // the current view's, by bucket, by lamp set in lit buckets
     std::vector<Instance> sortScratch;
     std::vector<std::uint8_t> lampSetScratch;
@@ -182,8 +207,9 @@ private:
     glm::mat4 viewProjectionNow{1.0f};
     std::array<glm::vec3, kMaxSuns> sunDirectionNow{}, sunRadianceNow{};
     std::array<ViewLamp, kMaxLamps> lampsNow{};
-    // Bit k: the view's lamp k reaches the sphere (centre, radius).
-    unsigned LampsReaching(glm::vec3 centre, float radius) const;
+    // Bit k: the view's lamp k reaches both the sphere (centre, radius) and
+    // the box (centre, halfExtent) round a mesh.
+    unsigned LampsReaching(glm::vec3 centre, float radius, glm::vec3 halfExtent) const;
     // Binds the program for the lamps in `mask`, handed those lamps alone.
     void UseLampSet(unsigned mask);
     unsigned lampSetNow = 0;
