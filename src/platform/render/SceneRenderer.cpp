@@ -219,7 +219,6 @@ SceneRenderer::SceneRenderer() {
     if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
         return;
     meshes = std::make_unique<MeshLibrary>();
-    glGenBuffers(1, &instanceBuffer);
     pu = {particleShader.Uniform("uViewProjection"), particleShader.Uniform("uCameraRight"),
           particleShader.Uniform("uCameraUp")};
 
@@ -247,7 +246,8 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    glDeleteBuffers(1, &instanceBuffer);
+    for (const ViewBuffer& b : instanceBuffers)
+        glDeleteBuffers(1, &b.id);
     glDeleteBuffers(1, &particleInstances);
     glDeleteBuffers(1, &particleQuad);
     glDeleteVertexArrays(1, &particleArray);
@@ -260,6 +260,13 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     stats.sceneTriangles = 0;
     stats.programsMade = 0;
     particles.Step(scene.emitters, gameTime, gameDelta);
+    // Once for every view: a view's upload would wait for the one before to be drawn.
+    if (particles.Count() > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(particles.Count() * sizeof(ParticlePool::Instance)),
+                        particles.Instances());
+    }
     PrepareInstances(scene);
     texts.Prepare(scene.texts);
     depthPass = frameInstances.size() >= kDepthPassFrom && HasStencil();
@@ -269,10 +276,19 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     glCullFace(GL_BACK);
     // The chase view is the main picture unless a scene camera fills the
     // screen; a camera in a corner (the minimap) draws over it.
-    if (!AnyCameraFillsScreen(scene))
+    // Each view is handed on as soon as it is sent, so the software
+    // renderer's threads draw it while the next one is prepared.
+    viewIndex = 0;
+    if (!AnyCameraFillsScreen(scene)) {
         DrawView(scene, ChaseView(scene, size), size);
-    for (const SceneSnapshot::CameraItem& c : scene.cameras)
+        ++viewIndex;
+        glFlush();
+    }
+    for (const SceneSnapshot::CameraItem& c : scene.cameras) {
         DrawView(scene, ViewOf(LensOf(*c.camera), c.position, c.rotation, size), size);
+        ++viewIndex;
+        glFlush();
+    }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -722,11 +738,17 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     for (int k = kLit; k < kTransparent; ++k)
         SortByLampSet(k);
 
+    if (viewIndex >= instanceBuffers.size()) {
+        instanceBuffers.resize(viewIndex + 1);
+        glGenBuffers(1, &instanceBuffers[viewIndex].id);
+    }
+    ViewBuffer& buffer = instanceBuffers[viewIndex];
+    instanceBuffer = buffer.id;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(total * sizeof(Instance));
-    if (total > instanceCapacity) {
-        instanceCapacity = std::max(total, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+    if (total > buffer.capacity) {
+        buffer.capacity = std::max(total, buffer.capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(Instance)), nullptr,
                      GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, viewInstances.data());
@@ -743,6 +765,8 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     glUniformMatrix4fv(depthProgram.uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     currentProgram = &depthProgram;
     DrawBuckets(0, kTransparent, &depthProgram);
+    // The software renderer starts on the depth while the colour is sent.
+    glFlush();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_EQUAL);
@@ -805,9 +829,6 @@ void SceneRenderer::DrawParticles(const View& view) {
     const std::size_t count = particles.Count();
     if (count == 0)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticlePool::Instance)),
-                    particles.Instances());
     glUseProgram(particleShader.Id());
     const glm::mat4 viewProjection = view.projection * view.view;
     // The camera's right and up in world axes: rows of the view's rotation,

@@ -168,8 +168,16 @@ private:
     void SortByLampSet(int bucket);
     std::vector<Instance> viewInstances; // the current view's, by bucket
     std::array<int, kBuckets + 1> bucketStart{};
-    unsigned instanceBuffer = 0;
-    std::size_t instanceCapacity = 0;
+    // One instance buffer for each view of a frame: writing over the one an
+    // earlier view still draws from would make the driver wait until that
+    // view is drawn, where it could be drawing it while the next is prepared.
+    struct ViewBuffer {
+        unsigned id = 0;
+        std::size_t capacity = 0; // instances
+    };
+    std::vector<ViewBuffer> instanceBuffers;
+    std::size_t viewIndex = 0;   // of the view being drawn, in this frame
+    unsigned instanceBuffer = 0; // the current view's
 
     struct MeshUniforms {
         int viewProjection, ambient;
