@@ -598,19 +598,25 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
 
 // Culls for this view, sorts what is left into buckets (a counting sort into
 // storage kept from frame to frame), uploads it and draws the opaque buckets.
-int SceneRenderer::ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view, float coarseBelow,
+int SceneRenderer::ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view,
                               unsigned lamps) const {
-    // radius / distance (or radius alone, orthographic) against the same for the threshold.
+    const int lit = lamps != 0 ? kLit : 0;
+    // A box is a box at every level: one bucket, one draw.
+    const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
+    if (primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane)
+        return bucket + lit;
+    // radius / distance (or radius alone, orthographic) against the same for the thresholds.
     const float apparent =
         view.orthographic ? radius : radius / std::max(glm::distance(centre, view.position), 1e-3f);
-    return bucket + (apparent < coarseBelow ? kCoarse : 0) + (lamps != 0 ? kLit : 0);
+    const int level = apparent < tinyBelow ? kTiny : apparent < coarseBelow ? kCoarse : 0;
+    return bucket + level + lit;
 }
 
 // The pieces' edges on grid lines are exact in floats (multiples of a whole
 // number of metres), so both neighbours put a shared edge in the same place
 // and no crack opens between them. A piece keeps the whole mesh's inner
 // faces at its cut edges; they lie under its top and are never seen.
-void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view, float coarseBelow) {
+void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view) {
     const Bounds& b = frameBounds[static_cast<std::size_t>(mesh)];
     const Instance& whole = frameInstances[static_cast<std::size_t>(mesh)];
     const glm::vec3 low = b.centre - b.halfExtent;
@@ -631,7 +637,7 @@ void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view, fl
         piece.instance.normal[0].x = 1.0f / m[0][0];
         piece.instance.normal[2].z = 1.0f / m[2][2];
         piece.bucket = ViewBucket(b.bucket, glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m),
-                                  view, coarseBelow, static_cast<unsigned>(lamps));
+                                  view, static_cast<unsigned>(lamps));
         viewPieces.push_back(piece);
     };
     for (float row = firstZ; row < lastZ; row += 1.0f) {
@@ -678,7 +684,8 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         viewPieces.reserve(std::max(frameTileRoom, viewPieces.capacity() * 2));
     viewPieces.clear();
     std::array<int, kBuckets> counts{};
-    const float coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
+    coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
+    tinyBelow = kTinyBelowPixels / (2.0f * view.pixelsPerUnit);
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& b = frameBounds[i];
         viewBucket[i] = -1;
@@ -689,13 +696,13 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
                                                         : LampsReaching(b.centre, b.radius, b.halfExtent);
         if (lamps != 0 && b.tiled) {
             const std::size_t before = viewPieces.size();
-            Split(static_cast<int>(i), frustum, view, coarseBelow);
+            Split(static_cast<int>(i), frustum, view);
             for (std::size_t p = before; p < viewPieces.size(); ++p)
                 ++counts[static_cast<std::size_t>(viewPieces[p].bucket)];
             continue;
         }
         frameLamps[i] = static_cast<std::uint8_t>(lamps);
-        viewBucket[i] = ViewBucket(b.bucket, b.centre, b.radius, view, coarseBelow, lamps);
+        viewBucket[i] = ViewBucket(b.bucket, b.centre, b.radius, view, lamps);
         ++counts[static_cast<std::size_t>(viewBucket[i])];
     }
     bucketStart[0] = 0;
@@ -804,8 +811,7 @@ void SceneRenderer::DrawBuckets(int first, int last, const MeshProgram* only) {
 }
 
 void SceneRenderer::DrawRange(int k, int begin, int instances) {
-    const MeshLibrary::GpuMesh& m =
-        meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kLit) < kCoarse);
+    const MeshLibrary::GpuMesh& m = meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), LevelOf(k));
     glBindVertexArray(m.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     // GL 3.3 has no base instance: the range's start goes in the pointers.

@@ -116,18 +116,22 @@ private:
         glm::vec4 color;
     };
     // Instances are sorted into buckets that each make one draw: the
-    // primitive, whether it mirrors (which turns its winding round), fine or
-    // coarse, whether any of the view's lamps reaches it (the others are drawn
-    // by the program without lamps: a lamp that cannot reach a pixel adds
-    // nothing to it), and whether it blends; transparent buckets come last.
+    // primitive, whether it mirrors (which turns its winding round), its
+    // level of detail (fine, coarse or tiny), whether any of the view's lamps
+    // reaches it (the others are drawn by the program without lamps: a lamp
+    // that cannot reach a pixel adds nothing to it), and whether it blends;
+    // transparent buckets come last.
     static constexpr int kPrimitives = 6;
     static constexpr int kMirrored = kPrimitives;
     static constexpr int kCoarse = kPrimitives * 2;
-    static constexpr int kLit = kPrimitives * 4;
-    static constexpr int kTransparent = kPrimitives * 8;
-    static constexpr int kBuckets = kPrimitives * 16;
-    // Round meshes smaller than this on screen (pixels across) are drawn coarse.
+    static constexpr int kTiny = kPrimitives * 4;
+    static constexpr int kLit = kPrimitives * 6;
+    static constexpr int kTransparent = kPrimitives * 12;
+    static constexpr int kBuckets = kPrimitives * 24;
+    // Round meshes smaller than these on screen (pixels across) are drawn
+    // coarse, or tiny.
     static constexpr float kCoarseBelowPixels = 64.0f;
+    static constexpr float kTinyBelowPixels = 16.0f;
     struct Bounds {
         glm::vec3 centre;
         float radius;
@@ -157,11 +161,12 @@ private:
     static constexpr float kLampTile = 16.0f;
     static constexpr int kMostTilesAcross = 64;
     struct Frustum;
-    void Split(int mesh, const Frustum& frustum, const View& view, float coarseBelow);
+    void Split(int mesh, const Frustum& frustum, const View& view);
     // Bucket of a mesh seen in this view, from its own one, its size on
     // screen and whether any lamp reaches it.
-    int ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view, float coarseBelow,
-                   unsigned lamps) const;
+    int ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view, unsigned lamps) const;
+    float coarseBelow = 0.0f; // the current view's thresholds, as radius over distance
+    float tinyBelow = 0.0f;
     std::vector<std::uint8_t> viewLampSet; // the current view's, by bucket, by lamp set in lit buckets
     std::vector<Instance> sortScratch;
     std::vector<std::uint8_t> lampSetScratch;
@@ -222,6 +227,12 @@ private:
     void UseLampSet(unsigned mask);
     unsigned lampSetNow = 0;
     void DrawRange(int bucket, int begin, int instances);
+    static MeshLibrary::Level LevelOf(int bucket) {
+        const int detail = bucket % kLit;
+        return detail >= kTiny     ? MeshLibrary::Level::Tiny
+               : detail >= kCoarse ? MeshLibrary::Level::Coarse
+                                   : MeshLibrary::Level::Fine;
+    }
     struct ParticleUniforms {
         int viewProjection, cameraRight, cameraUp;
     } pu{};
