@@ -85,6 +85,45 @@ void main() {
 }
 )";
 
+// Boxes and planes out of every lamp's reach are lit at their corners: their
+// faces are flat, so each corner of a face has the light of all of it, and a
+// pixel only takes its colour. On a software renderer that is most of the
+// screen, shaded for a fraction of the cost. The sun count comes first, as a
+// constant (see BuildMeshProgram).
+const char* const kFlatVertex = R"(
+const int kMaxSuns = 2;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;     // 2..5
+layout(location = 6) in vec4 aNormal0;   // w: emission
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection[kMaxSuns];
+uniform vec3 uSunRadiance[kMaxSuns];
+invariant gl_Position;
+out vec4 vShade;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
+    vec3 light = uAmbient;
+    for (int i = 0; i < kSunCount; ++i)
+        light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
+    vShade = vec4(aColor.rgb * (light + vec3(aNormal0.w)), aColor.a);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kFlatFragment = R"(#version 330 core
+in vec4 vShade;
+out vec4 fragColor;
+void main() {
+    fragColor = vShade;
+}
+)";
+
 // The depth pass writes depth alone.
 const char* const kDepthFragment = R"(#version 330 core
 void main() {}
@@ -177,9 +216,11 @@ struct SceneRenderer::Frustum {
 };
 
 bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why) {
-    const std::string fragment = "#version 330 core\nconst int kSunCount = " + std::to_string(suns) +
-                                 ";\nconst int kLampCount = " + std::to_string(lamps) + ";\n" + kMeshFragment;
-    if (!program.shader.Build(kMeshVertex, fragment.c_str(), why))
+    const std::string counts = "#version 330 core\nconst int kSunCount = " + std::to_string(suns) +
+                               ";\nconst int kLampCount = " + std::to_string(lamps) + ";\n";
+    const bool built = lamps < 0 ? program.shader.Build((counts + kFlatVertex).c_str(), kFlatFragment, why)
+                                 : program.shader.Build(kMeshVertex, (counts + kMeshFragment).c_str(), why);
+    if (!built)
         return false;
     const ShaderProgram& s = program.shader;
     program.uniforms = {
@@ -200,6 +241,18 @@ const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int la
         stats.programsMade += 1;
     }
     return p.shader.Id() != 0 ? &p : &meshPrograms[0];
+}
+
+const SceneRenderer::MeshProgram* SceneRenderer::FlatProgramFor(int suns) {
+    MeshProgram& p = flatPrograms[static_cast<std::size_t>(suns)];
+    if (!p.tried) {
+        p.tried = true;
+        std::string why;
+        if (!BuildMeshProgram(p, suns, -1, why))
+            variantError = why;
+        stats.programsMade += 1;
+    }
+    return p.shader.Id() != 0 ? &p : MeshProgramFor(suns, 0);
 }
 
 SceneRenderer::SceneRenderer() {
@@ -460,7 +513,7 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
     unlitProgram = MeshProgramFor(suns, 0);
     currentProgram = nullptr;
     lampSetNow = ~0u;
-    UseLampSet(0);
+    UseLampSet(0, false);
 }
 
 void SceneRenderer::UseProgram(const MeshProgram* program) {
@@ -473,9 +526,11 @@ void SceneRenderer::UseProgram(const MeshProgram* program) {
 
 // The lamps go in the view's order, so each pixel adds up the same terms in
 // the same order as with every lamp, less the ones that add nothing to it.
-void SceneRenderer::UseLampSet(unsigned mask) {
+void SceneRenderer::UseLampSet(unsigned mask, bool flat) {
     const int count = std::popcount(mask);
-    const MeshProgram* program = count == 0 ? unlitProgram : MeshProgramFor(viewSuns, count);
+    const MeshProgram* program = count != 0 ? MeshProgramFor(viewSuns, count)
+                                 : flat     ? FlatProgramFor(viewSuns)
+                                            : unlitProgram;
     if (program == currentProgram && mask == lampSetNow)
         return;
     if (program != currentProgram) {
@@ -803,7 +858,7 @@ void SceneRenderer::DrawBuckets(int first, int last, const MeshProgram* only) {
             int runEnd = run + 1;
             while (runEnd < end && viewLampSet[static_cast<std::size_t>(runEnd)] == lamps)
                 ++runEnd;
-            UseLampSet(lamps);
+            UseLampSet(lamps, IsFlat(k));
             DrawRange(k, run, runEnd - run);
             run = runEnd;
         }

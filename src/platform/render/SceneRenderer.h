@@ -196,8 +196,15 @@ private:
         MeshUniforms uniforms{};
         bool tried = false;
     };
+    // lamps < 0: the program for flat meshes that no lamp reaches, lit at their corners.
     static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why);
     const MeshProgram* MeshProgramFor(int suns, int lamps);
+    const MeshProgram* FlatProgramFor(int suns);
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1)> flatPrograms;
+    static bool IsFlat(int bucket) {
+        const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
+        return primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane;
+    }
     std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
     const MeshProgram* currentProgram = nullptr;
     MeshProgram depthProgram;
@@ -223,8 +230,9 @@ private:
     // Bit k: the view's lamp k reaches both the sphere (centre, radius) and
     // the box (centre, halfExtent) round a mesh.
     unsigned LampsReaching(glm::vec3 centre, float radius, glm::vec3 halfExtent) const;
-    // Binds the program for the lamps in `mask`, handed those lamps alone.
-    void UseLampSet(unsigned mask);
+    // Binds the program for the lamps in `mask`, handed those lamps alone;
+    // `flat`: the mesh is a box or a plane.
+    void UseLampSet(unsigned mask, bool flat);
     unsigned lampSetNow = 0;
     void DrawRange(int bucket, int begin, int instances);
     static MeshLibrary::Level LevelOf(int bucket) {

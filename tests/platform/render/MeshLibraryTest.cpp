@@ -22,7 +22,7 @@ TEST(MeshLibraryTest, EveryPrimitiveAtEveryLevelFitsTheUnitCubeAndFacesOutwards)
     for (const auto& c : kCases) {
         std::size_t finer = 0;
         for (const Level level : {Level::Fine, Level::Coarse, Level::Tiny}) {
-            SCOPED_TRACE(testing::Message()
+            SCOPED_TRACE(::testing::Message()
                          << "mesh " << static_cast<int>(c.mesh) << ", level " << static_cast<int>(level));
             const MeshLibrary::Geometry g = MeshLibrary::Build(c.mesh, level);
             ASSERT_FALSE(g.indices.empty());
