@@ -27,7 +27,8 @@ layout(location = 7) in vec3 aNormal1;
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-// The depth pass and the colour pass must put every fragment at the same depth.
+// Every program puts a vertex in the same place: a piece lit by lamps and its
+// neighbour lit by the sun alone must meet without a crack.
 invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
@@ -75,7 +76,7 @@ void main() {
         vec3 l = toLamp / max(distance, 1e-4);
         float fade = clamp(1.0 - distance / uLampRange[i], 0.0, 1.0);
         float cone = 1.0;
-        if (uLampCosOuter[i] > -1.5) {
+        if (kSpots && uLampCosOuter[i] > -1.5) {
             float c = dot(-l, uLampDirection[i]);
             cone = smoothstep(uLampCosOuter[i], mix(uLampCosOuter[i], 1.0, 0.2), c);
         }
@@ -122,11 +123,6 @@ out vec4 fragColor;
 void main() {
     fragColor = vShade;
 }
-)";
-
-// The depth pass writes depth alone.
-const char* const kDepthFragment = R"(#version 330 core
-void main() {}
 )";
 
 const char* const kParticleVertex = R"(#version 330 core
@@ -215,9 +211,11 @@ struct SceneRenderer::Frustum {
     }
 };
 
-bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why) {
+bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
+                                     bool spots) {
     const std::string counts = "#version 330 core\nconst int kSunCount = " + std::to_string(suns) +
-                               ";\nconst int kLampCount = " + std::to_string(lamps) + ";\n";
+                               ";\nconst int kLampCount = " + std::to_string(lamps) +
+                               ";\nconst bool kSpots = " + (spots ? "true" : "false") + ";\n";
     const bool built = lamps < 0 ? program.shader.Build((counts + kFlatVertex).c_str(), kFlatFragment, why)
                                  : program.shader.Build(kMeshVertex, (counts + kMeshFragment).c_str(), why);
     if (!built)
@@ -230,13 +228,16 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, 
     return true;
 }
 
-const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps) {
-    const auto index = static_cast<std::size_t>(suns) * (kMaxLamps + 1) + static_cast<std::size_t>(lamps);
+const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps, bool spots) {
+    spots = spots && lamps > 0;
+    const auto index = (static_cast<std::size_t>(spots) * (kMaxSuns + 1) + static_cast<std::size_t>(suns)) *
+                           (kMaxLamps + 1) +
+                       static_cast<std::size_t>(lamps);
     MeshProgram& p = meshPrograms[index];
     if (!p.tried) {
         p.tried = true;
         std::string why;
-        if (!BuildMeshProgram(p, suns, lamps, why))
+        if (!BuildMeshProgram(p, suns, lamps, why, spots))
             variantError = why;
         stats.programsMade += 1;
     }
@@ -266,9 +267,6 @@ SceneRenderer::SceneRenderer() {
     unlit.tried = true;
     if (!BuildMeshProgram(unlit, 0, 0, error))
         return;
-    if (!depthProgram.shader.Build(kMeshVertex, kDepthFragment, error))
-        return;
-    depthProgram.uniforms.viewProjection = depthProgram.shader.Uniform("uViewProjection");
     if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
         return;
     meshes = std::make_unique<MeshLibrary>();
@@ -322,7 +320,6 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     }
     PrepareInstances(scene);
     texts.Prepare(scene.texts);
-    depthPass = frameInstances.size() >= kDepthPassFrom && HasStencil();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
@@ -407,17 +404,6 @@ bool SceneRenderer::AnyCameraFillsScreen(const SceneSnapshot& scene) {
     return false;
 }
 
-// The bound draw framebuffer's stencil bits: the window's own, or a target's.
-bool SceneRenderer::HasStencil() {
-    GLint bound = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    GLint bits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER,
-                                          bound == 0 ? GL_STENCIL : GL_DEPTH_STENCIL_ATTACHMENT,
-                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
-    return bits >= 8;
-}
-
 float SceneRenderer::SkyBrightness(float ambientIntensity) {
     if (!std::isfinite(ambientIntensity))
         return 1.0f;
@@ -435,9 +421,7 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
     glScissor(x, y, w, h);
     glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (depthPass ? GL_STENCIL_BUFFER_BIT : 0u));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 viewProjection = view.projection * view.view;
     UseLights(scene, view.position, viewProjection);
@@ -451,7 +435,7 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
         stats.sceneTriangles += triangles;
         currentProgram = nullptr; // the labels' own program is bound
     }
-    DrawBuckets(kTransparent, kBuckets, nullptr);
+    DrawBuckets(kTransparent, kBuckets);
     DrawParticles(view);
     glDepthMask(GL_TRUE);
 }
@@ -486,6 +470,7 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
     }
     glm::vec3 position[kMaxLamps], radiance[kMaxLamps], direction[kMaxLamps];
     float range[kMaxLamps], cosOuter[kMaxLamps];
+    unsigned spotMask = 0;
     for (int k = 0; k < lamps; ++k) {
         const SceneSnapshot::LightItem& l =
             scene.lights[static_cast<std::size_t>(nearest[static_cast<std::size_t>(k)])];
@@ -493,6 +478,8 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
         radiance[k] = l.radiance;
         direction[k] = l.direction;
         range[k] = std::max(l.range, 0.01f);
+        if (l.type == LightType::Spot)
+            spotMask |= 1u << k;
         cosOuter[k] = l.type == LightType::Spot
                           ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f))
                           : -2.0f;
@@ -501,6 +488,7 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
                                                                   : 0.0f);
     viewSuns = suns;
     viewLamps = lamps;
+    viewSpots = spotMask;
     viewAmbient = ambient;
     viewProjectionNow = viewProjection;
     for (int k = 0; k < suns; ++k) {
@@ -516,19 +504,11 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
     UseLampSet(0, false);
 }
 
-void SceneRenderer::UseProgram(const MeshProgram* program) {
-    if (program == currentProgram)
-        return;
-    currentProgram = program;
-    lampSetNow = ~0u;
-    glUseProgram(program->shader.Id());
-}
-
 // The lamps go in the view's order, so each pixel adds up the same terms in
 // the same order as with every lamp, less the ones that add nothing to it.
 void SceneRenderer::UseLampSet(unsigned mask, bool flat) {
     const int count = std::popcount(mask);
-    const MeshProgram* program = count != 0 ? MeshProgramFor(viewSuns, count)
+    const MeshProgram* program = count != 0 ? MeshProgramFor(viewSuns, count, (mask & viewSpots) != 0)
                                  : flat     ? FlatProgramFor(viewSuns)
                                             : unlitProgram;
     if (program == currentProgram && mask == lampSetNow)
@@ -814,44 +794,18 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
                      GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, viewInstances.data());
-    if (!depthPass) {
-        DrawBuckets(0, kTransparent, nullptr);
-        return;
-    }
-    // Depth first, then colour only where a fragment lies at the depth found,
-    // so each pixel is lit once however many meshes cover it. Of fragments at
-    // the same depth the first one drawn takes the pixel (the stencil marks
-    // it taken), exactly as a single pass with a less-than test would.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glUseProgram(depthProgram.shader.Id());
-    glUniformMatrix4fv(depthProgram.uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    currentProgram = &depthProgram;
-    DrawBuckets(0, kTransparent, &depthProgram);
-    // The software renderer starts on the depth while the colour is sent.
-    glFlush();
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_EQUAL);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    DrawBuckets(0, kTransparent, nullptr);
-    glDisable(GL_STENCIL_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    // One pass, no depth first: a pixel of a box or a plane costs next to
+    // nothing to shade (see kFlatVertex), far less than sending every mesh
+    // twice would.
+    DrawBuckets(0, kTransparent);
 }
 
-void SceneRenderer::DrawBuckets(int first, int last, const MeshProgram* only) {
+void SceneRenderer::DrawBuckets(int first, int last) {
     for (int k = first; k < last; ++k) {
         const int begin = bucketStart[static_cast<std::size_t>(k)];
         const int end = bucketStart[static_cast<std::size_t>(k) + 1];
         if (end <= begin)
             continue;
-        if (only != nullptr) {
-            UseProgram(only);
-            DrawRange(k, begin, end - begin);
-            continue;
-        }
         // Lit buckets in runs of one lamp set each.
         for (int run = begin; run < end;) {
             const std::uint8_t lamps = viewLampSet[static_cast<std::size_t>(run)];
@@ -905,7 +859,7 @@ void SceneRenderer::DrawParticles(const View& view) {
     stats.sceneDrawCalls += 1;
     stats.sceneTriangles += 2 * static_cast<std::int64_t>(count);
     glEnable(GL_CULL_FACE);
-    currentProgram = nullptr; // the next UseProgram binds again
+    currentProgram = nullptr; // the next lamp set binds its program again
 }
 
 } // namespace roamer

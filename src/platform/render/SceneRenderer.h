@@ -28,9 +28,10 @@ class Camera;
 // culling each against the camera's view: a draw call costs far more than an
 // instance, on a software renderer most of all. There the frame's time goes
 // into shading pixels, so each mesh takes only the lamps that reach it, in a
-// program made for that many, and a view of many meshes is drawn depth first,
-// then shaded once per pixel. Labels outside the screens (number plates) are
-// painted on their objects.
+// program made for that many; big flat meshes are cut where lamps reach them
+// so that each piece takes few; and boxes and planes no lamp reaches are lit
+// at their corners. Labels outside the screens (number plates) are painted on
+// their objects.
 class SceneRenderer {
 public:
     static constexpr int kMaxSuns = 2;
@@ -71,11 +72,8 @@ private:
     void UseLights(const SceneSnapshot& scene, glm::vec3 viewer, const glm::mat4& viewProjection);
     void PrepareInstances(const SceneSnapshot& scene);
     void DrawMeshes(const View& view, const glm::mat4& viewProjection);
-    // `only`: the program for every bucket (the depth pass); else each
-    // bucket's own.
     struct MeshProgram;
-    void DrawBuckets(int first, int last, const MeshProgram* only);
-    static bool HasStencil();
+    void DrawBuckets(int first, int last);
     void DrawParticles(const View& view);
     // A camera's settings, copied: the chase view has no Camera component.
     struct Lens {
@@ -197,24 +195,20 @@ private:
         bool tried = false;
     };
     // lamps < 0: the program for flat meshes that no lamp reaches, lit at their corners.
-    static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why);
-    const MeshProgram* MeshProgramFor(int suns, int lamps);
+    // `spots`: some of the lamps are spot lights (the others, points, need no cone).
+    static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
+                                 bool spots = true);
+    const MeshProgram* MeshProgramFor(int suns, int lamps, bool spots = false);
     const MeshProgram* FlatProgramFor(int suns);
     std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1)> flatPrograms;
     static bool IsFlat(int bucket) {
         const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
         return primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane;
     }
-    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1) * 2> meshPrograms;
     const MeshProgram* currentProgram = nullptr;
-    MeshProgram depthProgram;
-    // A depth pass first pays off once a frame has many meshes (a city, not
-    // a showroom): overdraw is what the software renderer spends its time on.
-    static constexpr std::size_t kDepthPassFrom = 400;
-    bool depthPass = false;
     // The current view's program with its suns alone, for what no lamp reaches.
     const MeshProgram* unlitProgram = nullptr;
-    void UseProgram(const MeshProgram* program);
     // The current view's light, kept so that each set of lamps that reaches
     // some meshes can be handed to the program for that many lamps.
     struct ViewLamp {
@@ -223,6 +217,7 @@ private:
     };
     int viewSuns = 0;
     int viewLamps = 0;
+    unsigned viewSpots = 0; // bit k: the view's lamp k is a spot light
     glm::vec3 viewAmbient{0.0f};
     glm::mat4 viewProjectionNow{1.0f};
     std::array<glm::vec3, kMaxSuns> sunDirectionNow{}, sunRadianceNow{};
