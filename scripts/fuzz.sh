@@ -4,7 +4,8 @@
 #   bash scripts/fuzz.sh [SECONDS] [TARGET] [libFuzzer flags...]
 #
 # TARGET is save (the save files), prefs (the preferences file), scene (scene and prefab files,
-# with references and overrides), script (the scenario-script parser) or all, the default: each
+# with references and overrides), script (the scenario-script parser), model (mesh files and
+# pictures) or all, the default: each
 # in turn, SECONDS each (default 180). Flags go to every fuzzer; -fork=N runs N workers at once.
 #
 # New inputs go to build/fuzz/corpus/TARGET; the checked-in seeds in fuzz/corpus/TARGET are read,
@@ -23,8 +24,8 @@ fi
 shift $(($# > 0 ? 1 : 0))
 
 declare -A binaries=([save]=save_reader_fuzz [prefs]=prefs_reader_fuzz [scene]=scene_loader_fuzz
-    [script]=script_parser_fuzz)
-order=(save prefs scene script)
+    [script]=script_parser_fuzz [model]=gltf_model_fuzz)
+order=(save prefs scene script model)
 which=all
 if [[ $# -gt 0 && "$1" != -* ]]; then
     which="$1"

@@ -12,7 +12,7 @@ ROAMER_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 ROAMER_PACKAGES=(
     build-essential cmake pkg-config ninja-build
-    libbullet-dev libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libglm-dev
+    libbullet-dev libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libtinygltf-dev libglm-dev
     nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth libgl1 libegl1 libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgbm1

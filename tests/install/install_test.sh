@@ -26,6 +26,11 @@ mkdir -p "$work/elsewhere" "$work/data"
 [ -x "$program" ] || fail "no program at $program"
 [ -f "$prefix/share/open-lane-roamer/assets/scenes/0.json" ] || fail "no scenes installed"
 [ -f "$prefix/share/open-lane-roamer/assets/demo.script" ] || fail "no demo script installed"
+# Every asset file, mesh files and textures among them (the build folder's assets are the source's).
+missing=$(cd "$build/assets" && find . -type f | while read -r f; do
+    [ -f "$prefix/share/open-lane-roamer/assets/$f" ] || echo "$f"
+done | head -3)
+[ -z "$missing" ] || fail "assets not installed: $missing"
 entry=$prefix/share/applications/open-lane-roamer.desktop
 grep -qx 'Exec=open-lane-roamer' "$entry" || fail "the menu entry does not start open-lane-roamer"
 grep -qx 'Icon=open-lane-roamer' "$entry" || fail "the menu entry names no icon"

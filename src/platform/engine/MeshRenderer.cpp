@@ -3,7 +3,8 @@
 namespace roamer {
 
 void MeshRenderer::Reflect(Reflector& r) {
-    r("mesh", mesh)("meshFile", meshFile)("color", color)("texture", texture)("emission", emission);
+    r("mesh", mesh)("meshFile", meshFile)("color", color)("texture", texture)("emission", emission)(
+        "textureMetres", textureMetres);
 }
 
 } // namespace roamer

@@ -30,6 +30,7 @@ Presenter::Presenter(Engine& engine, const std::string& fontFile)
         error = scene->Error();
         return;
     }
+    snapshot.UseFiles(&scene->Files());
     imgui = std::make_unique<ImGuiLayer>(fontFile);
     if (!imgui->Ok()) {
         error = imgui->Error();

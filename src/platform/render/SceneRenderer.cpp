@@ -23,7 +23,7 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;     // 2..5
 layout(location = 6) in vec4 aNormal0;   // w: emission
-layout(location = 7) in vec3 aNormal1;
+layout(location = 7) in vec4 aNormal1;   // w: texture metres (textured primitives)
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -34,10 +34,35 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out float vEmission;
+#ifdef TEXTURED
+layout(location = 10) in vec2 aTexcoord;
+uniform bool uBoxUv;
+out vec2 vUv;
+// A primitive's texture coordinates, from where it lies on the unit cube's
+// faces: in metres of the object's own scale over the texture's metres, or
+// 0..1 across each face. u runs to the right and v down, seen from outside.
+vec2 BoxUv() {
+    float metres = aNormal1.w;
+    vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+    vec3 q = metres > 0.0 ? aPosition * scale / metres : aPosition;
+    vec3 a = abs(aNormal);
+    vec2 uv;
+    if (a.x >= a.y && a.x >= a.z)
+        uv = vec2(sign(aNormal.x) * q.z, -q.y);
+    else if (a.z >= a.y)
+        uv = vec2(-sign(aNormal.z) * q.x, -q.y);
+    else
+        uv = vec2(q.x, -sign(aNormal.y) * q.z);
+    return metres > 0.0 ? uv : uv + 0.5;
+}
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal;
+    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2) * aNormal;
+#ifdef TEXTURED
+    vUv = uBoxUv ? BoxUv() : aTexcoord;
+#endif
     vColor = aColor;
     vEmission = aNormal0.w;
     gl_Position = uViewProjection * world;
@@ -63,6 +88,15 @@ uniform vec3 uLampRadiance[kMaxLamps];
 uniform float uLampRange[kMaxLamps];
 uniform vec3 uLampDirection[kMaxLamps];
 uniform float uLampCosOuter[kMaxLamps];
+#ifdef TEXTURED
+// A part's material: a "Paint" part takes the instance's colour (uPaint 1),
+// any other its own; emissive glows whatever the light.
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uMaterialColor;
+uniform vec3 uEmissive;
+uniform float uPaint;
+#endif
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -82,7 +116,12 @@ void main() {
         }
         light += uLampRadiance[i] * (fade * fade * cone * max(dot(n, l), 0.0));
     }
+#ifdef TEXTURED
+    vec4 base = mix(vec4(1.0, 1.0, 1.0, vColor.a), vColor, uPaint) * uMaterialColor * texture(uTexture, vUv);
+    fragColor = vec4(base.rgb * (light + vec3(vEmission * uPaint)) + uEmissive, base.a);
+#else
     fragColor = vec4(vColor.rgb * (light + vec3(vEmission)), vColor.a);
+#endif
 }
 )";
 
@@ -211,13 +250,22 @@ struct SceneRenderer::Frustum {
     }
 };
 
-bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
-                                     bool spots) {
-    const std::string counts = "#version 330 core\nconst int kSunCount = " + std::to_string(suns) +
+bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why, bool spots,
+                                     bool textured) {
+    const std::string define = textured ? "#define TEXTURED\n" : "";
+    const std::string counts = "#version 330 core\n" + define +
+                               "const int kSunCount = " + std::to_string(suns) +
                                ";\nconst int kLampCount = " + std::to_string(lamps) +
                                ";\nconst bool kSpots = " + (spots ? "true" : "false") + ";\n";
-    const bool built = lamps < 0 ? program.shader.Build((counts + kFlatVertex).c_str(), kFlatFragment, why)
-                                 : program.shader.Build(kMeshVertex, (counts + kMeshFragment).c_str(), why);
+    bool built = false;
+    if (lamps < 0) {
+        built = program.shader.Build((counts + kFlatVertex).c_str(), kFlatFragment, why);
+    } else {
+        // The define goes under the vertex shader's first line, its #version.
+        std::string vertex = kMeshVertex;
+        vertex.insert(vertex.find('\n') + 1, define);
+        built = program.shader.Build(vertex.c_str(), (counts + kMeshFragment).c_str(), why);
+    }
     if (!built)
         return false;
     const ShaderProgram& s = program.shader;
@@ -225,19 +273,23 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, 
         s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunDirection"),
         s.Uniform("uSunRadiance"),    s.Uniform("uLampPosition"),  s.Uniform("uLampRadiance"),
         s.Uniform("uLampRange"),      s.Uniform("uLampDirection"), s.Uniform("uLampCosOuter")};
+    if (textured)
+        program.material = {s.Uniform("uMaterialColor"), s.Uniform("uEmissive"), s.Uniform("uPaint"),
+                            s.Uniform("uBoxUv")};
     return true;
 }
 
-const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps, bool spots) {
+const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps, bool spots,
+                                                                bool textured) {
     spots = spots && lamps > 0;
-    const auto index = (static_cast<std::size_t>(spots) * (kMaxSuns + 1) + static_cast<std::size_t>(suns)) *
-                           (kMaxLamps + 1) +
+    const auto variant = static_cast<std::size_t>(spots) + (textured ? 2u : 0u);
+    const auto index = (variant * (kMaxSuns + 1) + static_cast<std::size_t>(suns)) * (kMaxLamps + 1) +
                        static_cast<std::size_t>(lamps);
     MeshProgram& p = meshPrograms[index];
     if (!p.tried) {
         p.tried = true;
         std::string why;
-        if (!BuildMeshProgram(p, suns, lamps, why, spots))
+        if (!BuildMeshProgram(p, suns, lamps, why, spots, textured))
             variantError = why;
         stats.programsMade += 1;
     }
@@ -270,6 +322,7 @@ SceneRenderer::SceneRenderer() {
     if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
         return;
     meshes = std::make_unique<MeshLibrary>();
+    files = std::make_unique<ModelLibrary>();
     pu = {particleShader.Uniform("uViewProjection"), particleShader.Uniform("uCameraRight"),
           particleShader.Uniform("uCameraUp")};
 
@@ -318,6 +371,7 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
                         static_cast<GLsizeiptr>(particles.Count() * sizeof(ParticlePool::Instance)),
                         particles.Instances());
     }
+    files->Upload();
     PrepareInstances(scene);
     texts.Prepare(scene.texts);
     glEnable(GL_DEPTH_TEST);
@@ -436,6 +490,7 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
         currentProgram = nullptr; // the labels' own program is bound
     }
     DrawBuckets(kTransparent, kBuckets);
+    DrawFiles(true);
     DrawParticles(view);
     glDepthMask(GL_TRUE);
 }
@@ -506,11 +561,13 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
 
 // The lamps go in the view's order, so each pixel adds up the same terms in
 // the same order as with every lamp, less the ones that add nothing to it.
-void SceneRenderer::UseLampSet(unsigned mask, bool flat) {
+void SceneRenderer::UseLampSet(unsigned mask, bool flat, bool textured) {
     const int count = std::popcount(mask);
-    const MeshProgram* program = count != 0 ? MeshProgramFor(viewSuns, count, (mask & viewSpots) != 0)
-                                 : flat     ? FlatProgramFor(viewSuns)
-                                            : unlitProgram;
+    const bool spots = (mask & viewSpots) != 0;
+    const MeshProgram* program = textured     ? MeshProgramFor(viewSuns, count, spots, true)
+                                 : count != 0 ? MeshProgramFor(viewSuns, count, spots)
+                                 : flat       ? FlatProgramFor(viewSuns)
+                                              : unlitProgram;
     if (program == currentProgram && mask == lampSetNow)
         return;
     if (program != currentProgram) {
@@ -597,6 +654,7 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     frameInstances.clear();
     frameBounds.clear();
     frameTileRoom = 0;
+    frameFileKeys.clear();
     for (const SceneSnapshot::MeshItem& item : scene.meshes) {
         if (item.color.a <= 0.0f)
             continue;
@@ -607,8 +665,17 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
         const glm::mat3 normal = glm::transpose(glm::inverse(linear));
         frameInstances.push_back({item.model,
                                   {glm::vec4(normal[0], std::max(item.emission, 0.0f)),
-                                   glm::vec4(normal[1], 0.0f), glm::vec4(normal[2], 0.0f)},
+                                   glm::vec4(normal[1], item.textureMetres), glm::vec4(normal[2], 0.0f)},
                                   item.color});
+        if (item.modelIndex >= 0 || item.textureIndex >= 0) {
+            const float radius =
+                item.modelIndex >= 0 ? files->Get(item.modelIndex).radius : MeshLibrary::kBoundingRadius;
+            frameFileKeys.push_back(FileKey(item, det < 0.0f));
+            const float reach = radius * LargestScale(item.model);
+            frameBounds.push_back({glm::vec3(item.model[3]), reach, glm::vec3(reach), kFileBucket, false});
+            continue;
+        }
+        frameFileKeys.push_back(0);
         auto primitive = static_cast<int>(item.mesh);
         if (primitive < 0 || primitive >= kPrimitives)
             primitive = 0;
@@ -721,11 +788,21 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     std::array<int, kBuckets> counts{};
     coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     tinyBelow = kTinyBelowPixels / (2.0f * view.pixelsPerUnit);
+    if (viewFiles.capacity() < count)
+        viewFiles.reserve(std::max(count, viewFiles.capacity() * 2));
+    viewFiles.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& b = frameBounds[i];
         viewBucket[i] = -1;
         if (frustum.Outside(b.centre, b.radius))
             continue;
+        if (b.bucket == kFileBucket) {
+            const std::uint64_t key = frameFileKeys[i];
+            const unsigned lamps =
+                (key >> 63) != 0 ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius, b.halfExtent);
+            viewFiles.push_back({key, lamps, static_cast<std::uint32_t>(i)});
+            continue;
+        }
         // Blended meshes keep their order among themselves, so they all take every lamp.
         const unsigned lamps = b.bucket >= kTransparent ? (1u << viewLamps) - 1u
                                                         : LampsReaching(b.centre, b.radius, b.halfExtent);
@@ -754,7 +831,14 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         sortScratch.reserve(viewInstances.capacity());
         lampSetScratch.reserve(viewInstances.capacity());
     }
-    viewInstances.resize(total);
+    // The files' instances follow the primitives', in their draw order.
+    std::sort(viewFiles.begin(), viewFiles.end(), [](const FileItem& a, const FileItem& b) {
+        return a.key != b.key ? a.key < b.key : a.lamps != b.lamps ? a.lamps < b.lamps : a.mesh < b.mesh;
+    });
+    viewFilesStart = total;
+    viewInstances.resize(total + viewFiles.size());
+    for (std::size_t f = 0; f < viewFiles.size(); ++f)
+        viewInstances[total + f] = frameInstances[viewFiles[f].mesh];
     viewLampSet.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
@@ -775,7 +859,8 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
             viewLampSet[at] = p.lamps;
         }
     }
-    if (total == 0)
+    const std::size_t uploaded = viewInstances.size();
+    if (uploaded == 0)
         return;
     for (int k = kLit; k < kTransparent; ++k)
         SortByLampSet(k);
@@ -787,9 +872,9 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     ViewBuffer& buffer = instanceBuffers[viewIndex];
     instanceBuffer = buffer.id;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const auto bytes = static_cast<GLsizeiptr>(total * sizeof(Instance));
-    if (total > buffer.capacity) {
-        buffer.capacity = std::max(total, buffer.capacity * 2);
+    const auto bytes = static_cast<GLsizeiptr>(uploaded * sizeof(Instance));
+    if (uploaded > buffer.capacity) {
+        buffer.capacity = std::max(uploaded, buffer.capacity * 2);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(Instance)), nullptr,
                      GL_STREAM_DRAW);
     }
@@ -798,6 +883,7 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     // nothing to shade (see kFlatVertex), far less than sending every mesh
     // twice would.
     DrawBuckets(0, kTransparent);
+    DrawFiles(false);
 }
 
 void SceneRenderer::DrawBuckets(int first, int last) {
@@ -838,6 +924,91 @@ void SceneRenderer::DrawRange(int k, int begin, int instances) {
     glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, instances);
     stats.sceneDrawCalls += 1;
     stats.sceneTriangles += static_cast<std::int64_t>(m.indexCount / 3) * instances;
+}
+
+// Bit 63: blended as a whole (the renderer's colour is see-through); then
+// what is drawn, a primitive or a model after them; the texture; whether it
+// mirrors. A key is never 0: a textured primitive has a texture, a model
+// comes after every primitive.
+std::uint64_t SceneRenderer::FileKey(const SceneSnapshot::MeshItem& item, bool mirrored) {
+    int primitive = static_cast<int>(item.mesh);
+    if (primitive < 0 || primitive >= kPrimitives)
+        primitive = 0;
+    const auto geometry =
+        static_cast<std::uint64_t>(item.modelIndex >= 0 ? kPrimitives + item.modelIndex : primitive);
+    const auto texture = static_cast<std::uint64_t>(item.textureIndex + 1) & 0x7fffffffu;
+    return (item.color.a < 0.999f ? std::uint64_t{1} << 63 : 0) | (geometry << 32) | (texture << 1) |
+           (mirrored ? 1u : 0u);
+}
+
+// The current view's files: in the opaque pass their opaque parts, in the
+// blended pass the rest.
+void SceneRenderer::DrawFiles(bool transparentPass) {
+    for (std::size_t run = 0; run < viewFiles.size();) {
+        const FileItem& first = viewFiles[run];
+        std::size_t runEnd = run + 1;
+        while (runEnd < viewFiles.size() && viewFiles[runEnd].key == first.key &&
+               viewFiles[runEnd].lamps == first.lamps)
+            ++runEnd;
+        const std::size_t begin = run;
+        run = runEnd;
+        const bool blended = (first.key >> 63) != 0;
+        const auto geometry = static_cast<int>((first.key >> 32) & 0x7fffffffu);
+        const int texture = static_cast<int>((first.key >> 1) & 0x7fffffffu) - 1;
+        const bool mirrored = (first.key & 1u) != 0;
+        const auto instances = static_cast<int>(runEnd - begin);
+        const std::size_t at = viewFilesStart + begin;
+        UseLampSet(first.lamps, false, true);
+        const MeshProgram& p = *currentProgram;
+        glActiveTexture(GL_TEXTURE0);
+        if (geometry < kPrimitives) {
+            if (blended != transparentPass)
+                continue;
+            glUniform4f(p.material.color, 1.0f, 1.0f, 1.0f, 1.0f);
+            glUniform3f(p.material.emissive, 0.0f, 0.0f, 0.0f);
+            glUniform1f(p.material.paint, 1.0f);
+            glUniform1i(p.material.boxUv, 1);
+            glBindTexture(GL_TEXTURE_2D, files->Textures().Id(texture));
+            const MeshLibrary::GpuMesh& m =
+                meshes->Get(static_cast<PrimitiveMesh>(geometry), MeshLibrary::Level::Fine);
+            DrawFilePart(m.vertexArray, m.indexCount, at, instances, mirrored);
+            continue;
+        }
+        for (const ModelLibrary::Part& part : files->Get(geometry - kPrimitives).parts) {
+            if ((blended || part.blend) != transparentPass)
+                continue;
+            const int partTexture =
+                part.paint && part.texture == TextureLibrary::kWhite && texture >= 0 ? texture : part.texture;
+            glUniform4fv(p.material.color, 1, glm::value_ptr(part.color));
+            glUniform3fv(p.material.emissive, 1, glm::value_ptr(part.emissive));
+            glUniform1f(p.material.paint, part.paint ? 1.0f : 0.0f);
+            glUniform1i(p.material.boxUv, 0);
+            glBindTexture(GL_TEXTURE_2D, files->Textures().Id(partTexture));
+            if (part.doubleSided)
+                glDisable(GL_CULL_FACE);
+            DrawFilePart(part.vertexArray, part.indexCount, at, instances, mirrored);
+            if (part.doubleSided)
+                glEnable(GL_CULL_FACE);
+        }
+    }
+}
+
+void SceneRenderer::DrawFilePart(unsigned vertexArray, int indexCount, std::size_t first, int instances,
+                                 bool mirrored) {
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t base = first * sizeof(Instance);
+    for (int a = 0; a < 8; ++a) {
+        const GLuint location = 2 + static_cast<GLuint>(a);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
+        glVertexAttribDivisor(location, 1);
+    }
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
+    stats.sceneDrawCalls += 1;
+    stats.sceneTriangles += static_cast<std::int64_t>(indexCount / 3) * instances;
 }
 
 void SceneRenderer::DrawParticles(const View& view) {

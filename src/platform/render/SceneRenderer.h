@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/ParticlePool.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
@@ -53,6 +54,8 @@ public:
     void SetTextFont(const ImFont* font, unsigned atlasTexture) { texts.SetFont(font, atlasTexture); }
     // The last Draw's draw calls and triangles (the scene's fields only).
     const RenderStats& Stats() const { return stats; }
+    // The mesh files and textures, for the snapshot to resolve renderers' names in.
+    ModelLibrary& Files() { return *files; }
 
 private:
     struct View {
@@ -192,20 +195,26 @@ private:
     struct MeshProgram {
         ShaderProgram shader;
         MeshUniforms uniforms{};
+        // The textured programs' material, set for each part drawn.
+        struct {
+            int color = -1, emissive = -1, paint = -1, boxUv = -1;
+        } material;
         bool tried = false;
     };
     // lamps < 0: the program for flat meshes that no lamp reaches, lit at their corners.
     // `spots`: some of the lamps are spot lights (the others, points, need no cone).
+    // `textured`: mesh files and textured primitives, with a material per part.
     static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
-                                 bool spots = true);
-    const MeshProgram* MeshProgramFor(int suns, int lamps, bool spots = false);
+                                 bool spots = true, bool textured = false);
+    const MeshProgram* MeshProgramFor(int suns, int lamps, bool spots = false, bool textured = false);
     const MeshProgram* FlatProgramFor(int suns);
     std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1)> flatPrograms;
     static bool IsFlat(int bucket) {
         const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
         return primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane;
     }
-    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1) * 2> meshPrograms;
+    // Four variants: plain, with spots, textured, textured with spots.
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1) * 4> meshPrograms;
     const MeshProgram* currentProgram = nullptr;
     // The current view's program with its suns alone, for what no lamp reaches.
     const MeshProgram* unlitProgram = nullptr;
@@ -226,8 +235,8 @@ private:
     // the box (centre, halfExtent) round a mesh.
     unsigned LampsReaching(glm::vec3 centre, float radius, glm::vec3 halfExtent) const;
     // Binds the program for the lamps in `mask`, handed those lamps alone;
-    // `flat`: the mesh is a box or a plane.
-    void UseLampSet(unsigned mask, bool flat);
+    // `flat`: the mesh is a box or a plane; `textured`: the textured program.
+    void UseLampSet(unsigned mask, bool flat, bool textured = false);
     unsigned lampSetNow = 0;
     void DrawRange(int bucket, int begin, int instances);
     static MeshLibrary::Level LevelOf(int bucket) {
@@ -239,6 +248,24 @@ private:
     struct ParticleUniforms {
         int viewProjection, cameraRight, cameraUp;
     } pu{};
+
+    // Mesh files and textured primitives. They are drawn after the
+    // primitives' buckets, in the same passes, in runs of one draw key
+    // (see FileKey): a model's instances draw once per part, with the part's
+    // material, in the textured program. Scenes without files skip it all.
+    std::unique_ptr<ModelLibrary> files;
+    static constexpr int kFileBucket = kBuckets; // a frame mesh drawn from the lists below
+    std::vector<std::uint64_t> frameFileKeys;    // per frame mesh; 0 for primitives
+    struct FileItem {
+        std::uint64_t key;
+        std::uint32_t lamps;
+        std::uint32_t mesh; // into frameInstances
+    };
+    std::vector<FileItem> viewFiles; // the current view's, sorted
+    std::size_t viewFilesStart = 0;  // their first instance in the buffer
+    static std::uint64_t FileKey(const SceneSnapshot::MeshItem& item, bool mirrored);
+    void DrawFiles(bool transparentPass);
+    void DrawFilePart(unsigned vertexArray, int indexCount, std::size_t first, int instances, bool mirrored);
 
     // Per-view light selection, kept here so choosing allocates nothing.
     std::array<int, kMaxLamps> nearest{};

@@ -5,6 +5,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ParticleSystem.h"
+#include "platform/render/ModelLibrary.h"
 #include "platform/render/PoseHistory.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
@@ -64,6 +65,7 @@ void SceneSnapshot::Collect(Engine& engine) {
     texts.clear();
     canvases.clear();
     player = nullptr;
+    this->engine = &engine;
     drivenCar = Vehicles::ActivePlayerVehicle();
     ambientIntensity = engine.scenes.GetActiveScene().ambientIntensity;
     const glm::mat4 identity(1.0f);
@@ -106,7 +108,13 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
         const ComponentType* type = &component->Type();
         if (type == &meshType) {
             const auto& m = static_cast<const MeshRenderer&>(*component);
-            meshes.push_back({world, m.color, m.emission, m.mesh});
+            MeshItem& item = meshes.emplace_back(MeshItem{world, m.color, m.emission, m.mesh});
+            if (files != nullptr && (!m.meshFile.empty() || !m.texture.empty())) {
+                files->Resolve(m, engine->scenes.AssetsDirectory(), engine->log);
+                item.modelIndex = m.fileSlots.model;
+                item.textureIndex = m.fileSlots.textureIndex;
+                item.textureMetres = m.textureMetres;
+            }
         } else if (type == &lightType) {
             const auto& l = static_cast<const Light&>(*component);
             if (l.intensity <= 0.0f)

@@ -13,6 +13,7 @@
 
 namespace roamer {
 
+class ModelLibrary;
 class VehicleController;
 
 class Camera;
@@ -33,6 +34,11 @@ public:
         glm::vec4 color;
         float emission;
         PrimitiveMesh mesh;
+        // Mesh files: the library's model (-1: the primitive) and texture
+        // (-1: none), resolved once per renderer (see UseFiles).
+        std::int32_t modelIndex = -1;
+        std::int32_t textureIndex = -1;
+        float textureMetres = 1.0f;
     };
     struct LightItem {
         LightType type;
@@ -79,6 +85,10 @@ public:
         poseAlpha = alpha;
     }
 
+    // Where renderers' mesh files and textures are resolved; without one
+    // (the default) every mesh is collected as its primitive, untextured.
+    void UseFiles(ModelLibrary* library) { files = library; }
+
     std::vector<MeshItem> meshes;
     std::vector<LightItem> lights;
     std::vector<CameraItem> cameras; // by depth, lowest first
@@ -98,6 +108,8 @@ private:
     void Walk(GameObject& object, const glm::mat4& parentWorld, bool skipCanvases, bool inCanvas);
 
     const VehicleController* drivenCar = nullptr;
+    ModelLibrary* files = nullptr;
+    Engine* engine = nullptr;
     const PoseHistory* poses = nullptr;
     float poseAlpha = 1.0f;
 };
