@@ -34,6 +34,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out float vEmission;
+out float vDepth; // from the eye, for the haze
 #ifdef TEXTURED
 layout(location = 10) in vec2 aTexcoord;
 uniform bool uBoxUv;
@@ -66,6 +67,7 @@ void main() {
     vColor = aColor;
     vEmission = aNormal0.w;
     gl_Position = uViewProjection * world;
+    vDepth = gl_Position.w;
 }
 )";
 
@@ -80,7 +82,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in float vEmission;
+in float vDepth;
 uniform vec3 uAmbient;
+uniform vec3 uHazeColor;
+uniform vec3 uHaze; // start, 1 / (end - start), most
 uniform vec3 uSunDirection[kMaxSuns];
 uniform vec3 uSunRadiance[kMaxSuns];
 uniform vec3 uLampPosition[kMaxLamps];
@@ -122,6 +127,8 @@ void main() {
 #else
     fragColor = vec4(vColor.rgb * (light + vec3(vEmission)), vColor.a);
 #endif
+    float haze = clamp((vDepth - uHaze.x) * uHaze.y, 0.0, 1.0);
+    fragColor.rgb = mix(fragColor.rgb, uHazeColor, haze * uHaze.z);
 }
 )";
 
@@ -145,6 +152,7 @@ uniform vec3 uSunDirection[kMaxSuns];
 uniform vec3 uSunRadiance[kMaxSuns];
 invariant gl_Position;
 out vec4 vShade;
+out float vDepth;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
@@ -153,14 +161,20 @@ void main() {
         light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
     vShade = vec4(aColor.rgb * (light + vec3(aNormal0.w)), aColor.a);
     gl_Position = uViewProjection * world;
+    vDepth = gl_Position.w;
 }
 )";
 
+// The haze is a pixel's own: a big plane's corners lie far apart.
 const char* const kFlatFragment = R"(#version 330 core
 in vec4 vShade;
+in float vDepth;
+uniform vec3 uHazeColor;
+uniform vec3 uHaze; // start, 1 / (end - start), most
 out vec4 fragColor;
 void main() {
-    fragColor = vShade;
+    float haze = clamp((vDepth - uHaze.x) * uHaze.y, 0.0, 1.0);
+    fragColor = vec4(mix(vShade.rgb, uHazeColor, haze * uHaze.z), vShade.a);
 }
 )";
 
@@ -269,10 +283,10 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, 
     if (!built)
         return false;
     const ShaderProgram& s = program.shader;
-    program.uniforms = {
-        s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunDirection"),
-        s.Uniform("uSunRadiance"),    s.Uniform("uLampPosition"),  s.Uniform("uLampRadiance"),
-        s.Uniform("uLampRange"),      s.Uniform("uLampDirection"), s.Uniform("uLampCosOuter")};
+    program.uniforms = {s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunDirection"),
+                        s.Uniform("uSunRadiance"),    s.Uniform("uLampPosition"),  s.Uniform("uLampRadiance"),
+                        s.Uniform("uLampRange"),      s.Uniform("uLampDirection"), s.Uniform("uLampCosOuter"),
+                        s.Uniform("uHazeColor"),      s.Uniform("uHaze")};
     if (textured)
         program.material = {s.Uniform("uMaterialColor"), s.Uniform("uEmissive"), s.Uniform("uPaint"),
                             s.Uniform("uBoxUv")};
@@ -320,6 +334,8 @@ SceneRenderer::SceneRenderer() {
     if (!BuildMeshProgram(unlit, 0, 0, error))
         return;
     if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
+        return;
+    if (!sky.Build(error))
         return;
     meshes = std::make_unique<MeshLibrary>();
     files = std::make_unique<ModelLibrary>();
@@ -444,9 +460,15 @@ SceneRenderer::View SceneRenderer::ChaseView(const SceneSnapshot& scene, glm::iv
               5.0f,
               {0.0f, 0.0f, 1.0f, 1.0f},
               {0.45f, 0.6f, 0.8f, 1.0f}};
-    lens.backgroundColor =
-        glm::vec4(glm::vec3(lens.backgroundColor) * SkyBrightness(scene.ambientIntensity), 1.0f);
-    return ViewOf(lens, scene.chase.position, scene.chase.rotation, size);
+    const float brightness = SkyBrightness(scene.ambientIntensity);
+    const glm::vec3 day(lens.backgroundColor);
+    lens.backgroundColor = glm::vec4(day * brightness, 1.0f);
+    View v = ViewOf(lens, scene.chase.position, scene.chase.rotation, size);
+    v.sky = true;
+    v.daySky = day;
+    v.skyBrightness = brightness;
+    v.farPlane = lens.farClipPlane;
+    return v;
 }
 
 bool SceneRenderer::AnyCameraFillsScreen(const SceneSnapshot& scene) {
@@ -478,9 +500,27 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 viewProjection = view.projection * view.view;
+    viewLook = SkyRenderer::Look{};
+    if (view.sky) {
+        const SceneSnapshot::LightItem* sun = nullptr;
+        for (const SceneSnapshot::LightItem& l : scene.lights)
+            if (l.type == LightType::Directional) {
+                sun = &l;
+                break;
+            }
+        viewLook = SkyRenderer::LookFor(view.daySky, view.skyBrightness, sun != nullptr,
+                                        sun != nullptr ? sun->direction : glm::vec3(0.0f),
+                                        sun != nullptr ? sun->radiance : glm::vec3(0.0f), view.farPlane);
+    }
     UseLights(scene, view.position, viewProjection);
     glDisable(GL_BLEND);
     DrawMeshes(view, viewProjection);
+    if (view.sky) {
+        sky.Draw(viewLook, viewProjection, view.position);
+        currentProgram = nullptr; // the sky's own program is bound
+        stats.sceneDrawCalls += 1;
+        stats.sceneTriangles += 1;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -578,6 +618,9 @@ void SceneRenderer::UseLampSet(unsigned mask, bool flat, bool textured) {
     const MeshUniforms& u = program->uniforms;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjectionNow));
     glUniform3fv(u.ambient, 1, glm::value_ptr(viewAmbient));
+    glUniform3fv(u.hazeColor, 1, glm::value_ptr(viewLook.horizon));
+    glUniform3f(u.haze, viewLook.hazeStart, 1.0f / (viewLook.hazeEnd - viewLook.hazeStart),
+                viewLook.hazeMost);
     if (viewSuns > 0) {
         glUniform3fv(u.sunDirection, viewSuns, glm::value_ptr(sunDirectionNow[0]));
         glUniform3fv(u.sunRadiance, viewSuns, glm::value_ptr(sunRadianceNow[0]));

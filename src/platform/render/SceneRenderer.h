@@ -16,6 +16,7 @@
 #include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/SkyRenderer.h"
 #include "platform/render/WorldTextRenderer.h"
 
 namespace roamer {
@@ -68,6 +69,11 @@ private:
         // Pixels a unit spans on screen: at a distance of one unit
         // (perspective), or anywhere (orthographic).
         float pixelsPerUnit;
+        // The chase view draws a sky (see SkyRenderer) from its day colour.
+        bool sky = false;
+        glm::vec3 daySky{0.0f};
+        float skyBrightness = 1.0f;
+        float farPlane = 1000.0f;
     };
     void DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size);
     // Picks the nearest lights for the view, the program made for their
@@ -103,6 +109,8 @@ private:
     RenderStats stats;
     std::unique_ptr<MeshLibrary> meshes;
     ShaderProgram particleShader;
+    SkyRenderer sky;
+    SkyRenderer::Look viewLook; // the current view's sky and haze
     ParticlePool particles;
     WorldTextRenderer texts;
     unsigned particleArray = 0;
@@ -189,6 +197,7 @@ private:
         int viewProjection, ambient;
         int sunDirection, sunRadiance;
         int lampPosition, lampRadiance, lampRange, lampDirection, lampCosOuter;
+        int hazeColor, haze;
     };
     // One mesh program for each number of suns and lamps, made when first
     // needed: the fragment shader's light loops have constant lengths.
