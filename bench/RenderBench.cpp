@@ -103,6 +103,7 @@ public:
         camera->farClipPlane = 1000.0f;
         const float sky = SceneRenderer::SkyBrightness(engine.scenes.GetActiveScene().ambientIntensity);
         camera->backgroundColor = {0.45f * sky, 0.6f * sky, 0.8f * sky, 1.0f};
+        camera->sky = true; // as the chase view's
         start = spawn.position();
         const glm::vec3 f = spawn.forward();
         heading = std::atan2(f.x, f.z);

@@ -419,8 +419,8 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
 }
 
 SceneRenderer::Lens SceneRenderer::LensOf(const Camera& camera) {
-    return {camera.fieldOfView,      camera.nearClipPlane, camera.farClipPlane,   camera.orthographic,
-            camera.orthographicSize, camera.rect,          camera.backgroundColor};
+    return {camera.fieldOfView,      camera.nearClipPlane, camera.farClipPlane,    camera.orthographic,
+            camera.orthographicSize, camera.rect,          camera.backgroundColor, camera.sky};
 }
 
 SceneRenderer::View SceneRenderer::ViewOf(const Lens& lens, glm::vec3 position, glm::quat rotation,
@@ -447,6 +447,9 @@ SceneRenderer::View SceneRenderer::ViewOf(const Lens& lens, glm::vec3 position, 
     v.view = kEngineToEye * glm::inverse(cameraWorld);
     v.position = position;
     v.background = lens.backgroundColor;
+    v.sky = lens.sky && !lens.orthographic;
+    v.daySky = glm::vec3(lens.backgroundColor);
+    v.farPlane = farPlane;
     return v;
 }
 
@@ -459,15 +462,14 @@ SceneRenderer::View SceneRenderer::ChaseView(const SceneSnapshot& scene, glm::iv
               false,
               5.0f,
               {0.0f, 0.0f, 1.0f, 1.0f},
-              {0.45f, 0.6f, 0.8f, 1.0f}};
+              {0.45f, 0.6f, 0.8f, 1.0f},
+              true};
     const float brightness = SkyBrightness(scene.ambientIntensity);
     const glm::vec3 day(lens.backgroundColor);
     lens.backgroundColor = glm::vec4(day * brightness, 1.0f);
     View v = ViewOf(lens, scene.chase.position, scene.chase.rotation, size);
-    v.sky = true;
     v.daySky = day;
     v.skyBrightness = brightness;
-    v.farPlane = lens.farClipPlane;
     return v;
 }
 

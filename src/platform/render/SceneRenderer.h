@@ -69,7 +69,7 @@ private:
         // Pixels a unit spans on screen: at a distance of one unit
         // (perspective), or anywhere (orthographic).
         float pixelsPerUnit;
-        // The chase view draws a sky (see SkyRenderer) from its day colour.
+        // The chase view and cameras asking for one draw a sky (see SkyRenderer) from a day colour.
         bool sky = false;
         glm::vec3 daySky{0.0f};
         float skyBrightness = 1.0f;
@@ -93,6 +93,7 @@ private:
         float orthographicSize;
         glm::vec4 rect;
         glm::vec4 backgroundColor;
+        bool sky = false;
     };
     static Lens LensOf(const Camera& camera);
     static View ViewOf(const Lens& lens, glm::vec3 position, glm::quat rotation, glm::ivec2 size);
