@@ -184,6 +184,10 @@ TEST_F(RenderTest, OnlyLabelsOutsideEveryCanvasArePaintedInTheScene) {
     GameObject* spare = engine.CreateGameObject("Spare", &car->transform());
     spare->AddComponent<Text>()->text = "off";
     spare->SetActive(false);
+    // A label on the canvas's own object, before the canvas in its list.
+    GameObject* caption = engine.CreateGameObject("Caption");
+    caption->AddComponent<Text>()->text = "title";
+    caption->AddComponent<Canvas>();
 
     SceneSnapshot snapshot;
     snapshot.Collect(engine);
