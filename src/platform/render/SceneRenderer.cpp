@@ -700,6 +700,7 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     frameBounds.clear();
     frameTileRoom = 0;
     frameFileKeys.clear();
+    std::size_t fileItems = 0;
     for (const SceneSnapshot::MeshItem& item : scene.meshes) {
         if (item.color.a <= 0.0f)
             continue;
@@ -718,6 +719,7 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
             frameFileKeys.push_back(FileKey(item, det < 0.0f));
             const float reach = radius * LargestScale(item.model);
             frameBounds.push_back({glm::vec3(item.model[3]), reach, glm::vec3(reach), kFileBucket, false});
+            ++fileItems;
             continue;
         }
         frameFileKeys.push_back(0);
@@ -741,6 +743,10 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
         frameBounds.push_back(
             {glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m), halfExtent, bucket, tiled});
     }
+    // Room for every file mesh of the frame, grown by doubling: sized to what
+    // one view sees, turning round would grow it again and again.
+    if (viewFiles.capacity() < fileItems)
+        viewFiles.reserve(std::max(fileItems, viewFiles.capacity() * 2));
 }
 
 // Culls for this view, sorts what is left into buckets (a counting sort into
@@ -833,8 +839,6 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     std::array<int, kBuckets> counts{};
     coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     tinyBelow = kTinyBelowPixels / (2.0f * view.pixelsPerUnit);
-    if (viewFiles.capacity() < count)
-        viewFiles.reserve(std::max(count, viewFiles.capacity() * 2));
     viewFiles.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& b = frameBounds[i];

@@ -17,11 +17,12 @@ GltfModel::Image Checks() {
     GltfModel::Image image;
     image.width = kSide;
     image.height = kSide;
-    image.rgba.resize(kSide * kSide * 4);
+    image.rgba.resize(std::size_t{kSide} * kSide * 4);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const bool magenta = ((x / 2) + (y / 2)) % 2 == 0;
-            std::uint8_t* p = &image.rgba[static_cast<std::size_t>((y * kSide + x) * 4)];
+            std::uint8_t* p =
+                &image.rgba[(static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)) * 4];
             p[0] = magenta ? 255 : 0;
             p[1] = 0;
             p[2] = magenta ? 255 : 0;

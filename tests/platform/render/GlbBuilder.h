@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
+#include <stb_image_write.h>
 
 namespace roamer::test {
 
@@ -33,6 +34,18 @@ struct GlbMaterial {
     bool blend = false;
     int image = -1;
 };
+
+// A PNG of `width` x `height` pixels, 4 bytes each, rows from the top.
+inline std::string PngBytes(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<std::size_t>(size));
+        },
+        &png, width, height, 4, rgba.data(), width * 4);
+    return png;
+}
 
 // A cube of `size` around `centre`, in the file's own axes, faces wound
 // counter-clockwise seen from outside, each face's uv 0..1.

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-#include <stb_image_write.h>
 
 #include <glm/gtc/constants.hpp>
 
@@ -17,15 +16,8 @@ namespace roamer::test {
 namespace {
 
 std::string Png(int width, int height) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 200);
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<std::size_t>(size));
-        },
-        &png, width, height, 4, rgba.data(), width * 4);
-    return png;
+    return PngBytes(width, height,
+                    std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4, 200));
 }
 
 // One triangle, facing down in the file's axes.

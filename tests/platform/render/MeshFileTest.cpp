@@ -4,11 +4,10 @@
 // size, and a file that is missing or damaged is reported once and drawn as
 // magenta checks.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <stb_image_write.h>
 
 #include "GlbBuilder.h"
 #include "RenderFixture.h"
@@ -30,11 +29,11 @@ void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
 
 // Quadrants: red top left, green top right, blue bottom left, white bottom right.
 std::string QuadrantsPng() {
-    constexpr int kSide = 8;
+    constexpr std::size_t kSide = 8;
     std::vector<std::uint8_t> rgba(kSide * kSide * 4, 255);
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * kSide + x) * 4)];
+    for (std::size_t y = 0; y < kSide; ++y)
+        for (std::size_t x = 0; x < kSide; ++x) {
+            std::uint8_t* p = &rgba[(y * kSide + x) * 4];
             static constexpr std::uint8_t kQuadrants[4][3] = {
                 {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
             const std::uint8_t* q = kQuadrants[(y < kSide / 2 ? 0 : 2) + (x < kSide / 2 ? 0 : 1)];
@@ -42,14 +41,15 @@ std::string QuadrantsPng() {
             p[1] = q[1];
             p[2] = q[2];
         }
-    std::string png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<std::size_t>(size));
-        },
-        &png, kSide, kSide, 4, rgba.data(), kSide * 4);
-    return png;
+    return PngBytes(static_cast<int>(kSide), static_cast<int>(kSide), rgba);
+}
+
+std::string SolidPng(glm::ivec3 rgb) {
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 4; ++i)
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(rgb.r), static_cast<std::uint8_t>(rgb.g),
+                                 static_cast<std::uint8_t>(rgb.b), 255});
+    return PngBytes(2, 2, rgba);
 }
 
 // A paint cube on the model's left (+X in the file's axes) and a green one
@@ -115,6 +115,38 @@ TEST_F(MeshFileTest, PaintPartsTakeEachRenderersColourAndOtherPartsKeepTheirOwnI
     EXPECT_TRUE(Near(PixelAt(shot, ScreenX(1.6f + 0.6f), 180), Lit({0.1f, 0.8f, 0.1f, 1}))) << "its trim";
     EXPECT_EQ(s.presenter().Stats().sceneDrawCalls, 2) << "both cars in one draw per part";
     EXPECT_EQ(ErrorsNaming("car.glb"), 0);
+}
+
+// A part's own picture (held in the file) is drawn by the file's texture
+// coordinates; the renderer's texture paints the "Paint" parts that have none.
+TEST_F(MeshFileTest, APartsOwnTextureAndTheRenderersTextureOnItsPaintPartsAreDrawn) {
+    GlbBuilder glb;
+    const int yellow = glb.AddImage(SolidPng({230, 200, 20}));
+    const int paint = glb.AddMaterial({"Paint", glm::vec4(1.0f), glm::vec3(0.0f), false, -1});
+    const int badge = glb.AddMaterial({"Badge", glm::vec4(1.0f), glm::vec3(0.0f), false, yellow});
+    const int mesh = glb.AddMesh({Cube({0.6f, 0, 0}, 1.0f, paint), Cube({-0.6f, 0, 0}, 1.0f, badge)});
+    WriteFile(dir.Path() / "meshes" / "badged.glb", glb.Build({glb.AddNode(mesh)}));
+    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    MeshRenderer& car = Place("Car", {0, 1, 0});
+    car.meshFile = "badged.glb";
+    car.texture = "quadrants.png";
+    car.color = glm::vec4(1.0f);
+
+    OffscreenSession& s = Session();
+    s.RunFrames(2);
+    const Screenshot shot = s.Capture();
+    EXPECT_TRUE(Near(PixelAt(shot, ScreenX(0.6f), 180), Lit({230 / 255.0f, 200 / 255.0f, 20 / 255.0f, 1}), 4))
+        << "the badge's own picture";
+    // The paint cube's face towards the camera: one quadrant colour in each corner.
+    std::vector<glm::ivec3> seen;
+    for (const float dx : {-0.25f, 0.25f})
+        for (const float dy : {-0.25f, 0.25f}) {
+            const glm::ivec3 p = PixelAt(shot, ScreenX(-0.6f + dx), ScreenY(1.0f + dy));
+            if (std::none_of(seen.begin(), seen.end(), [&](glm::ivec3 q) { return Near(p, q, 6); }))
+                seen.push_back(p);
+        }
+    EXPECT_EQ(seen.size(), 4u) << "the renderer's texture on the paint";
+    EXPECT_EQ(ErrorsNaming("badged.glb"), 0);
 }
 
 // A renderer keeps the file it was given until its name changes.
@@ -248,6 +280,36 @@ TEST_F(MeshFileTest, ATextureOnAPrimitiveStandsUprightAndRepeatsEveryTextureMetr
     }
     EXPECT_TRUE(Near(PixelAt(shot, ScreenX(-1.75f), ScreenY(0.75f)), red, 6)) << "the second row up";
     EXPECT_EQ(ErrorsNaming("quadrants.png"), 0);
+}
+
+// Walking round a textured cube, each side face shows the picture as it is:
+// upright, its left on the viewer's left.
+TEST_F(MeshFileTest, EverySideOfATexturedBoxShowsThePictureUnmirroredSeenFromOutside) {
+    WriteFile(dir.Path() / "textures" / "quadrants.png", QuadrantsPng());
+    MeshRenderer& cube = Place("Cube", {0, 1, 0}, glm::vec3(2.0f));
+    cube.texture = "quadrants.png";
+    cube.color = glm::vec4(1.0f);
+    cube.textureMetres = 0.0f;
+    Transform& eye = engine.Find("Eye")->transform();
+    OffscreenSession& s = Session();
+    // The face is 4 ahead: its quadrants' centres half a metre from its centre.
+    const int left = static_cast<int>(320.0f - 0.5f / 4.0f * kFocal);
+    const int right = static_cast<int>(320.0f + 0.5f / 4.0f * kFocal);
+    const int top = static_cast<int>(180.0f - 0.5f / 4.0f * kFocal);
+    const int bottom = static_cast<int>(180.0f + 0.5f / 4.0f * kFocal);
+    for (const float yaw : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        const glm::vec3 forward(std::sin(glm::radians(yaw)), 0.0f, std::cos(glm::radians(yaw)));
+        eye.localPosition = glm::vec3(0, 1, 0) - forward * 5.0f;
+        eye.SetLocalEulerAngles({0, yaw, 0});
+        s.RunFrames(1);
+        const Screenshot shot = s.Capture();
+        EXPECT_TRUE(Near(PixelAt(shot, left, top), Lit({1, 0, 0, 1}), 6))
+            << "red at the top left, yaw " << yaw;
+        EXPECT_TRUE(Near(PixelAt(shot, right, top), Lit({0, 1, 0, 1}), 6))
+            << "green at the top right, yaw " << yaw;
+        EXPECT_TRUE(Near(PixelAt(shot, left, bottom), Lit({0, 0, 1, 1}), 6))
+            << "blue at the bottom left, yaw " << yaw;
+    }
 }
 
 TEST_F(MeshFileTest, AMissingOrDamagedTextureIsReportedOnceAndDrawnAsMagentaChecks) {
