@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -35,6 +36,10 @@ out vec3 vNormal;
 out vec4 vColor;
 out float vEmission;
 out float vDepth; // from the eye, for the haze
+#ifdef SHADOWED
+uniform mat4 uShadowMatrix; // world to the sun's map, 0..1
+out vec3 vShadow;
+#endif
 #ifdef TEXTURED
 layout(location = 10) in vec2 aTexcoord;
 uniform bool uBoxUv;
@@ -68,6 +73,9 @@ void main() {
     vEmission = aNormal0.w;
     gl_Position = uViewProjection * world;
     vDepth = gl_Position.w;
+#ifdef SHADOWED
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
 }
 )";
 
@@ -93,6 +101,22 @@ uniform vec3 uLampRadiance[kMaxLamps];
 uniform float uLampRange[kMaxLamps];
 uniform vec3 uLampDirection[kMaxLamps];
 uniform float uLampCosOuter[kMaxLamps];
+#ifdef SHADOWED
+// The first sun's light, where its map sees the pixel; one fetch, four texels compared.
+in vec3 vShadow;
+uniform sampler2D uShadowMap;
+uniform float uShadowSize;
+bool InMap(vec3 p) {
+    return max(abs(p.x - 0.5), abs(p.y - 0.5)) < 0.5 && p.z < 1.0;
+}
+// One texel read as it is (no filtering, no wrapping: the cheapest fetch a
+// software renderer has), compared here; towards the map's edge the shadow
+// fades out, so where it ends shows no line.
+float Lit(vec3 p) {
+    float shadowed = p.z <= texelFetch(uShadowMap, ivec2(p.xy * uShadowSize), 0).r ? 0.0 : 1.0;
+    return 1.0 - shadowed * (1.0 - smoothstep(0.35, 0.5, max(abs(p.x - 0.5), abs(p.y - 0.5))));
+}
+#endif
 #ifdef TEXTURED
 // A part's material: a "Paint" part takes the instance's colour (uPaint 1),
 // any other its own; emissive glows whatever the light.
@@ -108,7 +132,11 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient;
     for (int i = 0; i < kSunCount; ++i)
-        light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
+        light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0)
+#ifdef SHADOWED
+                 * (i == 0 && InMap(vShadow) ? Lit(vShadow) : 1.0)
+#endif
+            ;
     for (int i = 0; i < kLampCount; ++i) {
         vec3 toLamp = uLampPosition[i] - vWorld;
         float distance = length(toLamp);
@@ -153,12 +181,31 @@ uniform vec3 uSunRadiance[kMaxSuns];
 invariant gl_Position;
 out vec4 vShade;
 out float vDepth;
+#ifdef SHADOWED
+// The first sun's share of the colour apart, for the pixel to take where its map sees it.
+uniform mat4 uShadowMatrix;
+out vec3 vSun;
+out vec3 vShadow;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
     vec3 light = uAmbient;
-    for (int i = 0; i < kSunCount; ++i)
-        light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
+    for (int i = 0; i < kSunCount; ++i) {
+        vec3 sun = uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
+#ifdef SHADOWED
+        if (i == 0) {
+            vSun = aColor.rgb * sun;
+            continue;
+        }
+#endif
+        light += sun;
+    }
+#ifdef SHADOWED
+    if (kSunCount == 0)
+        vSun = vec3(0.0);
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
     vShade = vec4(aColor.rgb * (light + vec3(aNormal0.w)), aColor.a);
     gl_Position = uViewProjection * world;
     vDepth = gl_Position.w;
@@ -166,15 +213,39 @@ void main() {
 )";
 
 // The haze is a pixel's own: a big plane's corners lie far apart.
-const char* const kFlatFragment = R"(#version 330 core
+const char* const kFlatFragment = R"(
 in vec4 vShade;
 in float vDepth;
 uniform vec3 uHazeColor;
 uniform vec3 uHaze; // start, 1 / (end - start), most
+#ifdef SHADOWED
+in vec3 vSun;
+in vec3 vShadow;
+uniform sampler2D uShadowMap;
+uniform float uShadowSize;
+bool InMap(vec3 p) {
+    return max(abs(p.x - 0.5), abs(p.y - 0.5)) < 0.5 && p.z < 1.0;
+}
+// One texel read as it is (no filtering, no wrapping: the cheapest fetch a
+// software renderer has), compared here; towards the map's edge the shadow
+// fades out, so where it ends shows no line.
+float Lit(vec3 p) {
+    float shadowed = p.z <= texelFetch(uShadowMap, ivec2(p.xy * uShadowSize), 0).r ? 0.0 : 1.0;
+    return 1.0 - shadowed * (1.0 - smoothstep(0.35, 0.5, max(abs(p.x - 0.5), abs(p.y - 0.5))));
+}
+#endif
 out vec4 fragColor;
 void main() {
+    vec3 shade = vShade.rgb;
+#ifdef SHADOWED
+    // Outside the map (far streets) nothing is looked up.
+    if (InMap(vShadow))
+        shade += vSun * Lit(vShadow);
+    else
+        shade += vSun;
+#endif
     float haze = clamp((vDepth - uHaze.x) * uHaze.y, 0.0, 1.0);
-    fragColor = vec4(mix(vShade.rgb, uHazeColor, haze * uHaze.z), vShade.a);
+    fragColor = vec4(mix(shade, uHazeColor, haze * uHaze.z), vShade.a);
 }
 )";
 
@@ -265,15 +336,16 @@ struct SceneRenderer::Frustum {
 };
 
 bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why, bool spots,
-                                     bool textured) {
-    const std::string define = textured ? "#define TEXTURED\n" : "";
+                                     bool textured, bool shadowed) {
+    const std::string define =
+        std::string(textured ? "#define TEXTURED\n" : "") + (shadowed ? "#define SHADOWED\n" : "");
     const std::string counts = "#version 330 core\n" + define +
                                "const int kSunCount = " + std::to_string(suns) +
                                ";\nconst int kLampCount = " + std::to_string(lamps) +
                                ";\nconst bool kSpots = " + (spots ? "true" : "false") + ";\n";
     bool built = false;
     if (lamps < 0) {
-        built = program.shader.Build((counts + kFlatVertex).c_str(), kFlatFragment, why);
+        built = program.shader.Build((counts + kFlatVertex).c_str(), (counts + kFlatFragment).c_str(), why);
     } else {
         // The define goes under the vertex shader's first line, its #version.
         std::string vertex = kMeshVertex;
@@ -290,20 +362,28 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, 
     if (textured)
         program.material = {s.Uniform("uMaterialColor"), s.Uniform("uEmissive"), s.Uniform("uPaint"),
                             s.Uniform("uBoxUv")};
+    if (shadowed) {
+        program.shadowMatrix = s.Uniform("uShadowMatrix");
+        program.shadowSize = s.Uniform("uShadowSize");
+        // The map waits on its own unit; a part's texture takes the first.
+        glUseProgram(s.Id());
+        glUniform1i(s.Uniform("uShadowMap"), kShadowUnit);
+    }
     return true;
 }
 
 const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps, bool spots,
                                                                 bool textured) {
     spots = spots && lamps > 0;
-    const auto variant = static_cast<std::size_t>(spots) + (textured ? 2u : 0u);
+    const bool shadowed = shadowsNow;
+    const auto variant = static_cast<std::size_t>(spots) + (textured ? 2u : 0u) + (shadowed ? 4u : 0u);
     const auto index = (variant * (kMaxSuns + 1) + static_cast<std::size_t>(suns)) * (kMaxLamps + 1) +
                        static_cast<std::size_t>(lamps);
     MeshProgram& p = meshPrograms[index];
     if (!p.tried) {
         p.tried = true;
         std::string why;
-        if (!BuildMeshProgram(p, suns, lamps, why, spots, textured))
+        if (!BuildMeshProgram(p, suns, lamps, why, spots, textured, shadowed))
             variantError = why;
         stats.programsMade += 1;
     }
@@ -311,11 +391,11 @@ const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int la
 }
 
 const SceneRenderer::MeshProgram* SceneRenderer::FlatProgramFor(int suns) {
-    MeshProgram& p = flatPrograms[static_cast<std::size_t>(suns)];
+    MeshProgram& p = flatPrograms[static_cast<std::size_t>(suns) + (shadowsNow ? kMaxSuns + 1 : 0)];
     if (!p.tried) {
         p.tried = true;
         std::string why;
-        if (!BuildMeshProgram(p, suns, -1, why))
+        if (!BuildMeshProgram(p, suns, -1, why, true, false, shadowsNow))
             variantError = why;
         stats.programsMade += 1;
     }
@@ -337,6 +417,9 @@ SceneRenderer::SceneRenderer() {
         return;
     if (!sky.Build(error))
         return;
+    if (!shadow.Build(error))
+        return;
+    glGenBuffers(1, &shadowBuffer);
     meshes = std::make_unique<MeshLibrary>();
     files = std::make_unique<ModelLibrary>();
     pu = {particleShader.Uniform("uViewProjection"), particleShader.Uniform("uCameraRight"),
@@ -369,6 +452,7 @@ SceneRenderer::~SceneRenderer() {
     for (const ViewBuffer& b : instanceBuffers)
         glDeleteBuffers(1, &b.id);
     glDeleteBuffers(1, &particleInstances);
+    glDeleteBuffers(1, &shadowBuffer);
     glDeleteBuffers(1, &particleQuad);
     glDeleteVertexArrays(1, &particleArray);
 }
@@ -399,6 +483,25 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     // Each view is handed on as soon as it is sent, so the software
     // renderer's threads draw it while the next one is prepared.
     viewIndex = 0;
+    shadowReady = false;
+    const QualityLook look = LookOf(quality);
+    if (look.shadowSize > 0) {
+        // Fitted to the main picture: the chase view, or the first
+        // perspective camera over the whole screen.
+        const bool chase = !AnyCameraFillsScreen(scene);
+        for (const SceneSnapshot::CameraItem& c : scene.cameras) {
+            if (chase)
+                break;
+            const View v = ViewOf(LensOf(*c.camera), c.position, c.rotation, size);
+            if (FillsScreen(v) && !v.orthographic) {
+                DrawShadows(scene, v, look);
+                break;
+            }
+        }
+        if (chase)
+            DrawShadows(scene, ChaseView(scene, size), look);
+    }
+    const bool smoothed = look.samples > 1 && multisample.Bind(size, look.samples);
     if (!AnyCameraFillsScreen(scene)) {
         DrawView(scene, ChaseView(scene, size), size);
         ++viewIndex;
@@ -409,6 +512,8 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
         ++viewIndex;
         glFlush();
     }
+    if (smoothed)
+        multisample.Resolve();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -502,6 +607,7 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 viewProjection = view.projection * view.view;
+    shadowsNow = shadowReady && !view.orthographic && FillsScreen(view);
     viewLook = SkyRenderer::Look{};
     if (view.sky) {
         const SceneSnapshot::LightItem* sun = nullptr;
@@ -619,6 +725,10 @@ void SceneRenderer::UseLampSet(unsigned mask, bool flat, bool textured) {
     lampSetNow = mask;
     const MeshUniforms& u = program->uniforms;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjectionNow));
+    if (program->shadowMatrix >= 0) {
+        glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrixNow));
+        glUniform1f(program->shadowSize, static_cast<float>(shadow.Size()));
+    }
     glUniform3fv(u.ambient, 1, glm::value_ptr(viewAmbient));
     glUniform3fv(u.hazeColor, 1, glm::value_ptr(viewLook.horizon));
     glUniform3f(u.haze, viewLook.hazeStart, 1.0f / (viewLook.hazeEnd - viewLook.hazeStart),
@@ -1080,6 +1190,143 @@ void SceneRenderer::DrawParticles(const View& view) {
     stats.sceneTriangles += 2 * static_cast<std::int64_t>(count);
     glEnable(GL_CULL_FACE);
     currentProgram = nullptr; // the next lamp set binds its program again
+}
+
+SceneRenderer::QualityLook SceneRenderer::LookOf(int level) {
+    // Shadows from Medium up, finer and reaching further on the top levels,
+    // where edges are smoothed too; the lowest levels keep the frame cheapest.
+    // A map's cost grows with its size far more than with its texels' use: a
+    // software renderer's caches hold a small one, and each pixel's fetch
+    // from a large one misses (measured: 256 texels a side adds a tenth to a
+    // map's frame, 1024 doubles it).
+    switch (std::clamp(level, 0, 5)) {
+    case 0:
+    case 1:
+        return {0, 0.0f, 0};
+    case 2:
+    case 3:
+        return {256, 30.0f, 0};
+    case 4:
+        return {512, 40.0f, 4};
+    default:
+        return {1024, 60.0f, 4};
+    }
+}
+
+bool SceneRenderer::FillsScreen(const View& view) {
+    return view.rect.x <= 0.0f && view.rect.y <= 0.0f && view.rect.z >= 1.0f && view.rect.w >= 1.0f;
+}
+
+// The opaque meshes within the sun's box, by what they are drawn with, into
+// the shadow map; round ones at their coarse level, which is close enough
+// for a shadow.
+void SceneRenderer::DrawShadows(const SceneSnapshot& scene, const View& main, const QualityLook& look) {
+    const SceneSnapshot::LightItem* sun = nullptr;
+    for (const SceneSnapshot::LightItem& l : scene.lights)
+        if (l.type == LightType::Directional) {
+            sun = &l;
+            break;
+        }
+    if (sun == nullptr || main.orthographic)
+        return;
+    // The eye's axes, in the world, from the rows of the view's turn (the Z mirror undone).
+    ShadowMap::Eye eye;
+    eye.position = main.position;
+    eye.right = glm::vec3(main.view[0][0], main.view[1][0], main.view[2][0]);
+    eye.up = glm::vec3(main.view[0][1], main.view[1][1], main.view[2][1]);
+    eye.forward = glm::vec3(main.view[0][2], main.view[1][2], main.view[2][2]);
+    eye.tanHalfWidth = 1.0f / main.projection[0][0];
+    eye.tanHalfHeight = 1.0f / main.projection[1][1];
+    const glm::mat4 sunViewProjection =
+        ShadowMap::Fit(eye, look.shadowDistance, sun->direction, look.shadowSize);
+    const Frustum frustum(sunViewProjection);
+
+    shadowCasters.clear();
+    if (shadowCasters.capacity() < frameBounds.size())
+        shadowCasters.reserve(std::max(frameBounds.size(), shadowCasters.capacity() * 2));
+    for (std::size_t i = 0; i < frameBounds.size(); ++i) {
+        const Bounds& b = frameBounds[i];
+        std::uint32_t geometry = 0;
+        if (b.bucket == kFileBucket) {
+            const std::uint64_t key = frameFileKeys[i];
+            if ((key >> 63) != 0)
+                continue; // see-through as a whole
+            geometry = static_cast<std::uint32_t>((key >> 32) & 0x7fffffffu);
+        } else if (b.bucket < kTransparent) {
+            geometry = static_cast<std::uint32_t>(b.bucket % kPrimitives);
+        } else {
+            continue;
+        }
+        if (!frustum.Outside(b.centre, b.radius))
+            shadowCasters.push_back({geometry, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(shadowCasters.begin(), shadowCasters.end(), [](const Caster& a, const Caster& b) {
+        return a.geometry != b.geometry ? a.geometry < b.geometry : a.mesh < b.mesh;
+    });
+    if (shadowInstances.capacity() < shadowCasters.size())
+        shadowInstances.reserve(std::max(shadowCasters.size(), shadowInstances.capacity() * 2));
+    shadowInstances.clear();
+    for (const Caster& c : shadowCasters)
+        shadowInstances.push_back(frameInstances[c.mesh]);
+
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    shadow.Begin(look.shadowSize, sunViewProjection);
+    if (!shadowInstances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+        if (shadowInstances.size() > shadowCapacity) {
+            shadowCapacity = std::max(shadowInstances.size(), shadowCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(shadowInstances.size() * sizeof(Instance)),
+                        shadowInstances.data());
+    }
+    for (std::size_t run = 0; run < shadowCasters.size();) {
+        const std::uint32_t geometry = shadowCasters[run].geometry;
+        std::size_t end = run + 1;
+        while (end < shadowCasters.size() && shadowCasters[end].geometry == geometry)
+            ++end;
+        const auto count = static_cast<int>(end - run);
+        if (geometry < static_cast<std::uint32_t>(kPrimitives)) {
+            const auto primitive = static_cast<PrimitiveMesh>(geometry);
+            const MeshLibrary::GpuMesh& m = meshes->Get(primitive, MeshLibrary::Level::Coarse);
+            DrawCasters(m.vertexArray, m.indexCount, run, count);
+        } else {
+            for (const ModelLibrary::Part& part : files->Get(static_cast<int>(geometry) - kPrimitives).parts)
+                if (!part.blend)
+                    DrawCasters(part.vertexArray, part.indexCount, run, count);
+        }
+        run = end;
+    }
+    ShadowMap::End();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadow.Texture());
+    glActiveTexture(GL_TEXTURE0);
+    // World to the map's texels and depth, 0..1.
+    const glm::mat4 toTexels =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadowMatrixNow = toTexels * sunViewProjection;
+    shadowReady = true;
+    currentProgram = nullptr; // the casters' program is bound
+}
+
+void SceneRenderer::DrawCasters(unsigned vertexArray, int indexCount, std::size_t first, int instances) {
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+    const std::size_t base = first * sizeof(Instance);
+    for (int a = 0; a < 4; ++a) {
+        const GLuint location = 2 + static_cast<GLuint>(a);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
+        glVertexAttribDivisor(location, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
+    stats.sceneDrawCalls += 1;
+    stats.sceneTriangles += static_cast<std::int64_t>(indexCount / 3) * instances;
 }
 
 } // namespace roamer

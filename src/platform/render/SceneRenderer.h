@@ -12,10 +12,12 @@
 
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ModelLibrary.h"
+#include "platform/render/MultisampleTarget.h"
 #include "platform/render/ParticlePool.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShadowMap.h"
 #include "platform/render/SkyRenderer.h"
 #include "platform/render/WorldTextRenderer.h"
 
@@ -57,6 +59,15 @@ public:
     const RenderStats& Stats() const { return stats; }
     // The mesh files and textures, for the snapshot to resolve renderers' names in.
     ModelLibrary& Files() { return *files; }
+    // The graphics quality level (Application::qualityLevel, 0 Very Low to 5
+    // Ultra): the sun's shadows from Medium (2) up, smoothed edges from Very High (4).
+    void SetQuality(int level) { quality = level; }
+    struct QualityLook {
+        int shadowSize;       // texels a side; 0: no shadows
+        float shadowDistance; // metres of the view that are shadowed
+        int samples;          // per pixel, for smooth edges; 0: one
+    };
+    static QualityLook LookOf(int level);
 
 private:
     struct View {
@@ -194,6 +205,26 @@ private:
     std::size_t viewIndex = 0;   // of the view being drawn, in this frame
     unsigned instanceBuffer = 0; // the current view's
 
+    // The sun's shadow for this frame's main view (see DrawShadows).
+    int quality = 3; // the application's default
+    ShadowMap shadow;
+    MultisampleTarget multisample; // the top levels' smooth edges
+    static constexpr int kShadowUnit = 1;
+    bool shadowReady = false; // drawn this frame
+    bool shadowsNow = false;  // the current view takes it
+    glm::mat4 shadowMatrixNow{1.0f};
+    struct Caster {
+        std::uint32_t geometry; // a primitive, or kPrimitives + a model
+        std::uint32_t mesh;     // into frameInstances
+    };
+    std::vector<Caster> shadowCasters;
+    std::vector<Instance> shadowInstances;
+    unsigned shadowBuffer = 0;
+    std::size_t shadowCapacity = 0;
+    void DrawShadows(const SceneSnapshot& scene, const View& main, const QualityLook& look);
+    void DrawCasters(unsigned vertexArray, int indexCount, std::size_t first, int instances);
+    static bool FillsScreen(const View& view);
+
     struct MeshUniforms {
         int viewProjection, ambient;
         int sunDirection, sunRadiance;
@@ -209,22 +240,24 @@ private:
         struct {
             int color = -1, emissive = -1, paint = -1, boxUv = -1;
         } material;
+        int shadowMatrix = -1, shadowSize = -1;
         bool tried = false;
     };
     // lamps < 0: the program for flat meshes that no lamp reaches, lit at their corners.
     // `spots`: some of the lamps are spot lights (the others, points, need no cone).
     // `textured`: mesh files and textured primitives, with a material per part.
+    // `shadowed`: the first sun's light is taken where the shadow map sees a pixel.
     static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
-                                 bool spots = true, bool textured = false);
+                                 bool spots = true, bool textured = false, bool shadowed = false);
     const MeshProgram* MeshProgramFor(int suns, int lamps, bool spots = false, bool textured = false);
     const MeshProgram* FlatProgramFor(int suns);
-    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1)> flatPrograms;
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * 2> flatPrograms; // unshadowed, shadowed
     static bool IsFlat(int bucket) {
         const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
         return primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane;
     }
-    // Four variants: plain, with spots, textured, textured with spots.
-    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1) * 4> meshPrograms;
+    // Eight variants: with spots or not, textured or not, shadowed or not.
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1) * 8> meshPrograms;
     const MeshProgram* currentProgram = nullptr;
     // The current view's program with its suns alone, for what no lamp reaches.
     const MeshProgram* unlitProgram = nullptr;
