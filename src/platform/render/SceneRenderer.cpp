@@ -486,14 +486,15 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     shadowReady = false;
     const QualityLook look = LookOf(quality);
     if (look.shadowSize > 0) {
-        // Fitted to the main picture: the chase view, or the first
-        // perspective camera over the whole screen.
+        // Fitted to the main picture outdoors: the chase view, or the first
+        // camera over the whole screen with a sky (the showrooms' lamps
+        // light rooms, where the sun casts nothing).
         const bool chase = !AnyCameraFillsScreen(scene);
         for (const SceneSnapshot::CameraItem& c : scene.cameras) {
             if (chase)
                 break;
             const View v = ViewOf(LensOf(*c.camera), c.position, c.rotation, size);
-            if (FillsScreen(v) && !v.orthographic) {
+            if (FillsScreen(v) && v.sky) {
                 DrawShadows(scene, v, look);
                 break;
             }
@@ -1263,8 +1264,10 @@ void SceneRenderer::DrawShadows(const SceneSnapshot& scene, const View& main, co
     std::sort(shadowCasters.begin(), shadowCasters.end(), [](const Caster& a, const Caster& b) {
         return a.geometry != b.geometry ? a.geometry < b.geometry : a.mesh < b.mesh;
     });
-    if (shadowInstances.capacity() < shadowCasters.size())
-        shadowInstances.reserve(std::max(shadowCasters.size(), shadowInstances.capacity() * 2));
+    // Room for every mesh of the frame: sized to those in the sun's box, turning round would grow it again
+    // and again.
+    if (shadowInstances.capacity() < frameBounds.size())
+        shadowInstances.reserve(std::max(frameBounds.size(), shadowInstances.capacity() * 2));
     shadowInstances.clear();
     for (const Caster& c : shadowCasters)
         shadowInstances.push_back(frameInstances[c.mesh]);

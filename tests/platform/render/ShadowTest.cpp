@@ -20,13 +20,15 @@ namespace {
 
 class ShadowTest : public RenderTest {
 protected:
-    // Looking straight down from 10 m on a grey ground, a sun from straight
+    // Outdoors, looking straight down from 10 m on a grey ground, a sun from straight
     // above and a box floating 1 m over the ground left of the middle.
     void Build() {
         GameObject* eye = engine.CreateGameObject("Eye");
         eye->transform().localPosition = {0, 10, 0};
         eye->transform().SetLocalEulerAngles({90, 0, 0});
-        eye->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+        Camera* camera = eye->AddComponent<Camera>();
+        camera->backgroundColor = {0, 0, 0, 1};
+        camera->sky = true; // outdoors: the sun casts shadows
         GameObject* sun = engine.CreateGameObject("Sun");
         sun->transform().SetLocalEulerAngles({90, 0, 0});
         Light* light = sun->AddComponent<Light>();
