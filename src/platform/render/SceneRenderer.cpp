@@ -1194,19 +1194,20 @@ void SceneRenderer::DrawParticles(const View& view) {
 }
 
 SceneRenderer::QualityLook SceneRenderer::LookOf(int level) {
-    // Shadows from Medium up, finer and reaching further on the top levels,
-    // where edges are smoothed too; the lowest levels keep the frame cheapest.
-    // A map's cost grows with its size far more than with its texels' use: a
-    // software renderer's caches hold a small one, and each pixel's fetch
-    // from a large one misses (measured: 256 texels a side adds a tenth to a
-    // map's frame, 1024 doubles it).
+    // The default level (High) and those below must draw a map within 16.7 ms
+    // on a software renderer; the sun's shadow costs a map's frame a third
+    // more, so it is drawn on Very High and Ultra, with smooth edges.
+    // (Making it 256 texels a side on Medium and High is one line here:
+    // `{256, 30.0f, 0}`.)
+    // A map's cost grows with its size: a software renderer's caches hold a
+    // small one, and each pixel's fetch from a large one misses (measured on
+    // the maps: 256 texels a side adds about a third to the frame, 1024 doubles it).
     switch (std::clamp(level, 0, 5)) {
     case 0:
     case 1:
-        return {0, 0.0f, 0};
     case 2:
     case 3:
-        return {256, 30.0f, 0};
+        return {0, 0.0f, 0};
     case 4:
         return {512, 40.0f, 4};
     default:

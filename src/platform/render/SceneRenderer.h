@@ -60,7 +60,7 @@ public:
     // The mesh files and textures, for the snapshot to resolve renderers' names in.
     ModelLibrary& Files() { return *files; }
     // The graphics quality level (Application::qualityLevel, 0 Very Low to 5
-    // Ultra): the sun's shadows from Medium (2) up, smoothed edges from Very High (4).
+    // Ultra): the sun's shadows and smoothed edges on Very High (4) and Ultra.
     void SetQuality(int level) { quality = level; }
     struct QualityLook {
         int shadowSize;       // texels a side; 0: no shadows

@@ -1,5 +1,5 @@
-// The sun's shadow: darker under a box than beside it from Medium up, none on
-// the lowest levels; its map keeps to whole texels as the camera moves; and
+// The sun's shadow: darker under a box than beside it on the top levels, none
+// on the default level and below; its map keeps to whole texels as the camera moves; and
 // on the top levels edges are smoothed where the context offers samples.
 
 #include <cmath>
@@ -46,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(ShadowTest, TheGroundIsDarkerInTheBoxsShadowFromMediumUpAndUnshadowedBelow) {
+TEST_F(ShadowTest, TheGroundIsDarkerInTheBoxsShadowOnTheTopLevelsAndUnshadowedBelow) {
     Build();
     OffscreenSession& s = Session();
     // The box hides the ground under it from the camera too: its shadow is
@@ -57,7 +57,7 @@ TEST_F(ShadowTest, TheGroundIsDarkerInTheBoxsShadowFromMediumUpAndUnshadowedBelo
     const struct {
         int level;
         bool shadowed;
-    } kCases[] = {{0, false}, {1, false}, {2, true}, {3, true}, {4, true}, {5, true}};
+    } kCases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, true}, {5, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(::testing::Message() << "quality " << c.level);
         engine.application.qualityLevel = c.level;
