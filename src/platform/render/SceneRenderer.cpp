@@ -72,7 +72,9 @@ void main() {
     vColor = aColor;
     vEmission = aNormal0.w;
     gl_Position = uViewProjection * world;
-    vDepth = gl_Position.w;
+    // What glows is seen through the haze (lamps, lit windows at night): as
+    // near as its glow is strong. One factor a mesh, so still exact per pixel.
+    vDepth = gl_Position.w * (1.0 - clamp(aNormal0.w, 0.0, 1.0));
 #ifdef SHADOWED
     vShadow = (uShadowMatrix * world).xyz;
 #endif
@@ -208,7 +210,9 @@ void main() {
 #endif
     vShade = vec4(aColor.rgb * (light + vec3(aNormal0.w)), aColor.a);
     gl_Position = uViewProjection * world;
-    vDepth = gl_Position.w;
+    // What glows is seen through the haze (lamps, lit windows at night): as
+    // near as its glow is strong. One factor a mesh, so still exact per pixel.
+    vDepth = gl_Position.w * (1.0 - clamp(aNormal0.w, 0.0, 1.0));
 }
 )";
 

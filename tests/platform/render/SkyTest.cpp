@@ -73,6 +73,14 @@ TEST_F(RenderTest, FarGroundFadesIntoTheHorizonsColourAndNearGroundKeepsItsOwn) 
         EXPECT_GT(far[c], near[c] + (horizon[c] - near[c]) / 8) << "channel " << c;
         EXPECT_LT(far[c], horizon[c]) << "channel " << c;
     }
+
+    // What glows fully is seen through the haze: a lamp down the street keeps its colour.
+    mesh->emission = 1.0f;
+    s.RunFrames(1);
+    const Screenshot glowing = s.Capture();
+    const glm::vec3 lit = glm::vec3(mesh->color) * (Scene::kDefaultAmbientIntensity + 1.0f);
+    EXPECT_TRUE(Near(PixelAt(glowing, 320, 1), Byte(lit), 2)) << "230 m off, glowing";
+    EXPECT_TRUE(Near(PixelAt(glowing, 320, 359), Byte(lit), 2));
 }
 
 } // namespace
