@@ -16,7 +16,10 @@
 // frames a second) or less, on two of the software renderer's threads, as on the CI machine: LP_NUM_THREADS
 // is 2 unless the environment says otherwise.
 //
-//   roamer_render_bench [--shots DIR] [ASSETS_DIR] [SCENE...]
+//   roamer_render_bench [--shots DIR] [--quality LEVEL] [ASSETS_DIR] [SCENE...]
+//
+// --quality draws at a graphics quality level (0 Very Low to 5 Ultra) in place
+// of the game's default.
 //
 // --shots writes a few frames of each path to DIR as PNG files, untimed, to
 // compare what two builds draw.
@@ -62,6 +65,7 @@ constexpr int kOrbitFrames = 480; // the showrooms: once round the car
 constexpr float kStep = 1.0f / 60.0f;
 constexpr double kGoalMs = 1000.0 / 60.0;
 constexpr int kShotFrames[] = {0, 120, 239, 300, 360, 420};
+int quality = -1; // --quality; -1: the game's own
 
 struct Row {
     int scene;
@@ -103,6 +107,7 @@ public:
         camera->farClipPlane = 1000.0f;
         const float sky = SceneRenderer::SkyBrightness(engine.scenes.GetActiveScene().ambientIntensity);
         camera->backgroundColor = {0.45f * sky, 0.6f * sky, 0.8f * sky, 1.0f};
+        camera->sky = true; // as the chase view's
         start = spawn.position();
         const glm::vec3 f = spawn.forward();
         heading = std::atan2(f.x, f.z);
@@ -214,6 +219,8 @@ private:
         for (int frames = 0; !load->isDone && frames < kMaxLoadFrames; ++frames)
             session->RunFrames(1);
         session->RunFrames(kSettleFrames);
+        if (quality >= 0)
+            engine.application.qualityLevel = quality;
         if (engine.scenes.GetActiveScene().buildIndex != row.scene) {
             error = "scene " + std::to_string(row.scene) + " did not load";
             return false;
@@ -289,6 +296,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[a];
         if (arg == "--shots" && a + 1 < argc)
             shots = argv[++a];
+        else if (arg == "--quality" && a + 1 < argc)
+            quality = std::atoi(argv[++a]);
         else if (!arg.empty() &&
                  std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; }))
             only.push_back(std::stoi(arg));
@@ -307,8 +316,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "roamer_render_bench: %s\n", error.c_str());
         return 2;
     }
-    std::printf("%dx%d offscreen, %s, LP_NUM_THREADS=%s\n", kWidth, kHeight,
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS"));
+    std::printf("%dx%d offscreen, %s, LP_NUM_THREADS=%s, quality %s\n", kWidth, kHeight,
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)), std::getenv("LP_NUM_THREADS"),
+                quality >= 0 ? std::to_string(quality).c_str() : "the default");
     std::printf("%-14s %5s %8s %8s %7s %7s %7s %10s %10s %7s %7s\n", "scene", "frames", "ms/frame", "worst",
                 "cpu ms", "draws", "most", "triangles", "most", "sim ms", "allocs");
     bool failed = false;

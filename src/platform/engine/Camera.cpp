@@ -5,7 +5,7 @@ namespace roamer {
 void Camera::Reflect(Reflector& r) {
     r("fieldOfView", fieldOfView)("nearClipPlane", nearClipPlane)("farClipPlane", farClipPlane)(
         "orthographic", orthographic)("orthographicSize", orthographicSize)("rect", rect)("depth", depth)(
-        "backgroundColor", backgroundColor);
+        "backgroundColor", backgroundColor)("sky", sky);
 }
 
 } // namespace roamer

@@ -20,6 +20,10 @@ public:
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
     float depth = 0.0f;
     glm::vec4 backgroundColor{0.45f, 0.6f, 0.8f, 1.0f};
+    // A perspective camera draws a sky made from backgroundColor (paler at the
+    // horizon, the sun's disc) and fades far meshes into it, as the chase view
+    // does; else the background is one flat colour.
+    bool sky = false;
 
     void Reflect(Reflector& r) override;
 };

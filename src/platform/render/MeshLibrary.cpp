@@ -25,6 +25,9 @@ struct Detail {
 };
 constexpr Detail kFine{24, 16};
 constexpr Detail kCoarse{10, 6};
+// Where a tiny mesh is drawn (under 16 pixels across) its facets stray from
+// the true outline by no more than a coarse one's do at its largest.
+constexpr Detail kTiny{6, 4};
 
 std::uint32_t Add(Geometry& g, glm::vec3 position, glm::vec3 normal) {
     g.vertices.push_back({position, normal});
@@ -149,8 +152,8 @@ void WindOutwards(Geometry& g) {
 
 } // namespace
 
-Geometry MeshLibrary::Build(PrimitiveMesh mesh, bool fine) {
-    const Detail detail = fine ? kFine : kCoarse;
+Geometry MeshLibrary::Build(PrimitiveMesh mesh, Level level) {
+    const Detail detail = level == Level::Fine ? kFine : level == Level::Coarse ? kCoarse : kTiny;
     Geometry g;
     switch (mesh) {
     case PrimitiveMesh::Plane:
@@ -179,7 +182,7 @@ Geometry MeshLibrary::Build(PrimitiveMesh mesh, bool fine) {
 
 MeshLibrary::MeshLibrary() {
     for (std::size_t i = 0; i < meshes.size(); ++i) {
-        const Geometry g = Build(static_cast<PrimitiveMesh>(i % kCount), i < kCount);
+        const Geometry g = Build(static_cast<PrimitiveMesh>(i % kCount), static_cast<Level>(i / kCount));
         GpuMesh& m = meshes[i];
         glGenVertexArrays(1, &m.vertexArray);
         glBindVertexArray(m.vertexArray);
@@ -211,9 +214,9 @@ MeshLibrary::~MeshLibrary() {
     }
 }
 
-const MeshLibrary::GpuMesh& MeshLibrary::Get(PrimitiveMesh mesh, bool fine) const {
+const MeshLibrary::GpuMesh& MeshLibrary::Get(PrimitiveMesh mesh, Level level) const {
     const auto index = static_cast<std::size_t>(mesh);
-    return meshes[(index < kCount ? index : 0) + (fine ? 0 : kCount)];
+    return meshes[(index < kCount ? index : 0) + static_cast<std::size_t>(level) * kCount];
 }
 
 } // namespace roamer

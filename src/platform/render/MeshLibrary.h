@@ -32,9 +32,16 @@ public:
     };
     // Triangles wind counter-clockwise seen from outside (in the engine's
     // axes), which the presenter's culling relies on. Round primitives come
-    // fine, for what is near, or coarse, for what covers few pixels: on a
-    // software renderer the triangle count is what a frame costs.
-    static Geometry Build(PrimitiveMesh mesh, bool fine);
+    // fine, for what is near, coarse, for what covers few pixels, or tiny,
+    // for what is a dot or a sliver (a signal lamp down the street): on a
+    // software renderer the triangle count is what a frame costs. Boxes and
+    // planes are the same at every level.
+    enum class Level { Fine, Coarse, Tiny };
+    static constexpr int kLevels = 3;
+    static Geometry Build(PrimitiveMesh mesh, Level level);
+    static Geometry Build(PrimitiveMesh mesh, bool fine) {
+        return Build(mesh, fine ? Level::Fine : Level::Coarse);
+    }
 
     struct GpuMesh {
         unsigned vertexArray = 0;
@@ -50,13 +57,16 @@ public:
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
     // Any value out of the enumeration's range draws as a box.
-    const GpuMesh& Get(PrimitiveMesh mesh, bool fine) const;
+    const GpuMesh& Get(PrimitiveMesh mesh, Level level) const;
+    const GpuMesh& Get(PrimitiveMesh mesh, bool fine) const {
+        return Get(mesh, fine ? Level::Fine : Level::Coarse);
+    }
     // Radius of the sphere round every primitive, for culling.
     static constexpr float kBoundingRadius = 0.8661f;
 
 private:
     static constexpr std::size_t kCount = 6;
-    std::array<GpuMesh, kCount * 2> meshes{}; // fine, then coarse
+    std::array<GpuMesh, kCount * kLevels> meshes{}; // all fine, then coarse, then tiny
 };
 
 } // namespace roamer

@@ -70,6 +70,7 @@ void Presenter::Draw(glm::ivec2 size, float realDelta, float alpha) {
         lowResolution.Bind(sceneSize);
     else
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    scene->SetQuality(app.qualityLevel);
     scene->Draw(snapshot, sceneSize, engine.time.time, engine.time.deltaTime);
     if (reduced)
         lowResolution.BlitToWindow(size);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,12 +28,18 @@ layout(location = 7) in vec4 aNormal1;   // w: texture metres (textured primitiv
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
-// The depth pass and the colour pass must put every fragment at the same depth.
+// Every program puts a vertex in the same place: a piece lit by lamps and its
+// neighbour lit by the sun alone must meet without a crack.
 invariant gl_Position;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out float vEmission;
+out float vDepth; // from the eye, for the haze
+#ifdef SHADOWED
+uniform mat4 uShadowMatrix; // world to the sun's map, 0..1
+out vec3 vShadow;
+#endif
 #ifdef TEXTURED
 layout(location = 10) in vec2 aTexcoord;
 uniform bool uBoxUv;
@@ -65,6 +72,12 @@ void main() {
     vColor = aColor;
     vEmission = aNormal0.w;
     gl_Position = uViewProjection * world;
+    // What glows is seen through the haze (lamps, lit windows at night): as
+    // near as its glow is strong. One factor a mesh, so still exact per pixel.
+    vDepth = gl_Position.w * (1.0 - clamp(aNormal0.w, 0.0, 1.0));
+#ifdef SHADOWED
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
 }
 )";
 
@@ -79,7 +92,10 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
 in float vEmission;
+in float vDepth;
 uniform vec3 uAmbient;
+uniform vec3 uHazeColor;
+uniform vec3 uHaze; // start, 1 / (end - start), most
 uniform vec3 uSunDirection[kMaxSuns];
 uniform vec3 uSunRadiance[kMaxSuns];
 uniform vec3 uLampPosition[kMaxLamps];
@@ -87,6 +103,22 @@ uniform vec3 uLampRadiance[kMaxLamps];
 uniform float uLampRange[kMaxLamps];
 uniform vec3 uLampDirection[kMaxLamps];
 uniform float uLampCosOuter[kMaxLamps];
+#ifdef SHADOWED
+// The first sun's light, where its map sees the pixel; one fetch, four texels compared.
+in vec3 vShadow;
+uniform sampler2D uShadowMap;
+uniform float uShadowSize;
+bool InMap(vec3 p) {
+    return max(abs(p.x - 0.5), abs(p.y - 0.5)) < 0.5 && p.z < 1.0;
+}
+// One texel read as it is (no filtering, no wrapping: the cheapest fetch a
+// software renderer has), compared here; towards the map's edge the shadow
+// fades out, so where it ends shows no line.
+float Lit(vec3 p) {
+    float shadowed = p.z <= texelFetch(uShadowMap, ivec2(p.xy * uShadowSize), 0).r ? 0.0 : 1.0;
+    return 1.0 - shadowed * (1.0 - smoothstep(0.35, 0.5, max(abs(p.x - 0.5), abs(p.y - 0.5))));
+}
+#endif
 #ifdef TEXTURED
 // A part's material: a "Paint" part takes the instance's colour (uPaint 1),
 // any other its own; emissive glows whatever the light.
@@ -102,14 +134,18 @@ void main() {
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient;
     for (int i = 0; i < kSunCount; ++i)
-        light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
+        light += uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0)
+#ifdef SHADOWED
+                 * (i == 0 && InMap(vShadow) ? Lit(vShadow) : 1.0)
+#endif
+            ;
     for (int i = 0; i < kLampCount; ++i) {
         vec3 toLamp = uLampPosition[i] - vWorld;
         float distance = length(toLamp);
         vec3 l = toLamp / max(distance, 1e-4);
         float fade = clamp(1.0 - distance / uLampRange[i], 0.0, 1.0);
         float cone = 1.0;
-        if (uLampCosOuter[i] > -1.5) {
+        if (kSpots && uLampCosOuter[i] > -1.5) {
             float c = dot(-l, uLampDirection[i]);
             cone = smoothstep(uLampCosOuter[i], mix(uLampCosOuter[i], 1.0, 0.2), c);
         }
@@ -121,12 +157,100 @@ void main() {
 #else
     fragColor = vec4(vColor.rgb * (light + vec3(vEmission)), vColor.a);
 #endif
+    float haze = clamp((vDepth - uHaze.x) * uHaze.y, 0.0, 1.0);
+    fragColor.rgb = mix(fragColor.rgb, uHazeColor, haze * uHaze.z);
 }
 )";
 
-// The depth pass writes depth alone.
-const char* const kDepthFragment = R"(#version 330 core
-void main() {}
+// Boxes and planes out of every lamp's reach are lit at their corners: their
+// faces are flat, so each corner of a face has the light of all of it, and a
+// pixel only takes its colour. On a software renderer that is most of the
+// screen, shaded for a fraction of the cost. The sun count comes first, as a
+// constant (see BuildMeshProgram).
+const char* const kFlatVertex = R"(
+const int kMaxSuns = 2;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;     // 2..5
+layout(location = 6) in vec4 aNormal0;   // w: emission
+layout(location = 7) in vec3 aNormal1;
+layout(location = 8) in vec3 aNormal2;
+layout(location = 9) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform vec3 uAmbient;
+uniform vec3 uSunDirection[kMaxSuns];
+uniform vec3 uSunRadiance[kMaxSuns];
+invariant gl_Position;
+out vec4 vShade;
+out float vDepth;
+#ifdef SHADOWED
+// The first sun's share of the colour apart, for the pixel to take where its map sees it.
+uniform mat4 uShadowMatrix;
+out vec3 vSun;
+out vec3 vShadow;
+#endif
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
+    vec3 light = uAmbient;
+    for (int i = 0; i < kSunCount; ++i) {
+        vec3 sun = uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
+#ifdef SHADOWED
+        if (i == 0) {
+            vSun = aColor.rgb * sun;
+            continue;
+        }
+#endif
+        light += sun;
+    }
+#ifdef SHADOWED
+    if (kSunCount == 0)
+        vSun = vec3(0.0);
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
+    vShade = vec4(aColor.rgb * (light + vec3(aNormal0.w)), aColor.a);
+    gl_Position = uViewProjection * world;
+    // What glows is seen through the haze (lamps, lit windows at night): as
+    // near as its glow is strong. One factor a mesh, so still exact per pixel.
+    vDepth = gl_Position.w * (1.0 - clamp(aNormal0.w, 0.0, 1.0));
+}
+)";
+
+// The haze is a pixel's own: a big plane's corners lie far apart.
+const char* const kFlatFragment = R"(
+in vec4 vShade;
+in float vDepth;
+uniform vec3 uHazeColor;
+uniform vec3 uHaze; // start, 1 / (end - start), most
+#ifdef SHADOWED
+in vec3 vSun;
+in vec3 vShadow;
+uniform sampler2D uShadowMap;
+uniform float uShadowSize;
+bool InMap(vec3 p) {
+    return max(abs(p.x - 0.5), abs(p.y - 0.5)) < 0.5 && p.z < 1.0;
+}
+// One texel read as it is (no filtering, no wrapping: the cheapest fetch a
+// software renderer has), compared here; towards the map's edge the shadow
+// fades out, so where it ends shows no line.
+float Lit(vec3 p) {
+    float shadowed = p.z <= texelFetch(uShadowMap, ivec2(p.xy * uShadowSize), 0).r ? 0.0 : 1.0;
+    return 1.0 - shadowed * (1.0 - smoothstep(0.35, 0.5, max(abs(p.x - 0.5), abs(p.y - 0.5))));
+}
+#endif
+out vec4 fragColor;
+void main() {
+    vec3 shade = vShade.rgb;
+#ifdef SHADOWED
+    // Outside the map (far streets) nothing is looked up.
+    if (InMap(vShadow))
+        shade += vSun * Lit(vShadow);
+    else
+        shade += vSun;
+#endif
+    float haze = clamp((vDepth - uHaze.x) * uHaze.y, 0.0, 1.0);
+    fragColor = vec4(mix(shade, uHazeColor, haze * uHaze.z), vShade.a);
+}
 )";
 
 const char* const kParticleVertex = R"(#version 330 core
@@ -161,7 +285,40 @@ void main() {
 // -Z. Mirroring Z maps one onto the other.
 const glm::mat4 kEngineToEye = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
 
-struct Frustum {
+// Scaled along the world's axes alone, with no turn: its edges then fall
+// exactly where a piece's do (see SceneRenderer::Split).
+bool OnWorldAxes(const glm::mat4& m) {
+    return m[0][1] == 0.0f && m[0][2] == 0.0f && m[1][0] == 0.0f && m[1][2] == 0.0f && m[2][0] == 0.0f &&
+           m[2][1] == 0.0f && m[0][3] == 0.0f && m[1][3] == 0.0f && m[2][3] == 0.0f && m[3][3] == 1.0f;
+}
+
+// Grid lines kLampTile apart, or a multiple of that for a mesh so wide it
+// would make more than kMostTilesAcross pieces; far from the origin (or not
+// finite) no cutting is worth the rounding.
+float TileSize(float halfWidth, float tile, int most) {
+    const float cells = std::ceil(2.0f * halfWidth / tile);
+    return cells <= static_cast<float>(most - 2) ? tile
+                                                 : tile * std::ceil(cells / static_cast<float>(most - 2));
+}
+
+int TilesAcrossWith(float centre, float halfWidth, float tile, int most) {
+    if (!std::isfinite(centre) || !std::isfinite(halfWidth) || std::abs(centre) + halfWidth > 1.0e5f)
+        return 1;
+    const float size = TileSize(halfWidth, tile, most);
+    const float first = std::floor((centre - halfWidth) / size);
+    const float last = std::ceil((centre + halfWidth) / size);
+    return std::max(static_cast<int>(last - first), 1);
+}
+
+float LargestScale(const glm::mat4& m) {
+    return std::sqrt(
+        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+} // namespace
+
+struct SceneRenderer::Frustum {
     glm::vec4 planes[6];
     explicit Frustum(const glm::mat4& m) {
         const glm::mat4 t = glm::transpose(m);
@@ -182,47 +339,71 @@ struct Frustum {
     }
 };
 
-float LargestScale(const glm::mat4& m) {
-    return std::sqrt(
-        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
-                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
-}
-
-} // namespace
-
-bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
-                                     bool textured) {
-    const std::string define = textured ? "#define TEXTURED\n" : "";
-    const std::string fragment = "#version 330 core\n" + define +
-                                 "const int kSunCount = " + std::to_string(suns) +
-                                 ";\nconst int kLampCount = " + std::to_string(lamps) + ";\n" + kMeshFragment;
-    // The define goes under the vertex shader's first line, its #version.
-    std::string vertex = kMeshVertex;
-    vertex.insert(vertex.find('\n') + 1, define);
-    if (!program.shader.Build(vertex.c_str(), fragment.c_str(), why))
+bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why, bool spots,
+                                     bool textured, bool shadowed) {
+    const std::string define =
+        std::string(textured ? "#define TEXTURED\n" : "") + (shadowed ? "#define SHADOWED\n" : "");
+    const std::string counts = "#version 330 core\n" + define +
+                               "const int kSunCount = " + std::to_string(suns) +
+                               ";\nconst int kLampCount = " + std::to_string(lamps) +
+                               ";\nconst bool kSpots = " + (spots ? "true" : "false") + ";\n";
+    bool built = false;
+    if (lamps < 0) {
+        built = program.shader.Build((counts + kFlatVertex).c_str(), (counts + kFlatFragment).c_str(), why);
+    } else {
+        // The define goes under the vertex shader's first line, its #version.
+        std::string vertex = kMeshVertex;
+        vertex.insert(vertex.find('\n') + 1, define);
+        built = program.shader.Build(vertex.c_str(), (counts + kMeshFragment).c_str(), why);
+    }
+    if (!built)
         return false;
     const ShaderProgram& s = program.shader;
-    program.uniforms = {
-        s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunDirection"),
-        s.Uniform("uSunRadiance"),    s.Uniform("uLampPosition"),  s.Uniform("uLampRadiance"),
-        s.Uniform("uLampRange"),      s.Uniform("uLampDirection"), s.Uniform("uLampCosOuter")};
+    program.uniforms = {s.Uniform("uViewProjection"), s.Uniform("uAmbient"),       s.Uniform("uSunDirection"),
+                        s.Uniform("uSunRadiance"),    s.Uniform("uLampPosition"),  s.Uniform("uLampRadiance"),
+                        s.Uniform("uLampRange"),      s.Uniform("uLampDirection"), s.Uniform("uLampCosOuter"),
+                        s.Uniform("uHazeColor"),      s.Uniform("uHaze")};
     if (textured)
         program.material = {s.Uniform("uMaterialColor"), s.Uniform("uEmissive"), s.Uniform("uPaint"),
                             s.Uniform("uBoxUv")};
+    if (shadowed) {
+        program.shadowMatrix = s.Uniform("uShadowMatrix");
+        program.shadowSize = s.Uniform("uShadowSize");
+        // The map waits on its own unit; a part's texture takes the first.
+        glUseProgram(s.Id());
+        glUniform1i(s.Uniform("uShadowMap"), kShadowUnit);
+    }
     return true;
 }
 
-const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps, bool textured) {
-    const auto index = static_cast<std::size_t>(suns) * (kMaxLamps + 1) + static_cast<std::size_t>(lamps);
-    MeshProgram& p = textured ? texturedPrograms[index] : meshPrograms[index];
+const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int lamps, bool spots,
+                                                                bool textured) {
+    spots = spots && lamps > 0;
+    const bool shadowed = shadowsNow;
+    const auto variant = static_cast<std::size_t>(spots) + (textured ? 2u : 0u) + (shadowed ? 4u : 0u);
+    const auto index = (variant * (kMaxSuns + 1) + static_cast<std::size_t>(suns)) * (kMaxLamps + 1) +
+                       static_cast<std::size_t>(lamps);
+    MeshProgram& p = meshPrograms[index];
     if (!p.tried) {
         p.tried = true;
         std::string why;
-        if (!BuildMeshProgram(p, suns, lamps, why, textured))
+        if (!BuildMeshProgram(p, suns, lamps, why, spots, textured, shadowed))
             variantError = why;
         stats.programsMade += 1;
     }
     return p.shader.Id() != 0 ? &p : &meshPrograms[0];
+}
+
+const SceneRenderer::MeshProgram* SceneRenderer::FlatProgramFor(int suns) {
+    MeshProgram& p = flatPrograms[static_cast<std::size_t>(suns) + (shadowsNow ? kMaxSuns + 1 : 0)];
+    if (!p.tried) {
+        p.tried = true;
+        std::string why;
+        if (!BuildMeshProgram(p, suns, -1, why, true, false, shadowsNow))
+            variantError = why;
+        stats.programsMade += 1;
+    }
+    return p.shader.Id() != 0 ? &p : MeshProgramFor(suns, 0);
 }
 
 SceneRenderer::SceneRenderer() {
@@ -236,14 +417,15 @@ SceneRenderer::SceneRenderer() {
     unlit.tried = true;
     if (!BuildMeshProgram(unlit, 0, 0, error))
         return;
-    if (!depthProgram.shader.Build(kMeshVertex, kDepthFragment, error))
-        return;
-    depthProgram.uniforms.viewProjection = depthProgram.shader.Uniform("uViewProjection");
     if (!particleShader.Build(kParticleVertex, kParticleFragment, error))
         return;
+    if (!sky.Build(error))
+        return;
+    if (!shadow.Build(error))
+        return;
+    glGenBuffers(1, &shadowBuffer);
     meshes = std::make_unique<MeshLibrary>();
     files = std::make_unique<ModelLibrary>();
-    glGenBuffers(1, &instanceBuffer);
     pu = {particleShader.Uniform("uViewProjection"), particleShader.Uniform("uCameraRight"),
           particleShader.Uniform("uCameraUp")};
 
@@ -271,8 +453,10 @@ SceneRenderer::SceneRenderer() {
 }
 
 SceneRenderer::~SceneRenderer() {
-    glDeleteBuffers(1, &instanceBuffer);
+    for (const ViewBuffer& b : instanceBuffers)
+        glDeleteBuffers(1, &b.id);
     glDeleteBuffers(1, &particleInstances);
+    glDeleteBuffers(1, &shadowBuffer);
     glDeleteBuffers(1, &particleQuad);
     glDeleteVertexArrays(1, &particleArray);
 }
@@ -284,20 +468,57 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
     stats.sceneTriangles = 0;
     stats.programsMade = 0;
     particles.Step(scene.emitters, gameTime, gameDelta);
+    // Once for every view: a view's upload would wait for the one before to be drawn.
+    if (particles.Count() > 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(particles.Count() * sizeof(ParticlePool::Instance)),
+                        particles.Instances());
+    }
     files->Upload();
     PrepareInstances(scene);
     texts.Prepare(scene.texts);
-    depthPass = frameInstances.size() >= kDepthPassFrom && HasStencil();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // The chase view is the main picture unless a scene camera fills the
     // screen; a camera in a corner (the minimap) draws over it.
-    if (!AnyCameraFillsScreen(scene))
+    // Each view is handed on as soon as it is sent, so the software
+    // renderer's threads draw it while the next one is prepared.
+    viewIndex = 0;
+    shadowReady = false;
+    const QualityLook look = LookOf(quality);
+    if (look.shadowSize > 0) {
+        // Fitted to the main picture outdoors: the chase view, or the first
+        // camera over the whole screen with a sky (the showrooms' lamps
+        // light rooms, where the sun casts nothing).
+        const bool chase = !AnyCameraFillsScreen(scene);
+        for (const SceneSnapshot::CameraItem& c : scene.cameras) {
+            if (chase)
+                break;
+            const View v = ViewOf(LensOf(*c.camera), c.position, c.rotation, size);
+            if (FillsScreen(v) && v.sky) {
+                DrawShadows(scene, v, look);
+                break;
+            }
+        }
+        if (chase)
+            DrawShadows(scene, ChaseView(scene, size), look);
+    }
+    const bool smoothed = look.samples > 1 && multisample.Bind(size, look.samples);
+    if (!AnyCameraFillsScreen(scene)) {
         DrawView(scene, ChaseView(scene, size), size);
-    for (const SceneSnapshot::CameraItem& c : scene.cameras)
+        ++viewIndex;
+        glFlush();
+    }
+    for (const SceneSnapshot::CameraItem& c : scene.cameras) {
         DrawView(scene, ViewOf(LensOf(*c.camera), c.position, c.rotation, size), size);
+        ++viewIndex;
+        glFlush();
+    }
+    if (smoothed)
+        multisample.Resolve();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -308,8 +529,8 @@ void SceneRenderer::Draw(const SceneSnapshot& scene, glm::ivec2 size, double gam
 }
 
 SceneRenderer::Lens SceneRenderer::LensOf(const Camera& camera) {
-    return {camera.fieldOfView,      camera.nearClipPlane, camera.farClipPlane,   camera.orthographic,
-            camera.orthographicSize, camera.rect,          camera.backgroundColor};
+    return {camera.fieldOfView,      camera.nearClipPlane, camera.farClipPlane,    camera.orthographic,
+            camera.orthographicSize, camera.rect,          camera.backgroundColor, camera.sky};
 }
 
 SceneRenderer::View SceneRenderer::ViewOf(const Lens& lens, glm::vec3 position, glm::quat rotation,
@@ -336,6 +557,9 @@ SceneRenderer::View SceneRenderer::ViewOf(const Lens& lens, glm::vec3 position, 
     v.view = kEngineToEye * glm::inverse(cameraWorld);
     v.position = position;
     v.background = lens.backgroundColor;
+    v.sky = lens.sky && !lens.orthographic;
+    v.daySky = glm::vec3(lens.backgroundColor);
+    v.farPlane = farPlane;
     return v;
 }
 
@@ -348,10 +572,15 @@ SceneRenderer::View SceneRenderer::ChaseView(const SceneSnapshot& scene, glm::iv
               false,
               5.0f,
               {0.0f, 0.0f, 1.0f, 1.0f},
-              {0.45f, 0.6f, 0.8f, 1.0f}};
-    lens.backgroundColor =
-        glm::vec4(glm::vec3(lens.backgroundColor) * SkyBrightness(scene.ambientIntensity), 1.0f);
-    return ViewOf(lens, scene.chase.position, scene.chase.rotation, size);
+              {0.45f, 0.6f, 0.8f, 1.0f},
+              true};
+    const float brightness = SkyBrightness(scene.ambientIntensity);
+    const glm::vec3 day(lens.backgroundColor);
+    lens.backgroundColor = glm::vec4(day * brightness, 1.0f);
+    View v = ViewOf(lens, scene.chase.position, scene.chase.rotation, size);
+    v.daySky = day;
+    v.skyBrightness = brightness;
+    return v;
 }
 
 bool SceneRenderer::AnyCameraFillsScreen(const SceneSnapshot& scene) {
@@ -361,17 +590,6 @@ bool SceneRenderer::AnyCameraFillsScreen(const SceneSnapshot& scene) {
             return true;
     }
     return false;
-}
-
-// The bound draw framebuffer's stencil bits: the window's own, or a target's.
-bool SceneRenderer::HasStencil() {
-    GLint bound = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-    GLint bits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER,
-                                          bound == 0 ? GL_STENCIL : GL_DEPTH_STENCIL_ATTACHMENT,
-                                          GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
-    return bits >= 8;
 }
 
 float SceneRenderer::SkyBrightness(float ambientIntensity) {
@@ -391,14 +609,31 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
     glScissor(x, y, w, h);
     glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
     glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (depthPass ? GL_STENCIL_BUFFER_BIT : 0u));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const glm::mat4 viewProjection = view.projection * view.view;
+    shadowsNow = shadowReady && !view.orthographic && FillsScreen(view);
+    viewLook = SkyRenderer::Look{};
+    if (view.sky) {
+        const SceneSnapshot::LightItem* sun = nullptr;
+        for (const SceneSnapshot::LightItem& l : scene.lights)
+            if (l.type == LightType::Directional) {
+                sun = &l;
+                break;
+            }
+        viewLook = SkyRenderer::LookFor(view.daySky, view.skyBrightness, sun != nullptr,
+                                        sun != nullptr ? sun->direction : glm::vec3(0.0f),
+                                        sun != nullptr ? sun->radiance : glm::vec3(0.0f), view.farPlane);
+    }
     UseLights(scene, view.position, viewProjection);
     glDisable(GL_BLEND);
     DrawMeshes(view, viewProjection);
+    if (view.sky) {
+        sky.Draw(viewLook, viewProjection, view.position);
+        currentProgram = nullptr; // the sky's own program is bound
+        stats.sceneDrawCalls += 1;
+        stats.sceneTriangles += 1;
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -407,8 +642,8 @@ void SceneRenderer::DrawView(const SceneSnapshot& scene, const View& view, glm::
         stats.sceneTriangles += triangles;
         currentProgram = nullptr; // the labels' own program is bound
     }
-    DrawBuckets(kTransparent, kBuckets, nullptr);
-    DrawFiles(true, nullptr);
+    DrawBuckets(kTransparent, kBuckets);
+    DrawFiles(true);
     DrawParticles(view);
     glDepthMask(GL_TRUE);
 }
@@ -443,6 +678,7 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
     }
     glm::vec3 position[kMaxLamps], radiance[kMaxLamps], direction[kMaxLamps];
     float range[kMaxLamps], cosOuter[kMaxLamps];
+    unsigned spotMask = 0;
     for (int k = 0; k < lamps; ++k) {
         const SceneSnapshot::LightItem& l =
             scene.lights[static_cast<std::size_t>(nearest[static_cast<std::size_t>(k)])];
@@ -450,6 +686,8 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
         radiance[k] = l.radiance;
         direction[k] = l.direction;
         range[k] = std::max(l.range, 0.01f);
+        if (l.type == LightType::Spot)
+            spotMask |= 1u << k;
         cosOuter[k] = l.type == LightType::Spot
                           ? std::cos(glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f))
                           : -2.0f;
@@ -458,6 +696,7 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
                                                                   : 0.0f);
     viewSuns = suns;
     viewLamps = lamps;
+    viewSpots = spotMask;
     viewAmbient = ambient;
     viewProjectionNow = viewProjection;
     for (int k = 0; k < suns; ++k) {
@@ -470,24 +709,18 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
     unlitProgram = MeshProgramFor(suns, 0);
     currentProgram = nullptr;
     lampSetNow = ~0u;
-    UseLampSet(0);
-}
-
-void SceneRenderer::UseProgram(const MeshProgram* program) {
-    if (program == currentProgram)
-        return;
-    currentProgram = program;
-    lampSetNow = ~0u;
-    glUseProgram(program->shader.Id());
+    UseLampSet(0, false);
 }
 
 // The lamps go in the view's order, so each pixel adds up the same terms in
 // the same order as with every lamp, less the ones that add nothing to it.
-void SceneRenderer::UseLampSet(unsigned mask, bool textured) {
+void SceneRenderer::UseLampSet(unsigned mask, bool flat, bool textured) {
     const int count = std::popcount(mask);
-    const MeshProgram* program = textured     ? MeshProgramFor(viewSuns, count, true)
-                                 : count == 0 ? unlitProgram
-                                              : MeshProgramFor(viewSuns, count);
+    const bool spots = (mask & viewSpots) != 0;
+    const MeshProgram* program = textured     ? MeshProgramFor(viewSuns, count, spots, true)
+                                 : count != 0 ? MeshProgramFor(viewSuns, count, spots)
+                                 : flat       ? FlatProgramFor(viewSuns)
+                                              : unlitProgram;
     if (program == currentProgram && mask == lampSetNow)
         return;
     if (program != currentProgram) {
@@ -497,7 +730,14 @@ void SceneRenderer::UseLampSet(unsigned mask, bool textured) {
     lampSetNow = mask;
     const MeshUniforms& u = program->uniforms;
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjectionNow));
+    if (program->shadowMatrix >= 0) {
+        glUniformMatrix4fv(program->shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrixNow));
+        glUniform1f(program->shadowSize, static_cast<float>(shadow.Size()));
+    }
     glUniform3fv(u.ambient, 1, glm::value_ptr(viewAmbient));
+    glUniform3fv(u.hazeColor, 1, glm::value_ptr(viewLook.horizon));
+    glUniform3f(u.haze, viewLook.hazeStart, 1.0f / (viewLook.hazeEnd - viewLook.hazeStart),
+                viewLook.hazeMost);
     if (viewSuns > 0) {
         glUniform3fv(u.sunDirection, viewSuns, glm::value_ptr(sunDirectionNow[0]));
         glUniform3fv(u.sunRadiance, viewSuns, glm::value_ptr(sunRadianceNow[0]));
@@ -528,13 +768,17 @@ void SceneRenderer::UseLampSet(unsigned mask, bool textured) {
 // A lamp adds nothing where it is a range or more away (its fade is zero).
 // Every pixel of an object lies within its bounding sphere; the margin keeps
 // rounding on the lamp's side.
-unsigned SceneRenderer::LampsReaching(glm::vec3 centre, float radius) const {
+unsigned SceneRenderer::LampsReaching(glm::vec3 centre, float radius, glm::vec3 halfExtent) const {
     unsigned mask = 0;
     for (int k = 0; k < viewLamps; ++k) {
         const ViewLamp& l = lampsNow[static_cast<std::size_t>(k)];
-        const float reach = l.range * 1.001f + radius + 0.01f;
+        const float range = l.range * 1.001f + 0.01f;
         const glm::vec3 d = l.position - centre;
-        if (glm::dot(d, d) < reach * reach)
+        const float reach = range + radius;
+        if (glm::dot(d, d) >= reach * reach)
+            continue;
+        const glm::vec3 outside = glm::max(glm::abs(d) - halfExtent, glm::vec3(0.0f));
+        if (glm::dot(outside, outside) < range * range)
             mask |= 1u << k;
     }
     return mask;
@@ -569,6 +813,7 @@ void SceneRenderer::SortByLampSet(int bucket) {
 void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     frameInstances.clear();
     frameBounds.clear();
+    frameTileRoom = 0;
     frameFileKeys.clear();
     std::size_t fileItems = 0;
     for (const SceneSnapshot::MeshItem& item : scene.meshes) {
@@ -587,7 +832,8 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
             const float radius =
                 item.modelIndex >= 0 ? files->Get(item.modelIndex).radius : MeshLibrary::kBoundingRadius;
             frameFileKeys.push_back(FileKey(item, det < 0.0f));
-            frameBounds.push_back({glm::vec3(item.model[3]), radius * LargestScale(item.model), kFileBucket});
+            const float reach = radius * LargestScale(item.model);
+            frameBounds.push_back({glm::vec3(item.model[3]), reach, glm::vec3(reach), kFileBucket, false});
             ++fileItems;
             continue;
         }
@@ -595,10 +841,22 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
         auto primitive = static_cast<int>(item.mesh);
         if (primitive < 0 || primitive >= kPrimitives)
             primitive = 0;
-        const int bucket =
-            primitive + (det < 0.0f ? kMirrored : 0) + (item.color.a < 0.999f ? kTransparent : 0);
+        const bool opaque = item.color.a >= 0.999f;
+        const int bucket = primitive + (det < 0.0f ? kMirrored : 0) + (opaque ? 0 : kTransparent);
+        const glm::mat4& m = item.model;
+        // Every primitive fits the unit cube, so the cube's corners bound it.
+        const glm::vec3 halfExtent =
+            0.5f * (glm::abs(glm::vec3(m[0])) + glm::abs(glm::vec3(m[1])) + glm::abs(glm::vec3(m[2])));
+        const int across = TilesAcrossWith(m[3].x, halfExtent.x, kLampTile, kMostTilesAcross) *
+                           TilesAcrossWith(m[3].z, halfExtent.z, kLampTile, kMostTilesAcross);
+        // Wider than a lamp's reach, it would take lamps that light only a corner of it.
+        const bool wide = std::max(halfExtent.x, halfExtent.z) > kLampTile;
+        const bool tiled = opaque && wide && across > 1 && OnWorldAxes(m) &&
+                           (item.mesh == PrimitiveMesh::Box || item.mesh == PrimitiveMesh::Plane);
+        if (tiled)
+            frameTileRoom += static_cast<std::size_t>(across);
         frameBounds.push_back(
-            {glm::vec3(item.model[3]), MeshLibrary::kBoundingRadius * LargestScale(item.model), bucket});
+            {glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m), halfExtent, bucket, tiled});
     }
     // Room for every file mesh of the frame, grown by doubling: sized to what
     // one view sees, turning round would grow it again and again.
@@ -608,36 +866,119 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
 
 // Culls for this view, sorts what is left into buckets (a counting sort into
 // storage kept from frame to frame), uploads it and draws the opaque buckets.
+int SceneRenderer::ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view,
+                              unsigned lamps) const {
+    const int lit = lamps != 0 ? kLit : 0;
+    // A box is a box at every level: one bucket, one draw.
+    const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
+    if (primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane)
+        return bucket + lit;
+    // radius / distance (or radius alone, orthographic) against the same for the thresholds.
+    const float apparent =
+        view.orthographic ? radius : radius / std::max(glm::distance(centre, view.position), 1e-3f);
+    const int level = apparent < tinyBelow ? kTiny : apparent < coarseBelow ? kCoarse : 0;
+    return bucket + level + lit;
+}
+
+// The pieces' edges on grid lines are exact in floats (multiples of a whole
+// number of metres), so both neighbours put a shared edge in the same place
+// and no crack opens between them. A piece keeps the whole mesh's inner
+// faces at its cut edges; they lie under its top and are never seen.
+void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view) {
+    const Bounds& b = frameBounds[static_cast<std::size_t>(mesh)];
+    const Instance& whole = frameInstances[static_cast<std::size_t>(mesh)];
+    const glm::vec3 low = b.centre - b.halfExtent;
+    const glm::vec3 high = b.centre + b.halfExtent;
+    const float sizeX = TileSize(b.halfExtent.x, kLampTile, kMostTilesAcross);
+    const float sizeZ = TileSize(b.halfExtent.z, kLampTile, kMostTilesAcross);
+    const float firstX = std::floor(low.x / sizeX);
+    const float lastX = std::ceil(high.x / sizeX);
+    const float firstZ = std::floor(low.z / sizeZ);
+    const float lastZ = std::ceil(high.z / sizeZ);
+    const auto add = [&](float x0, float x1, float z0, float z1, int lamps) {
+        Piece piece{whole, mesh, 0, static_cast<std::uint8_t>(lamps)};
+        glm::mat4& m = piece.instance.model;
+        m[0][0] = std::copysign(x1 - x0, m[0][0]);
+        m[2][2] = std::copysign(z1 - z0, m[2][2]);
+        m[3].x = (x0 + x1) * 0.5f;
+        m[3].z = (z0 + z1) * 0.5f;
+        piece.instance.normal[0].x = 1.0f / m[0][0];
+        piece.instance.normal[2].z = 1.0f / m[2][2];
+        piece.bucket = ViewBucket(b.bucket, glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m),
+                                  view, static_cast<unsigned>(lamps));
+        viewPieces.push_back(piece);
+    };
+    for (float row = firstZ; row < lastZ; row += 1.0f) {
+        const float z0 = std::max(low.z, row * sizeZ);
+        const float z1 = std::min(high.z, (row + 1.0f) * sizeZ);
+        if (z1 <= z0)
+            continue;
+        // Runs of cells reached by the same lamps; a cell out of sight ends one.
+        int runLamps = -1;
+        float runStart = 0.0f;
+        float runEnd = 0.0f;
+        for (float column = firstX; column <= lastX; column += 1.0f) {
+            int lamps = -1;
+            const float x0 = std::max(low.x, column * sizeX);
+            const float x1 = std::min(high.x, (column + 1.0f) * sizeX);
+            if (column < lastX && x1 > x0) {
+                const glm::vec3 centre((x0 + x1) * 0.5f, b.centre.y, (z0 + z1) * 0.5f);
+                const glm::vec3 half((x1 - x0) * 0.5f, b.halfExtent.y, (z1 - z0) * 0.5f);
+                const float radius = glm::length(half);
+                if (!frustum.Outside(centre, radius))
+                    lamps = static_cast<int>(LampsReaching(centre, radius, half));
+            }
+            if (lamps == runLamps && lamps >= 0) {
+                runEnd = x1;
+                continue;
+            }
+            if (runLamps >= 0)
+                add(runStart, runEnd, z0, z1, runLamps);
+            runLamps = lamps;
+            runStart = x0;
+            runEnd = x1;
+        }
+    }
+}
+
+// Culls for this view, sorts what is left into buckets (a counting sort into
+// storage kept from frame to frame), uploads it and draws the opaque buckets.
 void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection) {
     const Frustum frustum(viewProjection);
     const std::size_t count = frameInstances.size();
     viewBucket.resize(count);
     frameLamps.resize(count);
+    if (viewPieces.capacity() < frameTileRoom)
+        viewPieces.reserve(std::max(frameTileRoom, viewPieces.capacity() * 2));
+    viewPieces.clear();
     std::array<int, kBuckets> counts{};
-    const float coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
+    coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
+    tinyBelow = kTinyBelowPixels / (2.0f * view.pixelsPerUnit);
     viewFiles.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& b = frameBounds[i];
-        if (frustum.Outside(b.centre, b.radius)) {
-            viewBucket[i] = -1;
+        viewBucket[i] = -1;
+        if (frustum.Outside(b.centre, b.radius))
             continue;
-        }
         if (b.bucket == kFileBucket) {
             const std::uint64_t key = frameFileKeys[i];
             const unsigned lamps =
-                (key >> 63) != 0 ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius);
+                (key >> 63) != 0 ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius, b.halfExtent);
             viewFiles.push_back({key, lamps, static_cast<std::uint32_t>(i)});
-            viewBucket[i] = -1;
             continue;
         }
-        // radius / distance (or radius alone, orthographic) against the same for the threshold.
-        const float apparent =
-            view.orthographic ? b.radius : b.radius / std::max(glm::distance(b.centre, view.position), 1e-3f);
         // Blended meshes keep their order among themselves, so they all take every lamp.
-        const unsigned lamps =
-            b.bucket >= kTransparent ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius);
+        const unsigned lamps = b.bucket >= kTransparent ? (1u << viewLamps) - 1u
+                                                        : LampsReaching(b.centre, b.radius, b.halfExtent);
+        if (lamps != 0 && b.tiled) {
+            const std::size_t before = viewPieces.size();
+            Split(static_cast<int>(i), frustum, view);
+            for (std::size_t p = before; p < viewPieces.size(); ++p)
+                ++counts[static_cast<std::size_t>(viewPieces[p].bucket)];
+            continue;
+        }
         frameLamps[i] = static_cast<std::uint8_t>(lamps);
-        viewBucket[i] = b.bucket + (apparent < coarseBelow ? kCoarse : 0) + (lamps != 0 ? kLit : 0);
+        viewBucket[i] = ViewBucket(b.bucket, b.centre, b.radius, view, lamps);
         ++counts[static_cast<std::size_t>(viewBucket[i])];
     }
     bucketStart[0] = 0;
@@ -645,11 +986,11 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
         bucketStart[static_cast<std::size_t>(k) + 1] =
             bucketStart[static_cast<std::size_t>(k)] + counts[static_cast<std::size_t>(k)];
     const auto total = static_cast<std::size_t>(bucketStart[kBuckets]);
-    // Room for every mesh of the frame, grown by doubling: sized to each view's
-    // own count, a corner view that sees more than the main one would grow it
-    // again each time one more mesh came into sight.
-    if (viewInstances.capacity() < count) {
-        viewInstances.reserve(std::max(count, viewInstances.capacity() * 2));
+    // Room for every mesh of the frame and every piece, grown by doubling:
+    // sized to each view's own count, a corner view that sees more than the
+    // main one would grow it again each time one more mesh came into sight.
+    if (viewInstances.capacity() < count + frameTileRoom) {
+        viewInstances.reserve(std::max(count + frameTileRoom, viewInstances.capacity() * 2));
         viewLampSet.reserve(viewInstances.capacity());
         sortScratch.reserve(viewInstances.capacity());
         lampSetScratch.reserve(viewInstances.capacity());
@@ -665,72 +1006,63 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     viewLampSet.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
-    for (std::size_t i = 0; i < count; ++i)
+    // Pieces take their mesh's place in the order, so the draw order is the
+    // scene's as before.
+    std::size_t piece = 0;
+    for (std::size_t i = 0; i < count; ++i) {
         if (viewBucket[i] >= 0) {
             const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(viewBucket[i])]++);
             viewInstances[at] = frameInstances[i];
             viewLampSet[at] = frameLamps[i];
+            continue;
         }
+        for (; piece < viewPieces.size() && viewPieces[piece].mesh == static_cast<int>(i); ++piece) {
+            const Piece& p = viewPieces[piece];
+            const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(p.bucket)]++);
+            viewInstances[at] = p.instance;
+            viewLampSet[at] = p.lamps;
+        }
+    }
     const std::size_t uploaded = viewInstances.size();
     if (uploaded == 0)
         return;
     for (int k = kLit; k < kTransparent; ++k)
         SortByLampSet(k);
 
+    if (viewIndex >= instanceBuffers.size()) {
+        instanceBuffers.resize(viewIndex + 1);
+        glGenBuffers(1, &instanceBuffers[viewIndex].id);
+    }
+    ViewBuffer& buffer = instanceBuffers[viewIndex];
+    instanceBuffer = buffer.id;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(uploaded * sizeof(Instance));
-    if (uploaded > instanceCapacity) {
-        instanceCapacity = std::max(uploaded, instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity * sizeof(Instance)), nullptr,
+    if (uploaded > buffer.capacity) {
+        buffer.capacity = std::max(uploaded, buffer.capacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.capacity * sizeof(Instance)), nullptr,
                      GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, viewInstances.data());
-    if (!depthPass) {
-        DrawBuckets(0, kTransparent, nullptr);
-        DrawFiles(false, nullptr);
-        return;
-    }
-    // Depth first, then colour only where a fragment lies at the depth found,
-    // so each pixel is lit once however many meshes cover it. Of fragments at
-    // the same depth the first one drawn takes the pixel (the stencil marks
-    // it taken), exactly as a single pass with a less-than test would.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glUseProgram(depthProgram.shader.Id());
-    glUniformMatrix4fv(depthProgram.uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    currentProgram = &depthProgram;
-    DrawBuckets(0, kTransparent, &depthProgram);
-    DrawFiles(false, &depthProgram);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_EQUAL);
-    glEnable(GL_STENCIL_TEST);
-    glStencilFunc(GL_EQUAL, 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    DrawBuckets(0, kTransparent, nullptr);
-    DrawFiles(false, nullptr);
-    glDisable(GL_STENCIL_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    // One pass, no depth first: a pixel of a box or a plane costs next to
+    // nothing to shade (see kFlatVertex), far less than sending every mesh
+    // twice would.
+    DrawBuckets(0, kTransparent);
+    DrawFiles(false);
 }
 
-void SceneRenderer::DrawBuckets(int first, int last, const MeshProgram* only) {
+void SceneRenderer::DrawBuckets(int first, int last) {
     for (int k = first; k < last; ++k) {
         const int begin = bucketStart[static_cast<std::size_t>(k)];
         const int end = bucketStart[static_cast<std::size_t>(k) + 1];
         if (end <= begin)
             continue;
-        if (only != nullptr) {
-            UseProgram(only);
-            DrawRange(k, begin, end - begin);
-            continue;
-        }
         // Lit buckets in runs of one lamp set each.
         for (int run = begin; run < end;) {
             const std::uint8_t lamps = viewLampSet[static_cast<std::size_t>(run)];
             int runEnd = run + 1;
             while (runEnd < end && viewLampSet[static_cast<std::size_t>(runEnd)] == lamps)
                 ++runEnd;
-            UseLampSet(lamps);
+            UseLampSet(lamps, IsFlat(k));
             DrawRange(k, run, runEnd - run);
             run = runEnd;
         }
@@ -738,8 +1070,7 @@ void SceneRenderer::DrawBuckets(int first, int last, const MeshProgram* only) {
 }
 
 void SceneRenderer::DrawRange(int k, int begin, int instances) {
-    const MeshLibrary::GpuMesh& m =
-        meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), (k % kLit) < kCoarse);
+    const MeshLibrary::GpuMesh& m = meshes->Get(static_cast<PrimitiveMesh>(k % kPrimitives), LevelOf(k));
     glBindVertexArray(m.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     // GL 3.3 has no base instance: the range's start goes in the pointers.
@@ -774,14 +1105,14 @@ std::uint64_t SceneRenderer::FileKey(const SceneSnapshot::MeshItem& item, bool m
            (mirrored ? 1u : 0u);
 }
 
-// The current view's files: in the opaque passes (the depth pass when `only`
-// is given) their opaque parts, in the blended pass the rest.
-void SceneRenderer::DrawFiles(bool transparentPass, const MeshProgram* only) {
+// The current view's files: in the opaque pass their opaque parts, in the
+// blended pass the rest.
+void SceneRenderer::DrawFiles(bool transparentPass) {
     for (std::size_t run = 0; run < viewFiles.size();) {
         const FileItem& first = viewFiles[run];
         std::size_t runEnd = run + 1;
         while (runEnd < viewFiles.size() && viewFiles[runEnd].key == first.key &&
-               (only != nullptr || viewFiles[runEnd].lamps == first.lamps))
+               viewFiles[runEnd].lamps == first.lamps)
             ++runEnd;
         const std::size_t begin = run;
         run = runEnd;
@@ -791,10 +1122,7 @@ void SceneRenderer::DrawFiles(bool transparentPass, const MeshProgram* only) {
         const bool mirrored = (first.key & 1u) != 0;
         const auto instances = static_cast<int>(runEnd - begin);
         const std::size_t at = viewFilesStart + begin;
-        if (only != nullptr)
-            UseProgram(only);
-        else
-            UseLampSet(first.lamps, true);
+        UseLampSet(first.lamps, false, true);
         const MeshProgram& p = *currentProgram;
         glActiveTexture(GL_TEXTURE0);
         if (geometry < kPrimitives) {
@@ -805,7 +1133,8 @@ void SceneRenderer::DrawFiles(bool transparentPass, const MeshProgram* only) {
             glUniform1f(p.material.paint, 1.0f);
             glUniform1i(p.material.boxUv, 1);
             glBindTexture(GL_TEXTURE_2D, files->Textures().Id(texture));
-            const MeshLibrary::GpuMesh& m = meshes->Get(static_cast<PrimitiveMesh>(geometry), true);
+            const MeshLibrary::GpuMesh& m =
+                meshes->Get(static_cast<PrimitiveMesh>(geometry), MeshLibrary::Level::Fine);
             DrawFilePart(m.vertexArray, m.indexCount, at, instances, mirrored);
             continue;
         }
@@ -850,9 +1179,6 @@ void SceneRenderer::DrawParticles(const View& view) {
     const std::size_t count = particles.Count();
     if (count == 0)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, particleInstances);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticlePool::Instance)),
-                    particles.Instances());
     glUseProgram(particleShader.Id());
     const glm::mat4 viewProjection = view.projection * view.view;
     // The camera's right and up in world axes: rows of the view's rotation,
@@ -868,7 +1194,147 @@ void SceneRenderer::DrawParticles(const View& view) {
     stats.sceneDrawCalls += 1;
     stats.sceneTriangles += 2 * static_cast<std::int64_t>(count);
     glEnable(GL_CULL_FACE);
-    currentProgram = nullptr; // the next UseProgram binds again
+    currentProgram = nullptr; // the next lamp set binds its program again
+}
+
+SceneRenderer::QualityLook SceneRenderer::LookOf(int level) {
+    // The default level (High) and those below must draw a map within 16.7 ms
+    // on a software renderer; the sun's shadow costs a map's frame a third
+    // more, so it is drawn on Very High and Ultra, with smooth edges.
+    // (Making it 256 texels a side on Medium and High is one line here:
+    // `{256, 30.0f, 0}`.)
+    // A map's cost grows with its size: a software renderer's caches hold a
+    // small one, and each pixel's fetch from a large one misses (measured on
+    // the maps: 256 texels a side adds about a third to the frame, 1024 doubles it).
+    switch (std::clamp(level, 0, 5)) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+        return {0, 0.0f, 0};
+    case 4:
+        return {512, 40.0f, 4};
+    default:
+        return {1024, 60.0f, 4};
+    }
+}
+
+bool SceneRenderer::FillsScreen(const View& view) {
+    return view.rect.x <= 0.0f && view.rect.y <= 0.0f && view.rect.z >= 1.0f && view.rect.w >= 1.0f;
+}
+
+// The opaque meshes within the sun's box, by what they are drawn with, into
+// the shadow map; round ones at their coarse level, which is close enough
+// for a shadow.
+void SceneRenderer::DrawShadows(const SceneSnapshot& scene, const View& main, const QualityLook& look) {
+    const SceneSnapshot::LightItem* sun = nullptr;
+    for (const SceneSnapshot::LightItem& l : scene.lights)
+        if (l.type == LightType::Directional) {
+            sun = &l;
+            break;
+        }
+    if (sun == nullptr || main.orthographic)
+        return;
+    // The eye's axes, in the world, from the rows of the view's turn (the Z mirror undone).
+    ShadowMap::Eye eye;
+    eye.position = main.position;
+    eye.right = glm::vec3(main.view[0][0], main.view[1][0], main.view[2][0]);
+    eye.up = glm::vec3(main.view[0][1], main.view[1][1], main.view[2][1]);
+    eye.forward = glm::vec3(main.view[0][2], main.view[1][2], main.view[2][2]);
+    eye.tanHalfWidth = 1.0f / main.projection[0][0];
+    eye.tanHalfHeight = 1.0f / main.projection[1][1];
+    const glm::mat4 sunViewProjection =
+        ShadowMap::Fit(eye, look.shadowDistance, sun->direction, look.shadowSize);
+    const Frustum frustum(sunViewProjection);
+
+    shadowCasters.clear();
+    if (shadowCasters.capacity() < frameBounds.size())
+        shadowCasters.reserve(std::max(frameBounds.size(), shadowCasters.capacity() * 2));
+    for (std::size_t i = 0; i < frameBounds.size(); ++i) {
+        const Bounds& b = frameBounds[i];
+        std::uint32_t geometry = 0;
+        if (b.bucket == kFileBucket) {
+            const std::uint64_t key = frameFileKeys[i];
+            if ((key >> 63) != 0)
+                continue; // see-through as a whole
+            geometry = static_cast<std::uint32_t>((key >> 32) & 0x7fffffffu);
+        } else if (b.bucket < kTransparent) {
+            geometry = static_cast<std::uint32_t>(b.bucket % kPrimitives);
+        } else {
+            continue;
+        }
+        if (!frustum.Outside(b.centre, b.radius))
+            shadowCasters.push_back({geometry, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(shadowCasters.begin(), shadowCasters.end(), [](const Caster& a, const Caster& b) {
+        return a.geometry != b.geometry ? a.geometry < b.geometry : a.mesh < b.mesh;
+    });
+    // Room for every mesh of the frame: sized to those in the sun's box, turning round would grow it again
+    // and again.
+    if (shadowInstances.capacity() < frameBounds.size())
+        shadowInstances.reserve(std::max(frameBounds.size(), shadowInstances.capacity() * 2));
+    shadowInstances.clear();
+    for (const Caster& c : shadowCasters)
+        shadowInstances.push_back(frameInstances[c.mesh]);
+
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    shadow.Begin(look.shadowSize, sunViewProjection);
+    if (!shadowInstances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+        if (shadowInstances.size() > shadowCapacity) {
+            shadowCapacity = std::max(shadowInstances.size(), shadowCapacity * 2);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowCapacity * sizeof(Instance)), nullptr,
+                         GL_STREAM_DRAW);
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0,
+                        static_cast<GLsizeiptr>(shadowInstances.size() * sizeof(Instance)),
+                        shadowInstances.data());
+    }
+    for (std::size_t run = 0; run < shadowCasters.size();) {
+        const std::uint32_t geometry = shadowCasters[run].geometry;
+        std::size_t end = run + 1;
+        while (end < shadowCasters.size() && shadowCasters[end].geometry == geometry)
+            ++end;
+        const auto count = static_cast<int>(end - run);
+        if (geometry < static_cast<std::uint32_t>(kPrimitives)) {
+            const auto primitive = static_cast<PrimitiveMesh>(geometry);
+            const MeshLibrary::GpuMesh& m = meshes->Get(primitive, MeshLibrary::Level::Coarse);
+            DrawCasters(m.vertexArray, m.indexCount, run, count);
+        } else {
+            for (const ModelLibrary::Part& part : files->Get(static_cast<int>(geometry) - kPrimitives).parts)
+                if (!part.blend)
+                    DrawCasters(part.vertexArray, part.indexCount, run, count);
+        }
+        run = end;
+    }
+    ShadowMap::End();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadow.Texture());
+    glActiveTexture(GL_TEXTURE0);
+    // World to the map's texels and depth, 0..1.
+    const glm::mat4 toTexels =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    shadowMatrixNow = toTexels * sunViewProjection;
+    shadowReady = true;
+    currentProgram = nullptr; // the casters' program is bound
+}
+
+void SceneRenderer::DrawCasters(unsigned vertexArray, int indexCount, std::size_t first, int instances) {
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowBuffer);
+    const std::size_t base = first * sizeof(Instance);
+    for (int a = 0; a < 4; ++a) {
+        const GLuint location = 2 + static_cast<GLuint>(a);
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
+        glVertexAttribDivisor(location, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, instances);
+    stats.sceneDrawCalls += 1;
+    stats.sceneTriangles += static_cast<std::int64_t>(indexCount / 3) * instances;
 }
 
 } // namespace roamer

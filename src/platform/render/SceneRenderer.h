@@ -12,10 +12,13 @@
 
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ModelLibrary.h"
+#include "platform/render/MultisampleTarget.h"
 #include "platform/render/ParticlePool.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShadowMap.h"
+#include "platform/render/SkyRenderer.h"
 #include "platform/render/WorldTextRenderer.h"
 
 namespace roamer {
@@ -29,9 +32,10 @@ class Camera;
 // culling each against the camera's view: a draw call costs far more than an
 // instance, on a software renderer most of all. There the frame's time goes
 // into shading pixels, so each mesh takes only the lamps that reach it, in a
-// program made for that many, and a view of many meshes is drawn depth first,
-// then shaded once per pixel. Labels outside the screens (number plates) are
-// painted on their objects.
+// program made for that many; big flat meshes are cut where lamps reach them
+// so that each piece takes few; and boxes and planes no lamp reaches are lit
+// at their corners. Labels outside the screens (number plates) are painted on
+// their objects.
 class SceneRenderer {
 public:
     static constexpr int kMaxSuns = 2;
@@ -55,6 +59,15 @@ public:
     const RenderStats& Stats() const { return stats; }
     // The mesh files and textures, for the snapshot to resolve renderers' names in.
     ModelLibrary& Files() { return *files; }
+    // The graphics quality level (Application::qualityLevel, 0 Very Low to 5
+    // Ultra): the sun's shadows and smoothed edges on Very High (4) and Ultra.
+    void SetQuality(int level) { quality = level; }
+    struct QualityLook {
+        int shadowSize;       // texels a side; 0: no shadows
+        float shadowDistance; // metres of the view that are shadowed
+        int samples;          // per pixel, for smooth edges; 0: one
+    };
+    static QualityLook LookOf(int level);
 
 private:
     struct View {
@@ -67,6 +80,11 @@ private:
         // Pixels a unit spans on screen: at a distance of one unit
         // (perspective), or anywhere (orthographic).
         float pixelsPerUnit;
+        // The chase view and cameras asking for one draw a sky (see SkyRenderer) from a day colour.
+        bool sky = false;
+        glm::vec3 daySky{0.0f};
+        float skyBrightness = 1.0f;
+        float farPlane = 1000.0f;
     };
     void DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size);
     // Picks the nearest lights for the view, the program made for their
@@ -74,11 +92,8 @@ private:
     void UseLights(const SceneSnapshot& scene, glm::vec3 viewer, const glm::mat4& viewProjection);
     void PrepareInstances(const SceneSnapshot& scene);
     void DrawMeshes(const View& view, const glm::mat4& viewProjection);
-    // `only`: the program for every bucket (the depth pass); else each
-    // bucket's own.
     struct MeshProgram;
-    void DrawBuckets(int first, int last, const MeshProgram* only);
-    static bool HasStencil();
+    void DrawBuckets(int first, int last);
     void DrawParticles(const View& view);
     // A camera's settings, copied: the chase view has no Camera component.
     struct Lens {
@@ -89,6 +104,7 @@ private:
         float orthographicSize;
         glm::vec4 rect;
         glm::vec4 backgroundColor;
+        bool sky = false;
     };
     static Lens LensOf(const Camera& camera);
     static View ViewOf(const Lens& lens, glm::vec3 position, glm::quat rotation, glm::ivec2 size);
@@ -105,6 +121,8 @@ private:
     RenderStats stats;
     std::unique_ptr<MeshLibrary> meshes;
     ShaderProgram particleShader;
+    SkyRenderer sky;
+    SkyRenderer::Look viewLook; // the current view's sky and haze
     ParticlePool particles;
     WorldTextRenderer texts;
     unsigned particleArray = 0;
@@ -119,40 +137,99 @@ private:
         glm::vec4 color;
     };
     // Instances are sorted into buckets that each make one draw: the
-    // primitive, whether it mirrors (which turns its winding round), fine or
-    // coarse, whether any of the view's lamps reaches it (the others are drawn
-    // by the program without lamps: a lamp that cannot reach a pixel adds
-    // nothing to it), and whether it blends; transparent buckets come last.
+    // primitive, whether it mirrors (which turns its winding round), its
+    // level of detail (fine, coarse or tiny), whether any of the view's lamps
+    // reaches it (the others are drawn by the program without lamps: a lamp
+    // that cannot reach a pixel adds nothing to it), and whether it blends;
+    // transparent buckets come last.
     static constexpr int kPrimitives = 6;
     static constexpr int kMirrored = kPrimitives;
     static constexpr int kCoarse = kPrimitives * 2;
-    static constexpr int kLit = kPrimitives * 4;
-    static constexpr int kTransparent = kPrimitives * 8;
-    static constexpr int kBuckets = kPrimitives * 16;
-    // Round meshes smaller than this on screen (pixels across) are drawn coarse.
+    static constexpr int kTiny = kPrimitives * 4;
+    static constexpr int kLit = kPrimitives * 6;
+    static constexpr int kTransparent = kPrimitives * 12;
+    static constexpr int kBuckets = kPrimitives * 24;
+    // Round meshes smaller than these on screen (pixels across) are drawn
+    // coarse, or tiny.
     static constexpr float kCoarseBelowPixels = 64.0f;
+    static constexpr float kTinyBelowPixels = 16.0f;
     struct Bounds {
         glm::vec3 centre;
         float radius;
+        glm::vec3 halfExtent; // of the box round it, along the world's axes
         int bucket;
+        // An opaque box or plane on the world's axes and wider than a lamp's
+        // reach: where lamps reach it, it is drawn in pieces (see Split).
+        bool tiled;
     };
     std::vector<Instance> frameInstances; // every mesh of the frame, as uploaded
     std::vector<Bounds> frameBounds;
-    std::vector<int> viewBucket;           // per mesh for the current view; -1 culled
-    std::vector<std::uint8_t> frameLamps;  // per mesh for the current view: the lamps reaching it
+    std::size_t frameTileRoom = 0;        // the most pieces the tiled meshes can make
+    std::vector<int> viewBucket;          // per mesh for the current view; -1 culled or split
+    std::vector<std::uint8_t> frameLamps; // per mesh for the current view: the lamps reaching it
+    // The pieces of the split meshes for the current view, in mesh order.
+    struct Piece {
+        Instance instance;
+        int mesh;
+        int bucket;
+        std::uint8_t lamps;
+    };
+    std::vector<Piece> viewPieces;
+    // A big flat mesh that lamps reach, cut along grid lines kLampTile apart
+    // into pieces that each take only the lamps reaching them; neighbours
+    // with the same lamps stay one piece. Only lamps make cutting pay: one
+    // large mesh lit by every lamp in view costs a lamp loop per pixel.
+    static constexpr float kLampTile = 16.0f;
+    static constexpr int kMostTilesAcross = 64;
+    struct Frustum;
+    void Split(int mesh, const Frustum& frustum, const View& view);
+    // Bucket of a mesh seen in this view, from its own one, its size on
+    // screen and whether any lamp reaches it.
+    int ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view, unsigned lamps) const;
+    float coarseBelow = 0.0f; // the current view's thresholds, as radius over distance
+    float tinyBelow = 0.0f;
     std::vector<std::uint8_t> viewLampSet; // the current view's, by bucket, by lamp set in lit buckets
     std::vector<Instance> sortScratch;
     std::vector<std::uint8_t> lampSetScratch;
     void SortByLampSet(int bucket);
     std::vector<Instance> viewInstances; // the current view's, by bucket
     std::array<int, kBuckets + 1> bucketStart{};
-    unsigned instanceBuffer = 0;
-    std::size_t instanceCapacity = 0;
+    // One instance buffer for each view of a frame: writing over the one an
+    // earlier view still draws from would make the driver wait until that
+    // view is drawn, where it could be drawing it while the next is prepared.
+    struct ViewBuffer {
+        unsigned id = 0;
+        std::size_t capacity = 0; // instances
+    };
+    std::vector<ViewBuffer> instanceBuffers;
+    std::size_t viewIndex = 0;   // of the view being drawn, in this frame
+    unsigned instanceBuffer = 0; // the current view's
+
+    // The sun's shadow for this frame's main view (see DrawShadows).
+    int quality = 3; // the application's default
+    ShadowMap shadow;
+    MultisampleTarget multisample; // the top levels' smooth edges
+    static constexpr int kShadowUnit = 1;
+    bool shadowReady = false; // drawn this frame
+    bool shadowsNow = false;  // the current view takes it
+    glm::mat4 shadowMatrixNow{1.0f};
+    struct Caster {
+        std::uint32_t geometry; // a primitive, or kPrimitives + a model
+        std::uint32_t mesh;     // into frameInstances
+    };
+    std::vector<Caster> shadowCasters;
+    std::vector<Instance> shadowInstances;
+    unsigned shadowBuffer = 0;
+    std::size_t shadowCapacity = 0;
+    void DrawShadows(const SceneSnapshot& scene, const View& main, const QualityLook& look);
+    void DrawCasters(unsigned vertexArray, int indexCount, std::size_t first, int instances);
+    static bool FillsScreen(const View& view);
 
     struct MeshUniforms {
         int viewProjection, ambient;
         int sunDirection, sunRadiance;
         int lampPosition, lampRadiance, lampRange, lampDirection, lampCosOuter;
+        int hazeColor, haze;
     };
     // One mesh program for each number of suns and lamps, made when first
     // needed: the fragment shader's light loops have constant lengths.
@@ -163,21 +240,27 @@ private:
         struct {
             int color = -1, emissive = -1, paint = -1, boxUv = -1;
         } material;
+        int shadowMatrix = -1, shadowSize = -1;
         bool tried = false;
     };
+    // lamps < 0: the program for flat meshes that no lamp reaches, lit at their corners.
+    // `spots`: some of the lamps are spot lights (the others, points, need no cone).
+    // `textured`: mesh files and textured primitives, with a material per part.
+    // `shadowed`: the first sun's light is taken where the shadow map sees a pixel.
     static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
-                                 bool textured = false);
-    const MeshProgram* MeshProgramFor(int suns, int lamps, bool textured = false);
-    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1)> meshPrograms;
+                                 bool spots = true, bool textured = false, bool shadowed = false);
+    const MeshProgram* MeshProgramFor(int suns, int lamps, bool spots = false, bool textured = false);
+    const MeshProgram* FlatProgramFor(int suns);
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * 2> flatPrograms; // unshadowed, shadowed
+    static bool IsFlat(int bucket) {
+        const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
+        return primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane;
+    }
+    // Eight variants: with spots or not, textured or not, shadowed or not.
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1) * 8> meshPrograms;
     const MeshProgram* currentProgram = nullptr;
-    MeshProgram depthProgram;
-    // A depth pass first pays off once a frame has many meshes (a city, not
-    // a showroom): overdraw is what the software renderer spends its time on.
-    static constexpr std::size_t kDepthPassFrom = 400;
-    bool depthPass = false;
     // The current view's program with its suns alone, for what no lamp reaches.
     const MeshProgram* unlitProgram = nullptr;
-    void UseProgram(const MeshProgram* program);
     // The current view's light, kept so that each set of lamps that reaches
     // some meshes can be handed to the program for that many lamps.
     struct ViewLamp {
@@ -186,16 +269,25 @@ private:
     };
     int viewSuns = 0;
     int viewLamps = 0;
+    unsigned viewSpots = 0; // bit k: the view's lamp k is a spot light
     glm::vec3 viewAmbient{0.0f};
     glm::mat4 viewProjectionNow{1.0f};
     std::array<glm::vec3, kMaxSuns> sunDirectionNow{}, sunRadianceNow{};
     std::array<ViewLamp, kMaxLamps> lampsNow{};
-    // Bit k: the view's lamp k reaches the sphere (centre, radius).
-    unsigned LampsReaching(glm::vec3 centre, float radius) const;
-    // Binds the program for the lamps in `mask`, handed those lamps alone.
-    void UseLampSet(unsigned mask, bool textured = false);
+    // Bit k: the view's lamp k reaches both the sphere (centre, radius) and
+    // the box (centre, halfExtent) round a mesh.
+    unsigned LampsReaching(glm::vec3 centre, float radius, glm::vec3 halfExtent) const;
+    // Binds the program for the lamps in `mask`, handed those lamps alone;
+    // `flat`: the mesh is a box or a plane; `textured`: the textured program.
+    void UseLampSet(unsigned mask, bool flat, bool textured = false);
     unsigned lampSetNow = 0;
     void DrawRange(int bucket, int begin, int instances);
+    static MeshLibrary::Level LevelOf(int bucket) {
+        const int detail = bucket % kLit;
+        return detail >= kTiny     ? MeshLibrary::Level::Tiny
+               : detail >= kCoarse ? MeshLibrary::Level::Coarse
+                                   : MeshLibrary::Level::Fine;
+    }
     struct ParticleUniforms {
         int viewProjection, cameraRight, cameraUp;
     } pu{};
@@ -205,7 +297,6 @@ private:
     // (see FileKey): a model's instances draw once per part, with the part's
     // material, in the textured program. Scenes without files skip it all.
     std::unique_ptr<ModelLibrary> files;
-    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * (kMaxLamps + 1)> texturedPrograms;
     static constexpr int kFileBucket = kBuckets; // a frame mesh drawn from the lists below
     std::vector<std::uint64_t> frameFileKeys;    // per frame mesh; 0 for primitives
     struct FileItem {
@@ -216,7 +307,7 @@ private:
     std::vector<FileItem> viewFiles; // the current view's, sorted
     std::size_t viewFilesStart = 0;  // their first instance in the buffer
     static std::uint64_t FileKey(const SceneSnapshot::MeshItem& item, bool mirrored);
-    void DrawFiles(bool transparentPass, const MeshProgram* only);
+    void DrawFiles(bool transparentPass);
     void DrawFilePart(unsigned vertexArray, int indexCount, std::size_t first, int instances, bool mirrored);
 
     // Per-view light selection, kept here so choosing allocates nothing.

@@ -97,15 +97,17 @@ void SceneSnapshot::Walk(GameObject& object, const glm::mat4& parentWorld, bool 
     static const ComponentType& vehicleType = ComponentTypeOf<VehicleController>();
     static const ComponentType& textType = ComponentTypeOf<Text>();
     bool canvasHere = false;
-    // A canvas makes every label on its object and under it part of the screen.
-    if (!inCanvas)
-        for (const auto& component : object.Components())
-            if (&component->Type() == &canvasType)
-                inCanvas = true;
+    // A canvas makes every label on its object and under it part of the
+    // screen, those before it on the object as well.
+    const std::size_t firstText = texts.size();
     for (const auto& component : object.Components()) {
+        const ComponentType* type = &component->Type();
+        if (type == &canvasType && !inCanvas) {
+            inCanvas = true;
+            texts.resize(firstText);
+        }
         if (!component->enabled() || component->IsBeingDestroyed())
             continue;
-        const ComponentType* type = &component->Type();
         if (type == &meshType) {
             const auto& m = static_cast<const MeshRenderer&>(*component);
             MeshItem& item = meshes.emplace_back(MeshItem{world, m.color, m.emission, m.mesh});

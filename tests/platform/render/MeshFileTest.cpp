@@ -193,9 +193,9 @@ TEST_F(MeshFileTest, EmissivePartsGlowAndSeeThroughPartsBlendOverWhatIsBehind) {
     EXPECT_TRUE(Near(PixelAt(shot, x, 180), Bytes(glm::vec4(glm::mix(red, white, 0.5f), 1)))) << "the glass";
 }
 
-// The depth pass a busy frame takes draws the files too, in the same order:
-// the picture is the same as in one pass.
-TEST_F(MeshFileTest, AFrameWithFilesDrawnDepthFirstLooksExactlyAsInOnePass) {
+// A busy frame draws the files in the same order as a frame of few meshes:
+// the picture is the same.
+TEST_F(MeshFileTest, AFrameWithFilesAmongManyMeshesLooksExactlyAsOneOfFew) {
     WriteFile(assets / "meshes" / "car.glb", PaintAndTrim());
     WriteFile(assets / "textures" / "quadrants.png", QuadrantsPng());
     GameObject* sun = engine->CreateGameObject("Sun");
@@ -212,16 +212,14 @@ TEST_F(MeshFileTest, AFrameWithFilesDrawnDepthFirstLooksExactlyAsInOnePass) {
     OffscreenSession& s = Session();
     s.RunFrames(1);
     const Screenshot onePass = s.Capture();
-    const int onePassDraws = s.presenter().Stats().sceneDrawCalls;
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 20; ++column)
             Place("Out of sight", {static_cast<float>(column), 1, -20.0f - static_cast<float>(row)},
                   glm::vec3(0.5f));
     s.RunFrames(1);
-    const Screenshot depthFirst = s.Capture();
-    EXPECT_GT(s.presenter().Stats().sceneDrawCalls, onePassDraws) << "the depth pass ran";
-    ASSERT_EQ(depthFirst.rgba.size(), onePass.rgba.size());
-    EXPECT_TRUE(depthFirst.rgba == onePass.rgba);
+    const Screenshot busy = s.Capture();
+    ASSERT_EQ(busy.rgba.size(), onePass.rgba.size());
+    EXPECT_TRUE(busy.rgba == onePass.rgba);
 }
 
 TEST_F(MeshFileTest, AMissingOrDamagedMeshFileIsReportedOnceAndDrawnAsMagentaChecks) {

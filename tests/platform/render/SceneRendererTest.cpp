@@ -1,7 +1,7 @@
 // What the scene renderer's short cuts must not change: a lamp lights what it
-// reaches and nothing else, a frame drawn depth first looks exactly like one
-// drawn in a single pass, and labels outside the screens are painted on their
-// objects, readable from either side.
+// reaches and nothing else, a city-sized frame looks exactly like a small
+// one, and labels outside the screens are painted on their objects, readable
+// from either side.
 
 #include "platform/render/SceneRenderer.h"
 
@@ -91,10 +91,9 @@ TEST_F(RenderTest, EachMeshIsLitByTheLampsThatReachItInTheirOwnColours) {
     EXPECT_TRUE(Near(at(0.0f), unlit, 1));
 }
 
-// Two boxes in the same place: the one drawn first shows, in a single pass
-// (a less-than depth test) as in a depth-first frame, which the renderer
-// takes once a frame holds enough meshes.
-TEST_F(RenderTest, AFrameDrawnDepthFirstLooksExactlyAsInOnePass) {
+// Two boxes in the same place: the one drawn first shows (a less-than depth
+// test), in a frame of a few meshes as in one of a city's many.
+TEST_F(RenderTest, AFrameOfManyMeshesLooksExactlyAsOneOfFew) {
     LookingAlongZ(*engine, {0, 1, -5}, false);
     GameObject* sun = engine->CreateGameObject("Sun");
     sun->transform().SetLocalEulerAngles({30, 20, 0});
@@ -111,21 +110,19 @@ TEST_F(RenderTest, AFrameDrawnDepthFirstLooksExactlyAsInOnePass) {
 
     OffscreenSession& s = Session();
     s.RunFrames(1);
-    const Screenshot onePass = s.Capture();
-    const int onePassDraws = s.presenter().Stats().sceneDrawCalls;
-    EXPECT_TRUE(Near(PixelAt(onePass, 320, 180), Bytes(glm::vec4(0.9f, 0.1f, 0.1f, 1)), 60))
+    const Screenshot few = s.Capture();
+    EXPECT_TRUE(Near(PixelAt(few, 320, 180), Bytes(glm::vec4(0.9f, 0.1f, 0.1f, 1)), 60))
         << "the first box drawn";
 
-    // Enough meshes for a depth pass, all behind the camera.
+    // A city's worth of meshes, all behind the camera.
     for (int row = 0; row < 25; ++row)
         for (int column = 0; column < 20; ++column)
             Box(*engine, "Out of sight", {static_cast<float>(column), 1, -20.0f - static_cast<float>(row)},
                 glm::vec3(0.5f), {1, 1, 1, 1});
     s.RunFrames(1);
-    const Screenshot depthFirst = s.Capture();
-    EXPECT_GT(s.presenter().Stats().sceneDrawCalls, onePassDraws) << "the depth pass ran";
-    ASSERT_EQ(depthFirst.rgba.size(), onePass.rgba.size());
-    EXPECT_TRUE(depthFirst.rgba == onePass.rgba);
+    const Screenshot many = s.Capture();
+    ASSERT_EQ(many.rgba.size(), few.rgba.size());
+    EXPECT_TRUE(many.rgba == few.rgba);
 }
 
 // A plate: a white board with a dark label, seen from the front and from
@@ -187,6 +184,10 @@ TEST_F(RenderTest, OnlyLabelsOutsideEveryCanvasArePaintedInTheScene) {
     GameObject* spare = engine->CreateGameObject("Spare", &car->transform());
     spare->AddComponent<Text>()->text = "off";
     spare->SetActive(false);
+    // A label on the canvas's own object, before the canvas in its list.
+    GameObject* caption = engine->CreateGameObject("Caption");
+    caption->AddComponent<Text>()->text = "title";
+    caption->AddComponent<Canvas>();
 
     SceneSnapshot snapshot;
     snapshot.Collect(*engine);
