@@ -7,25 +7,25 @@
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 TEST_F(RenderTest, AFlatFaceTakesTheColourTheSunAndItsGlowGiveIt) {
     // Looking straight down on a plane and a box's top side by side.
-    GameObject* eye = engine.CreateGameObject("Eye");
+    GameObject* eye = engine->CreateGameObject("Eye");
     eye->transform().localPosition = {0, 6, 0};
     eye->transform().SetLocalEulerAngles({90, 0, 0});
     eye->AddComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
-    GameObject* sunObject = engine.CreateGameObject("Sun");
+    GameObject* sunObject = engine->CreateGameObject("Sun");
     Light* sun = sunObject->AddComponent<Light>();
     sun->type = LightType::Directional;
     sun->intensity = 0.5f;
-    GameObject* plane = engine.CreateGameObject("Plane");
+    GameObject* plane = engine->CreateGameObject("Plane");
     plane->transform().localPosition = {-2, 0, 0};
     plane->transform().localScale = {3, 1, 3};
     MeshRenderer* planeMesh = plane->AddComponent<MeshRenderer>();
     planeMesh->mesh = PrimitiveMesh::Plane;
-    GameObject* box = engine.CreateGameObject("Box");
+    GameObject* box = engine->CreateGameObject("Box");
     box->transform().localPosition = {2, -0.5f, 0};
     box->transform().localScale = {3, 1, 3};
     MeshRenderer* boxMesh = box->AddComponent<MeshRenderer>();
@@ -60,4 +60,4 @@ TEST_F(RenderTest, AFlatFaceTakesTheColourTheSunAndItsGlowGiveIt) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -8,25 +8,25 @@
 #include "platform/engine/Light.h"
 #include "platform/engine/MeshRenderer.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 TEST_F(RenderTest, AGroundCutIntoPiecesUnderLampsLooksAsOneDrawnWhole) {
     // Straight down from 8 m: the view spans about 16 x 9 m round the origin,
     // across the cuts at x = 0 and z = 0.
-    GameObject* eye = engine.CreateGameObject("Eye");
+    GameObject* eye = engine->CreateGameObject("Eye");
     eye->transform().localPosition = {0, 8, 0};
     eye->transform().SetLocalEulerAngles({90, 0, 0});
     eye->AddComponent<Camera>()->backgroundColor = {1, 0, 1, 1};
-    GameObject* sun = engine.CreateGameObject("Sun");
+    GameObject* sun = engine->CreateGameObject("Sun");
     sun->transform().SetLocalEulerAngles({60, 30, 0});
     sun->AddComponent<Light>()->type = LightType::Directional;
-    GameObject* ground = engine.CreateGameObject("Ground");
+    GameObject* ground = engine->CreateGameObject("Ground");
     ground->transform().localPosition = {0, -0.5f, 0};
     ground->transform().localScale = {30, 1, 30}; // narrow enough to be drawn whole
     ground->AddComponent<MeshRenderer>()->color = {0.4f, 0.45f, 0.4f, 1};
     const auto lamp = [&](glm::vec3 position, glm::vec4 color) {
-        GameObject* object = engine.CreateGameObject("Lamp");
+        GameObject* object = engine->CreateGameObject("Lamp");
         object->transform().localPosition = position;
         Light* light = object->AddComponent<Light>();
         light->range = 5.0f;
@@ -61,4 +61,4 @@ TEST_F(RenderTest, AGroundCutIntoPiecesUnderLampsLooksAsOneDrawnWhole) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

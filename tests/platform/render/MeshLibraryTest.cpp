@@ -8,7 +8,7 @@
 
 #include <glm/geometric.hpp>
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 TEST(MeshLibraryTest, EveryPrimitiveAtEveryLevelFitsTheUnitCubeAndFacesOutwards) {
@@ -52,4 +52,4 @@ TEST(MeshLibraryTest, EveryPrimitiveAtEveryLevelFitsTheUnitCubeAndFacesOutwards)
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -15,7 +15,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/ShadowMap.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 class ShadowTest : public RenderTest {
@@ -23,23 +23,23 @@ protected:
     // Outdoors, looking straight down from 10 m on a grey ground, a sun from straight
     // above and a box floating 1 m over the ground left of the middle.
     void Build() {
-        GameObject* eye = engine.CreateGameObject("Eye");
+        GameObject* eye = engine->CreateGameObject("Eye");
         eye->transform().localPosition = {0, 10, 0};
         eye->transform().SetLocalEulerAngles({90, 0, 0});
         Camera* camera = eye->AddComponent<Camera>();
         camera->backgroundColor = {0, 0, 0, 1};
         camera->sky = true; // outdoors: the sun casts shadows
-        GameObject* sun = engine.CreateGameObject("Sun");
+        GameObject* sun = engine->CreateGameObject("Sun");
         sun->transform().SetLocalEulerAngles({90, 0, 0});
         Light* light = sun->AddComponent<Light>();
         light->type = LightType::Directional;
         light->intensity = 0.8f;
-        GameObject* ground = engine.CreateGameObject("Ground");
+        GameObject* ground = engine->CreateGameObject("Ground");
         ground->transform().localScale = {40, 1, 40};
         MeshRenderer* plane = ground->AddComponent<MeshRenderer>();
         plane->mesh = PrimitiveMesh::Plane;
         plane->color = {0.6f, 0.6f, 0.6f, 1};
-        GameObject* box = engine.CreateGameObject("Box");
+        GameObject* box = engine->CreateGameObject("Box");
         box->transform().localPosition = {-3, 1.5f, 0};
         box->transform().localScale = {2, 1, 2};
         box->AddComponent<MeshRenderer>()->color = {0.2f, 0.3f, 0.9f, 1};
@@ -51,7 +51,7 @@ TEST_F(ShadowTest, TheGroundIsDarkerInTheBoxsShadowOnTheTopLevelsAndUnshadowedBe
     OffscreenSession& s = Session();
     // The box hides the ground under it from the camera too: its shadow is
     // seen by moving the sun off the vertical, 45 degrees, so it falls 1 m to one side.
-    GameObject* sun = engine.Find("Sun");
+    GameObject* sun = engine->Find("Sun");
     ASSERT_NE(sun, nullptr);
     sun->transform().SetLocalEulerAngles({45, 90, 0}); // light travelling down and towards +X
     const struct {
@@ -60,7 +60,7 @@ TEST_F(ShadowTest, TheGroundIsDarkerInTheBoxsShadowOnTheTopLevelsAndUnshadowedBe
     } kCases[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, true}, {5, true}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(::testing::Message() << "quality " << c.level);
-        engine.application.qualityLevel = c.level;
+        engine->application.qualityLevel = c.level;
         s.RunFrames(2);
         const Screenshot shot = s.Capture();
         // 10 m down, 60 degrees: 360 pixels span 11.5 m. The box covers x -4..-2;
@@ -113,7 +113,7 @@ TEST(ShadowMapFit, TheMapMovesInWholeTexelsAndKeepsItsSizeAsTheCameraMovesAndTur
 
 TEST_F(ShadowTest, EdgesAreSmoothedOnTheTopLevelsWhereTheContextOffersSamples) {
     Build();
-    GameObject* box = engine.Find("Box");
+    GameObject* box = engine->Find("Box");
     ASSERT_NE(box, nullptr);
     box->transform().SetLocalEulerAngles({0, 20, 0}); // slanted edges on screen
     OffscreenSession& s = Session();
@@ -121,7 +121,7 @@ TEST_F(ShadowTest, EdgesAreSmoothedOnTheTopLevelsWhereTheContextOffersSamples) {
     if (probe.MostSamples() < 2)
         GTEST_SKIP() << "no multisampling offered";
     const auto distinct = [&](int level) {
-        engine.application.qualityLevel = level;
+        engine->application.qualityLevel = level;
         s.RunFrames(2);
         const Screenshot shot = s.Capture();
         std::set<int> colours;
@@ -140,4 +140,4 @@ TEST_F(ShadowTest, EdgesAreSmoothedOnTheTopLevelsWhereTheContextOffersSamples) {
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing

@@ -10,7 +10,7 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/SkyRenderer.h"
 
-namespace roamer::test {
+namespace roamer::testing {
 namespace {
 
 glm::ivec3 Byte(glm::vec3 c) {
@@ -54,7 +54,7 @@ TEST_F(RenderTest, TheSkyIsPalerAtTheHorizonThanOverheadAndTheSunIsADiscWhereItS
 TEST_F(RenderTest, FarGroundFadesIntoTheHorizonsColourAndNearGroundKeepsItsOwn) {
     // The chase view with no car looks down on the origin from 12 m up: the
     // bottom row sees the ground 6 m away, the top row 230 m away.
-    GameObject* ground = engine.CreateGameObject("Ground");
+    GameObject* ground = engine->CreateGameObject("Ground");
     ground->transform().localScale = {2000, 1, 2000};
     MeshRenderer* mesh = ground->AddComponent<MeshRenderer>();
     mesh->mesh = PrimitiveMesh::Plane;
@@ -84,4 +84,4 @@ TEST_F(RenderTest, FarGroundFadesIntoTheHorizonsColourAndNearGroundKeepsItsOwn) 
 }
 
 } // namespace
-} // namespace roamer::test
+} // namespace roamer::testing
