@@ -3,7 +3,8 @@ DevTools protocol, with the build folder served on 127.0.0.1.
 
     python3 browser_test.py BUILD_DIR OUT_DIR menu     first start, the menu drawn, a link, the garage
     python3 browser_test.py BUILD_DIR OUT_DIR saves    a setting saved survives a reload; damage too
-    python3 browser_test.py BUILD_DIR OUT_DIR touch    two fingers drive the car on the European map
+    python3 browser_test.py BUILD_DIR OUT_DIR europe   the European map: its frame rate, Esc pauses
+    python3 browser_test.py BUILD_DIR OUT_DIR touch    two fingers drive the car on the test drive
 
 Each run has a browser profile of its own, so each starts as a new player. Figures (time to the
 menu, frame rate) are printed, never asserted: speed goals live in bench/.
@@ -76,6 +77,24 @@ def expect(condition, what):
         raise AssertionError(what)
 
 
+def follow_social_link(browser):
+    """Presses a social link of the menu (whose reward pays the first press), checks it opened a new
+    tab at its address, closes that tab and brings the game back to the front."""
+    before = {t["targetId"] for t in browser.send("Target.getTargets")["targetInfos"]}
+    press(browser, "MainMenuCanvas/SocialLinks/Instagram/Reward")
+    deadline = time.time() + TIMEOUT
+    opened = []
+    while not opened and time.time() < deadline:
+        browser.pump(0.2)
+        opened = [t for t in browser.send("Target.getTargets")["targetInfos"]
+                  if t["type"] == "page" and t["targetId"] not in before]
+    expect(opened and opened[0]["url"].startswith("https://"), f"the link opened no new tab: {opened}")
+    # The new tab took the front, and a page behind gets no animation frames; back to the game.
+    browser.send("Target.closeTarget", {"targetId": opened[0]["targetId"]})
+    browser.send("Page.bringToFront")
+    browser.pump(0.5)
+
+
 def test_menu(browser, url, out):
     ms = open_game(browser, url)
     print(f"figure: page load to the main menu's first frame: {ms:.0f} ms")
@@ -96,19 +115,7 @@ def test_menu(browser, url, out):
            f"no Garage button where the game laid it out (face {face}, around it {around})")
 
     # A social link: a new tab at its address, and the reward paid in the game.
-    before = {t["targetId"] for t in browser.send("Target.getTargets")["targetInfos"]}
-    press(browser, "MainMenuCanvas/SocialLinks/Instagram/Reward")
-    deadline = time.time() + TIMEOUT
-    opened = []
-    while not opened and time.time() < deadline:
-        browser.pump(0.2)
-        opened = [t for t in browser.send("Target.getTargets")["targetInfos"]
-                  if t["type"] == "page" and t["targetId"] not in before]
-    expect(opened and opened[0]["url"].startswith("https://"), f"the link opened no new tab: {opened}")
-    # The new tab took the front, and a page behind gets no animation frames; back to the game.
-    browser.send("Target.closeTarget", {"targetId": opened[0]["targetId"]})
-    browser.send("Page.bringToFront")
-    browser.pump(0.5)
+    follow_social_link(browser)
     expect(control(browser, "MainMenuCanvas/CreditLabel")["text"] == "500$", "the link's reward was not paid")
 
     start = len(browser.console)
@@ -205,7 +212,22 @@ def wait_frames(browser, count):
         browser.pump(0.02)
 
 
-def test_touch(browser, url, out):
+def frame_rate_figure(browser, where):
+    """Prints the frame rate over a few seconds of standing still: a figure, never asserted."""
+    before = browser.evaluate('Module.roamerQuery("frame_times")')
+    began = time.time()
+    browser.pump(4)
+    after = browser.evaluate('Module.roamerQuery("frame_times")')
+    seconds = time.time() - began
+    frames = after["frames"] - before["frames"]
+    simulation = (after["simulationMs"] - before["simulationMs"]) / max(frames, 1)
+    drawing = (after["presentMs"] - before["presentMs"]) / max(frames, 1)
+    print(f"figure: {where}, standing: {frames / seconds:.1f} frames/s, "
+          f"{(after['steps'] - before['steps']) / seconds:.1f} steps/s; a frame's work: "
+          f"{simulation:.1f} ms simulating, {drawing:.1f} ms drawing")
+
+
+def test_europe(browser, url, out):
     open_game(browser, url)
     # The free European map: wanted in the menu, then a car chosen in the garage.
     press(browser, "MainMenuCanvas/Maps/Europe/BuyButton")
@@ -218,28 +240,46 @@ def test_touch(browser, url, out):
     start = len(browser.console)
     press(browser, "GarageCanvas/Chosen/Drive")
     browser.wait_for_console("roamer: scene 6 loaded (EuropeMap)", TIMEOUT, start)
-    throttle = control(browser, "CasyCanvas/ThrottleButton")
-    wheel = control(browser, "CasyCanvas/SteeringWheel/Wheel")
+    control(browser, "CasyCanvas/ThrottleButton")  # the map's driving controls are up
+    browser.pump(2)  # settled on its wheels
+    frame_rate_figure(browser, "European map")
+    expect(car(browser) is not None, "no player car on the map")
+    browser.screenshot(os.path.join(out, "web-europe.png"))
+
+    # The keyboard, as on the desktop: Esc pauses the drive and resumes it.
+    def key_escape():
+        for kind in ("keyDown", "keyUp"):
+            browser.send("Input.dispatchKeyEvent",
+                         {"type": kind, "key": "Escape", "code": "Escape", "windowsVirtualKeyCode": 27})
+            wait_frames(browser, 2)
+
+    def paused():
+        return any(c["path"] == "PauseCanvas/ResumeButton" for c in controls(browser))
+
+    key_escape()
+    expect(paused(), "Esc did not pause the drive")
+    key_escape()
+    expect(not paused(), "Esc did not resume the drive")
+
+
+def test_touch(browser, url, out):
+    open_game(browser, url)
+    # A test drive from the garage wants a balance of 10; a new player earns it by a social link.
+    follow_social_link(browser)
+    start = len(browser.console)
+    press(browser, "MainMenuCanvas/GarageButton")
+    browser.wait_for_console("roamer: scene 1 loaded (Garage)", TIMEOUT, start)
+    start = len(browser.console)
+    press(browser, "GarageCanvas/Browse/TestDrive")
+    browser.wait_for_console("roamer: scene 4 loaded (TestDrive)", TIMEOUT, start)
+    throttle = control(browser, "TestDriveCanvas/ThrottleButton")
+    wheel = control(browser, "TestDriveCanvas/SteeringWheel/Wheel")
     browser.pump(2)  # settled on its wheels
 
-    before = browser.evaluate('Module.roamerQuery("frame_times")')
-    began = time.time()
-    browser.pump(4)
-    after = browser.evaluate('Module.roamerQuery("frame_times")')
-    seconds = time.time() - began
-    frames = after["frames"] - before["frames"]
-    simulation = (after["simulationMs"] - before["simulationMs"]) / max(frames, 1)
-    drawing = (after["presentMs"] - before["presentMs"]) / max(frames, 1)
-    print(f"figure: European map, standing: {frames / seconds:.1f} frames/s, "
-          f"{(after['steps'] - before['steps']) / seconds:.1f} steps/s; a frame's work: "
-          f"{simulation:.1f} ms simulating, {drawing:.1f} ms drawing")
-
     start_pose = car(browser)
-    expect(start_pose is not None, "no player car on the map")
-    # Finger 1 takes the wheel at its top and turns it a quarter left (the car stands by the kerb on
-    # the right, houses behind it); then, the wheel still held,
-    # finger 2 holds the throttle. (Wheel first: at a software renderer's few frames a second the
-    # car would reach the houses ahead before a wheel turned a frame at a time came round.)
+    expect(start_pose is not None, "no player car on the test drive")
+    # Finger 1 takes the wheel at its top and turns it a quarter left a frame at a time; then, the
+    # wheel still held, finger 2 holds the throttle: two fingers down at once.
     tx, ty = centre(throttle)
     wx, wy = centre(wheel)
     radius = wheel["h"] * 0.4
@@ -261,6 +301,7 @@ def test_touch(browser, url, out):
         fastest = max(fastest, car(browser)["speed"])
         browser.pump(0.2)
     end_pose = car(browser)
+    browser.screenshot(os.path.join(out, "web-test-drive-touch.png"))
     browser.touch("touchEnd", [])
     browser.pump(0.2)
 
@@ -268,23 +309,6 @@ def test_touch(browser, url, out):
     turned = (end_pose["heading"] - start_pose["heading"] + 180) % 360 - 180
     print(f"two fingers: the car moved {moved:.1f} m and turned {turned:.1f} degrees "
           f"(at most {fastest:.0f} km/h, {end_pose['speed']:.0f} km/h at the end)")
-    shot = os.path.join(out, "web-europe-touch.png")
-    browser.screenshot(shot)
-
-    # The keyboard, as on the desktop: Esc pauses the drive and resumes it.
-    def key_escape():
-        for kind in ("keyDown", "keyUp"):
-            browser.send("Input.dispatchKeyEvent",
-                         {"type": kind, "key": "Escape", "code": "Escape", "windowsVirtualKeyCode": 27})
-            wait_frames(browser, 2)
-
-    def paused():
-        return any(c["path"] == "PauseCanvas/ResumeButton" for c in controls(browser))
-
-    key_escape()
-    expect(paused(), "Esc did not pause the drive")
-    key_escape()
-    expect(not paused(), "Esc did not resume the drive")
     expect(moved > 3, f"the car did not move under the throttle finger ({moved:.2f} m)")
     # The wheel turned left turns the car left: a heading that falls (anticlockwise seen from above).
     expect(turned < -5, f"the car did not turn left under the wheel finger ({turned:.1f} degrees)")
@@ -294,9 +318,10 @@ def main():
     build, out, which = sys.argv[1:4]
     os.makedirs(out, exist_ok=True)
     server, url = serve(build)
-    browser = cdp.Browser(touch=(which == "touch"))
+    # The maps' figure is taken as a phone would see them: touch emulated, as for the fingers.
+    browser = cdp.Browser(touch=(which in ("europe", "touch")))
     try:
-        {"menu": test_menu, "saves": test_saves, "touch": test_touch}[which](browser, url, out)
+        {"menu": test_menu, "saves": test_saves, "europe": test_europe, "touch": test_touch}[which](browser, url, out)
         errors = [line for line in browser.console if line.startswith("uncaught")]
         expect(not errors, "the page threw: " + "\n".join(errors))
     except BaseException:
