@@ -185,4 +185,19 @@ bool IsLeftoverTemporary(std::string_view fileName) {
     return true;
 }
 
+std::optional<std::string> ReadFileInFolder(const std::filesystem::path& folder, const std::string& name,
+                                            std::string_view folderName, std::string& why) {
+    const std::filesystem::path file = folder / name;
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(file, ignored)) {
+        why = "no such file under " + std::string(folderName);
+        return std::nullopt;
+    }
+    if (!IsInsideFolder(file, folder)) {
+        why = "lies outside " + std::string(folderName);
+        return std::nullopt;
+    }
+    return ReadWholeFile(file, kMaxOutsideFileBytes, &why);
+}
+
 } // namespace roamer

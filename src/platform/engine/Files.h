@@ -41,6 +41,12 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
 // followed). False when either cannot be resolved.
 bool IsInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder);
 
+// A file the game's data names, read from under `folder`: none when it is
+// missing, lies outside the folder (through "../" or a link) or cannot be
+// read; `why` says which, naming `folderName` for the player's log.
+std::optional<std::string> ReadFileInFolder(const std::filesystem::path& folder, const std::string& name,
+                                            std::string_view folderName, std::string& why);
+
 // Whether a file name is one of WriteFileAtomically's temporary files, which a
 // process killed mid-save leaves behind.
 bool IsLeftoverTemporary(std::string_view fileName);

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <system_error>
 #include <utility>
 
 #include "platform/engine/Files.h"
@@ -87,16 +86,8 @@ void ModelLibrary::Resolve(const MeshRenderer& renderer, const std::filesystem::
 int ModelLibrary::ResolveModel(const std::string& name, const std::filesystem::path& folder, Log& log) {
     if (const auto it = byName.find(name); it != byName.end())
         return it->second;
-    const std::filesystem::path file = folder / name;
     std::string why;
-    std::optional<std::string> bytes;
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored))
-        why = "no such file under assets/meshes/";
-    else if (!IsInsideFolder(file, folder))
-        why = "lies outside assets/meshes/";
-    else
-        bytes = ReadWholeFile(file, kMaxOutsideFileBytes, &why);
+    const std::optional<std::string> bytes = ReadFileInFolder(folder, name, "assets/meshes/", why);
     int index = kPlaceholder;
     if (bytes) {
         if (std::optional<GltfModel> model = GltfModel::Parse(*bytes, why))

@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <optional>
-#include <system_error>
 #include <utility>
 
 #include "platform/engine/Files.h"
@@ -61,16 +60,8 @@ int TextureLibrary::Keep(GltfModel::Image image, bool nearest) {
 int TextureLibrary::Resolve(const std::string& name, const std::filesystem::path& folder, Log& log) {
     if (const auto it = byName.find(name); it != byName.end())
         return it->second;
-    const std::filesystem::path file = folder / name;
     std::string why;
-    std::optional<std::string> bytes;
-    std::error_code ignored;
-    if (!std::filesystem::is_regular_file(file, ignored))
-        why = "no such file under assets/textures/";
-    else if (!IsInsideFolder(file, folder))
-        why = "lies outside assets/textures/";
-    else
-        bytes = ReadWholeFile(file, kMaxOutsideFileBytes, &why);
+    const std::optional<std::string> bytes = ReadFileInFolder(folder, name, "assets/textures/", why);
     int index = kPlaceholder;
     if (bytes) {
         GltfModel::Image image;
