@@ -13,6 +13,7 @@
 #include "platform/input/SteeringWheelControl.h"
 #include "platform/render/FramePacer.h"
 #include "platform/render/GameLoop.h"
+#include "platform/render/PointerQueue.h"
 #include "platform/ui/Button.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
@@ -99,7 +100,7 @@ protected:
     }
     // A finger on the wheel's rim at its top, turned `degrees` clockwise in
     // small moves, lifted there.
-    void TurnWheel(SDL_FingerID finger, float degrees) {
+    void TurnWheel(SDL_FingerID finger, float degrees, int moves = 10) {
         const glm::vec4 at = OnScreen(wheel);
         const float radius = at.w * 0.4f;
         const auto rim = [&](float d) {
@@ -107,7 +108,6 @@ protected:
             return glm::vec2(at.x + radius * std::sin(r), at.y - radius * std::cos(r));
         };
         Finger(SDL_FINGERDOWN, finger, rim(0.0f));
-        const int moves = 10;
         for (int i = 1; i <= moves; ++i)
             Finger(SDL_FINGERMOTION, finger, rim(degrees * static_cast<float>(i) / moves));
         Finger(SDL_FINGERUP, finger, rim(degrees));
@@ -158,6 +158,15 @@ TEST_F(PointerQueueTest, ATapAndAWiggleWithinOneSlowFrameReachTheSteps) {
     EXPECT_NEAR(log->steer[firstThrottle], right, 1e-3f);
     EXPECT_FALSE(wheel->IsHeld());
     EXPECT_FALSE(throttle->IsHeld());
+}
+
+// More moves within one frame than the queue holds (a fast mouse on a slow
+// frame): the oldest go ahead at once, and the turn still adds up, in order.
+TEST_F(PointerQueueTest, MoreMovesThanTheQueueHoldsStillTurnTheWheelAllTheWay) {
+    TurnWheel(7, 200.0f, static_cast<int>(PointerQueue::kSize) + 60);
+    loop->Frame(true, 0.2);
+    EXPECT_NEAR(Largest(log->steer), 200.0f / wheel->maxAngle, 1e-3f);
+    EXPECT_FALSE(wheel->IsHeld()) << "and the lift came after";
 }
 
 // A button acts on the lift alone: a click within one frame still presses it
