@@ -1,7 +1,7 @@
 // The game in a web browser (the web preset's program instead of main.cpp):
 // the same session, window loop and presenter as the desktop's window, driven
 // by the browser's animation frames instead of a loop that waits. The page
-// (web/shell.html) has mounted the data folder on the browser's lasting
+// (web/index.html) has mounted the data folder on the browser's lasting
 // storage and read it back before main runs.
 
 #include <emscripten/emscripten.h>
@@ -150,8 +150,9 @@ EMSCRIPTEN_KEEPALIVE const char* roamer_player_car() {
     return answer.c_str();
 }
 
-// The loop's totals since the start, for frame-rate figures: a JSON object
-// {frames, steps, simulationMs, presentMs}.
+// The loop's totals since the start, for frame-rate figures, and what the
+// last frame asked of the GPU: a JSON object {frames, steps, simulationMs,
+// presentMs, drawCalls, sceneDrawCalls, triangles}.
 EMSCRIPTEN_KEEPALIVE const char* roamer_frame_times() {
     using namespace roamer;
     static std::string answer;
@@ -162,6 +163,10 @@ EMSCRIPTEN_KEEPALIVE const char* roamer_frame_times() {
         item["steps"] = times.steps;
         item["simulationMs"] = times.simulationMs;
         item["presentMs"] = times.presentMs;
+        const RenderStats stats = game->loop->presenter().Stats();
+        item["drawCalls"] = stats.DrawCalls();
+        item["sceneDrawCalls"] = stats.sceneDrawCalls;
+        item["triangles"] = stats.Triangles();
     }
     answer = item.dump();
     return answer.c_str();
@@ -182,6 +187,12 @@ int main() {
         engine.scenes.AddLoadedListener([](const Scene& scene) {
             std::printf("roamer: scene %d loaded (%s)\n", scene.buildIndex, scene.name.c_str());
             std::fflush(stdout);
+            EM_ASM(
+                {
+                    if (Module.roamerSceneLoaded)
+                        Module.roamerSceneLoaded($0);
+                },
+                scene.buildIndex);
         });
     });
     game->session->Start();

@@ -5,6 +5,7 @@ DevTools protocol, with the build folder served on 127.0.0.1.
     python3 browser_test.py BUILD_DIR OUT_DIR saves    a setting saved survives a reload; damage too
     python3 browser_test.py BUILD_DIR OUT_DIR europe   the European map: its frame rate, Esc pauses
     python3 browser_test.py BUILD_DIR OUT_DIR touch    two fingers drive the car on the test drive
+    python3 browser_test.py BUILD_DIR OUT_DIR phone    a phone turned sideways, and upright
 
 Each run has a browser profile of its own, so each starts as a new player. Figures (time to the
 menu, frame rate) are printed, never asserted: speed goals live in bench/.
@@ -224,7 +225,8 @@ def frame_rate_figure(browser, where):
     drawing = (after["presentMs"] - before["presentMs"]) / max(frames, 1)
     print(f"figure: {where}, standing: {frames / seconds:.1f} frames/s, "
           f"{(after['steps'] - before['steps']) / seconds:.1f} steps/s; a frame's work: "
-          f"{simulation:.1f} ms simulating, {drawing:.1f} ms drawing")
+          f"{simulation:.1f} ms simulating, {drawing:.1f} ms drawing; {after.get('drawCalls', 0)} draws "
+          f"({after.get('sceneDrawCalls', 0)} of the scene), {after.get('triangles', 0)} triangles")
 
 
 def test_europe(browser, url, out):
@@ -314,14 +316,118 @@ def test_touch(browser, url, out):
     expect(turned < -5, f"the car did not turn left under the wheel finger ({turned:.1f} degrees)")
 
 
+# A phone held sideways: 844 x 390 CSS pixels at three device pixels each, touch only.
+PHONE = (844, 390)
+
+
+def as_phone(browser, width, height):
+    browser.send("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": 3, "mobile": True,
+                  "screenOrientation": {"type": "landscapePrimary" if width > height else "portraitPrimary",
+                                        "angle": 90 if width > height else 0}})
+
+
+def tap(browser, x, y, finger=1):
+    browser.touch("touchStart", [(x, y, finger)])
+    wait_frames(browser, 2)
+    browser.touch("touchEnd", [])
+    wait_frames(browser, 2)
+
+
+def tap_control(browser, path):
+    tap(browser, *centre(control(browser, path)))
+
+
+def expect_fits(browser, where, width, height):
+    """Every control and text laid out on screen lies inside the canvas: nothing cut off at an edge."""
+    deadline = time.time() + TIMEOUT
+    while browser.evaluate("[canvas.width, canvas.height].join('x')") != f"{width}x{height}":
+        expect(time.time() < deadline, f"{where}: the canvas is not the page's size: " +
+               browser.evaluate("[canvas.width, canvas.height].join('x')"))
+        browser.pump(0.2)
+    wait_frames(browser, 2)
+    laid = [c for c in controls(browser) if c["kind"] != "other"]
+    expect(laid, f"{where}: nothing on screen")
+    outside = [f'{c["path"]} at {c["x"]:.0f},{c["y"]:.0f} {c["w"]:.0f}x{c["h"]:.0f}' for c in laid
+               if c["x"] < -1 or c["y"] < -1 or c["x"] + c["w"] > width + 1 or c["y"] + c["h"] > height + 1]
+    expect(not outside, f"{where}: cut off at the {width}x{height} screen's edge: " + "; ".join(outside))
+    # The page's own corner button sits over the canvas: it must not cover a control.
+    button = browser.evaluate("(() => { const b = document.getElementById('fullscreen');"
+                              " if (getComputedStyle(b).display === 'none') return null;"
+                              " const r = b.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()")
+    if button:
+        covered = [c["path"] for c in laid if c["kind"] in ("button", "slider", "dropdown")
+                   and c["x"] < button[2] and c["x"] + c["w"] > button[0]
+                   and c["y"] < button[3] and c["y"] + c["h"] > button[1]]
+        expect(not covered, f"{where}: the full-screen button covers {covered}")
+    return laid
+
+
+def turn_note_shown(browser):
+    return browser.evaluate("getComputedStyle(document.getElementById('turn')).display !== 'none'")
+
+
+def test_phone(browser, url, out):
+    width, height = PHONE
+    as_phone(browser, width, height)
+    open_game(browser, url)
+    expect(not turn_note_shown(browser), "sideways, the page still asks to turn the phone")
+    expect_fits(browser, "the main menu", width, height)
+    browser.screenshot(os.path.join(out, "web-phone-menu.png"))
+
+    # Taps land where the game laid its controls out: the free European map, the garage on the
+    # way, a car chosen, the drive.
+    tap_control(browser, "MainMenuCanvas/Maps/Europe/BuyButton")
+    start = len(browser.console)
+    tap_control(browser, "MainMenuCanvas/Maps/Europe/DriveButton")
+    browser.wait_for_console("roamer: scene 1 loaded (Garage)", TIMEOUT, start)
+    control(browser, "GarageCanvas/Browse/Choose")
+    browser.pump(1)
+    browser.screenshot(os.path.join(out, "web-phone-garage.png"))
+    expect_fits(browser, "the garage", width, height)
+    tap_control(browser, "GarageCanvas/Browse/Choose")
+    start = len(browser.console)
+    tap_control(browser, "GarageCanvas/Chosen/Drive")
+    browser.wait_for_console("roamer: scene 6 loaded (EuropeMap)", TIMEOUT, start)
+    control(browser, "CasyCanvas/ThrottleButton")
+    browser.pump(2)  # settled on its wheels
+    browser.screenshot(os.path.join(out, "web-phone-europe.png"))
+    expect_fits(browser, "the driving screen", width, height)
+
+    # The throttle held under a finger drives the car.
+    start_pose = car(browser)
+    tx, ty = centre(control(browser, "CasyCanvas/ThrottleButton"))
+    browser.touch("touchStart", [(tx, ty, 1)])
+    first = browser.evaluate('Module.roamerQuery("frame_times")')["steps"]
+    deadline = time.time() + TIMEOUT
+    while browser.evaluate('Module.roamerQuery("frame_times")')["steps"] < first + 90:
+        expect(time.time() < deadline, "the game stopped stepping")
+        browser.pump(0.2)
+    browser.touch("touchEnd", [])
+    end_pose = car(browser)
+    moved = math.dist((start_pose["x"], start_pose["z"]), (end_pose["x"], end_pose["z"]))
+    expect(moved > 1, f"the throttle under a finger did not move the car ({moved:.2f} m)")
+
+    # Upright, the page asks to turn the phone; turned back, the game is there as it was.
+    as_phone(browser, height, width)
+    browser.pump(0.5)
+    expect(turn_note_shown(browser), "upright, the page does not ask to turn the phone")
+    browser.screenshot(os.path.join(out, "web-phone-upright.png"))
+    as_phone(browser, width, height)
+    browser.pump(0.5)
+    expect(not turn_note_shown(browser), "turned back, the page still asks to turn the phone")
+    expect_fits(browser, "the driving screen, turned back", width, height)
+
+
 def main():
     build, out, which = sys.argv[1:4]
     os.makedirs(out, exist_ok=True)
     server, url = serve(build)
     # The maps' figure is taken as a phone would see them: touch emulated, as for the fingers.
-    browser = cdp.Browser(touch=(which in ("europe", "touch")))
+    browser = cdp.Browser(touch=(which in ("europe", "touch", "phone")))
     try:
-        {"menu": test_menu, "saves": test_saves, "europe": test_europe, "touch": test_touch}[which](browser, url, out)
+        {"menu": test_menu, "saves": test_saves, "europe": test_europe, "touch": test_touch,
+         "phone": test_phone}[which](browser, url, out)
         errors = [line for line in browser.console if line.startswith("uncaught")]
         expect(not errors, "the page threw: " + "\n".join(errors))
     except BaseException:

@@ -121,27 +121,33 @@ void EventPump::Handle(const SDL_Event& event, Engine& engine, Window& window, P
     // Touches also arrive as mouse events; the fingers are handled as fingers.
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-            presenter.PointerDown(0, MousePixel(window, event.button.x, event.button.y));
+            pointers.Queue(presenter, PointerQueue::Kind::Down, 0,
+                           MousePixel(window, event.button.x, event.button.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
-            presenter.PointerUp(0, MousePixel(window, event.button.x, event.button.y));
+            pointers.Queue(presenter, PointerQueue::Kind::Up, 0,
+                           MousePixel(window, event.button.x, event.button.y));
         break;
     case SDL_MOUSEMOTION:
         if (event.motion.which != SDL_TOUCH_MOUSEID)
-            presenter.PointerMove(0, MousePixel(window, event.motion.x, event.motion.y));
+            pointers.Queue(presenter, PointerQueue::Kind::Move, 0,
+                           MousePixel(window, event.motion.x, event.motion.y));
         break;
     case SDL_FINGERDOWN:
         if (const int id = FingerSlot(event.tfinger.fingerId, true); id > 0)
-            presenter.PointerDown(id, FingerPixel(window, event.tfinger.x, event.tfinger.y));
+            pointers.Queue(presenter, PointerQueue::Kind::Down, id,
+                           FingerPixel(window, event.tfinger.x, event.tfinger.y));
         break;
     case SDL_FINGERMOTION:
         if (const int id = FingerSlot(event.tfinger.fingerId, false); id > 0)
-            presenter.PointerMove(id, FingerPixel(window, event.tfinger.x, event.tfinger.y));
+            pointers.Queue(presenter, PointerQueue::Kind::Move, id,
+                           FingerPixel(window, event.tfinger.x, event.tfinger.y));
         break;
     case SDL_FINGERUP:
         if (const int id = FingerSlot(event.tfinger.fingerId, false); id > 0) {
-            presenter.PointerUp(id, FingerPixel(window, event.tfinger.x, event.tfinger.y));
+            pointers.Queue(presenter, PointerQueue::Kind::Up, id,
+                           FingerPixel(window, event.tfinger.x, event.tfinger.y));
             fingerDown[static_cast<std::size_t>(id - 1)] = false;
         }
         break;

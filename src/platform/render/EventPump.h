@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/render/PointerQueue.h"
+
 union SDL_Event;
 
 namespace roamer {
@@ -14,7 +16,9 @@ class Window;
 
 // Turns SDL's events into the game's input, at the start of a frame: closing
 // the window quits; the keyboard drives (or types into the field being
-// edited); the mouse and fingers go to the screens.
+// edited); the mouse and fingers go to the screens, through PointerQueue's
+// queue, so a tap or a turn of the wheel within one slow frame still reaches
+// the simulation steps as it was made.
 //
 // Keys, by position so they sit the same on any layout, as
 // platform/input's PlayerInput documents them: W / Up throttle, S / Down brake,
@@ -35,6 +39,8 @@ public:
     EventPump& operator=(const EventPump&) = delete;
 
     void Pump(Engine& engine, Window& window, Presenter& presenter, KeyboardDriving& driving);
+    // The pointer events for the simulation step about to run.
+    void BeginStep(Presenter& presenter) { pointers.BeginStep(presenter); }
 
 private:
     void Handle(const SDL_Event& event, Engine& engine, Window& window, Presenter& presenter,
@@ -48,6 +54,7 @@ private:
     // The pointer id (1..) of a finger, given one when it first touches; 0 when all are taken.
     int FingerSlot(std::int64_t finger, bool claim);
 
+    PointerQueue pointers;
     std::array<std::int64_t, 10> fingers{};
     std::array<bool, 10> fingerDown{};
     void* controller = nullptr; // SDL_GameController: the first one plugged in

@@ -82,6 +82,7 @@ void GameLoop::Frame(bool waitForGpu, double realSeconds) {
     for (int i = 0; i < steps; ++i) {
         if (options.realTime && i == steps - 1)
             ownPresenter->RememberPoses();
+        pump.BeginStep(*ownPresenter);
         driving.BeginStep();
         VehicleController* car = Vehicles::ActivePlayerVehicle();
         driving.Apply(car != nullptr ? &car->controls : nullptr, step);

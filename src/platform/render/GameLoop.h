@@ -27,9 +27,10 @@ struct FrameTimes {
 };
 
 // One drawn frame of the windowed game, shared by the window and the
-// offscreen run: input (events into the screens and the key queue), the
-// simulation steps (each: the queued keys, the keyboard into the player car,
-// one engine frame), then the presenter's drawing. With options.realTime the
+// offscreen run: input (events into the key and pointer queues, typing into
+// the screens), the simulation steps (each: the queued pointer events into
+// the screens, the queued keys, the keyboard into the player car, one engine
+// frame), then the presenter's drawing. With options.realTime the
 // steps are as many as the real time since the last frame calls for
 // (FramePacer), and the drawing falls between the last two; without it,
 // exactly one. The window's size is read every frame, so resizing just works.

@@ -29,7 +29,8 @@ public:
     const FrameTimes& Times() const { return loop->Times(); }
     Presenter& presenter() { return loop->presenter(); }
 
-    // Input as SDL would deliver it, handled at the start of the next frame.
+    // Input as SDL would deliver it, handled in the next frame (pointers in
+    // its simulation step: see PointerQueue).
     // Positions in window pixels, y down.
     void InjectMouseDown(glm::vec2 pixel);
     void InjectMouseMove(glm::vec2 pixel);

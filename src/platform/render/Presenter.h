@@ -65,6 +65,7 @@ public:
     void PointerDown(int pointerId, glm::vec2 pixel);
     void PointerMove(int pointerId, glm::vec2 pixel);
     void PointerUp(int pointerId, glm::vec2 pixel);
+    bool PointerHoldsControl(int pointerId) const { return pointer.HoldsControl(pointerId); }
     // A rewarded video is up: it takes every pointer, and the game loop lets
     // go of the driving keys so the car cannot be driven blind underneath.
     bool VideoShowing() const { return video.Showing(); }

@@ -247,6 +247,13 @@ const InputField* UiPointer::EditedField() const {
     return editing.Get();
 }
 
+bool UiPointer::HoldsControl(int pointerId) const {
+    if (pointerId < 0 || pointerId > kMaxFingers)
+        return false;
+    const Capture& c = captures[static_cast<std::size_t>(pointerId)];
+    return c.down && c.handler.Get() != nullptr;
+}
+
 bool UiPointer::IsPressed(const Button* button) const {
     for (const Capture& c : captures)
         if (c.down && c.button.Get() == button)

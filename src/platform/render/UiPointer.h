@@ -63,6 +63,11 @@ public:
     void MarkStale() { stale = true; }
     void LayoutRefreshed() { stale = false; }
 
+    // Whether a hold control (a pointer handler: the wheel, a pedal) has this
+    // pointer: it samples the pointer over time, so a press and a lift must
+    // not reach it in the same simulation step (PointerQueue).
+    bool HoldsControl(int pointerId) const;
+
     // For drawing.
     bool IsPressed(const Button* button) const;
     glm::vec2 HoverPixel() const { return hover; }
