@@ -487,6 +487,9 @@ struct CarKind {
     // The left tail lamp's centre on the body mesh (tools/cars/make_cars.py
     // puts it there; tools.car_meshes_fit_their_cars checks the two agree).
     glm::vec3 tailLamp;
+    // The engine's note: its firings per cycle and how high it revs.
+    int cylinders;
+    float rpmScale;
 };
 
 // The torque per driven wheel at which the car settles at `speed`: drag
@@ -533,6 +536,7 @@ Json CarTemplate(const CarKind& kind) {
                   {"breakPower", kBreakPower}});
     // The tail lamps brighten while the wheels brake.
     AddComponent(car, "BrakeLampController");
+    AddComponent(car, "TrafficCarSound", {{"cylinders", kind.cylinders}, {"rpmScale", kind.rpmScale}});
     const float track = 0.5f * kind.width - 0.1f;
     const glm::vec3 places[] = {
         {-track, 0.45f, axle}, {track, 0.45f, axle}, {-track, 0.45f, -axle}, {track, 0.45f, -axle}};
@@ -600,7 +604,9 @@ std::map<std::string, Json> BuildTrafficPrefabs() {
                               1250.0f,
                               9.0f,
                               {0.7f, 0.1f, 0.1f, 1},
-                              {-0.613f, 0.705f, -2.152f}},
+                              {-0.613f, 0.705f, -2.152f},
+                              6,
+                              0.9f},
                              {"CityTrafficHatch",
                               3.9f,
                               1.72f,
@@ -608,7 +614,9 @@ std::map<std::string, Json> BuildTrafficPrefabs() {
                               1050.0f,
                               8.5f,
                               {0.15f, 0.3f, 0.62f, 1},
-                              {-0.586f, 0.73f, -1.905f}},
+                              {-0.586f, 0.73f, -1.905f},
+                              4,
+                              1.15f},
                              {"CityTrafficVan",
                               4.9f,
                               1.95f,
@@ -616,7 +624,9 @@ std::map<std::string, Json> BuildTrafficPrefabs() {
                               1800.0f,
                               8.0f,
                               {0.9f, 0.9f, 0.88f, 1},
-                              {-0.663f, 1.081f, -2.431f}}};
+                              {-0.663f, 1.081f, -2.431f},
+                              4,
+                              0.7f}};
     for (const CarKind& kind : kinds)
         prefabs[kind.name] = CarTemplate(kind);
     prefabs["CityPedestrianA"] =
