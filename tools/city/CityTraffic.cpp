@@ -134,7 +134,7 @@ struct LaneRef {
 
 class TrafficBuilder {
 public:
-    explicit TrafficBuilder(const CityPlan& plan) : plan(plan) {
+    TrafficBuilder(const CityPlan& plan, bool headlights) : plan(plan), headlights(headlights) {
         leaving.resize(plan.intersections.size());
         for (std::size_t k = 0; k < plan.streets.size(); ++k)
             for (int j = 0; j < 2; ++j)
@@ -364,6 +364,9 @@ private:
                  {"component", "MeshRenderer"},
                  {"fields",
                   {{"color", Vec(kPaints[static_cast<std::size_t>(i * 5 + i / 7) % std::size(kPaints)])}}}});
+            // By night the traffic drives with its headlights' pool on the road ahead.
+            if (headlights)
+                overrides.push_back({{"path", "Lights/HeadlightPool"}, {"active", true}});
             car["overrides"] = std::move(overrides);
             AddChild(cars, std::move(car));
         }
@@ -431,6 +434,7 @@ private:
     }
 
     const CityPlan& plan;
+    bool headlights;
     std::vector<std::vector<LaneRef>> leaving; // per crossing, the lanes that leave it
 };
 
@@ -569,6 +573,18 @@ Json CarTemplate(const CarKind& kind) {
         lamp["components"].back()["fields"]["emission"] = 0.3f;
         AddChild(lights, std::move(lamp));
     }
+    // The headlights' throw on the road ahead, as the catalogue cars' low beam
+    // (tools/garage/make_garage.py): off in the template, switched on by the
+    // maps that are driven at night.
+    constexpr glm::vec2 kPoolSize{6.0f, 22.0f};
+    Json pool = Shape("HeadlightPool", "Plane", {0.0f, 0.1f, halfLength + 0.3f + 0.5f * kPoolSize.y},
+                      {kPoolSize.x, 1.0f, kPoolSize.y}, {1.0f, 0.96f, 0.86f, 0.85f});
+    Json& fields = pool["components"].back()["fields"];
+    fields["texture"] = "beam_pool.png";
+    fields["textureMetres"] = 0.0f;
+    fields["emission"] = 0.9f;
+    pool["active"] = false;
+    AddChild(lights, std::move(pool));
     AddChild(car, std::move(lights));
     return car;
 }
@@ -582,8 +598,8 @@ Json PedestrianTemplate(const std::string& name, const FigureLook& look) {
 
 } // namespace
 
-void AddCityTraffic(const CityPlan& plan, Json& roots) {
-    TrafficBuilder(plan).Build(roots);
+void AddCityTraffic(const CityPlan& plan, bool headlights, Json& roots) {
+    TrafficBuilder(plan, headlights).Build(roots);
 }
 
 std::map<std::string, Json> BuildTrafficPrefabs() {
