@@ -1,12 +1,15 @@
 #include "traffic/TrafficCarSound.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "TrafficFixture.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/NearestSounds.h"
+#include "platform/audio/WavFile.h"
 #include "platform/vehicle/VehicleController.h"
 #include "platform/vehicle/Vehicles.h"
 
@@ -48,6 +51,12 @@ protected:
         return AudioSystem::Get().TakeRecording();
     }
     static int Voices() { return AudioSystem::Get().ActiveVoiceCount(); }
+    // Keeps what was heard in a file when ROAMER_SOUND_DIR names a directory.
+    static void Keep(const std::string& name, const std::vector<float>& samples) {
+        if (const char* dir = std::getenv("ROAMER_SOUND_DIR"))
+            EXPECT_TRUE(
+                WriteWav(std::filesystem::path(dir) / (name + ".wav"), samples, AudioSystem::kOutputRate));
+    }
 
     VehicleController* player = nullptr;
     std::vector<TrafficCarSound*> cars;
@@ -100,10 +109,14 @@ TEST_F(TrafficCarSoundTest, SilentOutOfHearingWithoutAPlayerCarAndOnceSwitchedOf
 TEST_F(TrafficCarSoundTest, ARecordingHearsTheNearCarLouderAndNothingFromAFarOne) {
     TrafficCarSound* car = Car(8.0f);
     Frames(3);
-    const double near = Rms(Record(30));
+    const std::vector<float> nearSound = Record(30);
     car->transform().localPosition.x = 40.0f;
     Frames(3);
-    const double far = Rms(Record(30));
+    const std::vector<float> farSound = Record(30);
+    Keep("traffic-car-at-8-m", nearSound);
+    Keep("traffic-car-at-40-m", farSound);
+    const double near = Rms(nearSound);
+    const double far = Rms(farSound);
     car->transform().localPosition.x = 200.0f;
     Frames(3);
     const double gone = Rms(Record(30));
