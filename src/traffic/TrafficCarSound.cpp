@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/geometric.hpp>
 
@@ -79,8 +80,9 @@ void TrafficCarSound::Update() {
     if (audio == nullptr)
         return;
     const VehicleController* player = Vehicles::ActivePlayerVehicle();
-    const float distance =
-        player != nullptr ? glm::distance(player->transform().position(), transform().position()) : INFINITY;
+    const float distance = player != nullptr
+                               ? glm::distance(player->transform().position(), transform().position())
+                               : std::numeric_limits<float>::infinity();
     const float gain = DistanceGain(distance);
     // Out of hearing is no offer: a far car never pushes a near one out.
     const bool chosen = gain > 0.0f && nearest->Offer(this, distance);
