@@ -7,6 +7,7 @@
 #include "traffic/PietonSpawnerController.h"
 #include "traffic/SemaforController.h"
 #include "traffic/TrafficCarActivationController.h"
+#include "traffic/TrafficCarSound.h"
 #include "traffic/TrafficMonitor.h"
 #include "traffic/TraficCarController.h"
 #include "traffic/TraficController.h"
@@ -20,6 +21,7 @@ void RegisterTrafficComponents() {
     ComponentRegistry::Add<SemaforController>();
     ComponentRegistry::Add<IntersectieSemafoareController>();
     ComponentRegistry::Add<TrafficCarActivationController>();
+    ComponentRegistry::Add<TrafficCarSound>();
     ComponentRegistry::Add<PietonController>();
     ComponentRegistry::Add<PietonSpawnerController>();
     ComponentRegistry::Add<TraficController>();

@@ -166,6 +166,12 @@ def lamps_on_body(where, primitives, tree):
         if node.get("scale", [1, 1, 1]) != [1, 1, 1] or node.get("position", [0, 0, 0]) != [0, 0, 0]:
             fail(where, f"its {group} group is moved or scaled off the body")
         for c in node.get("children", []):
+            if c["name"].endswith("Pool"):
+                # A headlight's pool of light lies on the road ahead, not on the body.
+                x, y, z = c["position"]
+                if not (0.0 < y < 0.2 and z > 2.0):
+                    fail(where, f"{group}/{c['name']} is not on the road ahead of the car: {c['position']}")
+                continue
             for part in [c] + c.get("children", []):
                 if not any(k["type"] == "MeshRenderer" for k in part.get("components", [])):
                     continue

@@ -27,8 +27,9 @@ std::vector<GeneratedFile> GeneratePrefabs(const KnownComponent& known);
 
 // The traffic stage (CityTraffic.cpp): path nodes on every lane with the
 // turns at the crossings, traffic lights and their cycle, traffic cars, the
-// activation volume round the player, pedestrian spawners and their timer.
-void AddCityTraffic(const CityPlan& plan, Json& roots);
+// activation volume round the player, pedestrian spawners and their timer;
+// with `headlights` the cars drive with their headlights on.
+void AddCityTraffic(const CityPlan& plan, bool headlights, Json& roots);
 // The templates it names: nodes, the light, the traffic cars, the pedestrians.
 std::map<std::string, Json> BuildTrafficPrefabs();
 

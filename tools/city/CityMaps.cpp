@@ -81,7 +81,7 @@ Json BuildScene(const CityPlan& plan, const MapStyle& style) {
     Json roots = Json::array();
     AddWorld(plan, style, roots);
     AddGameplay(plan, style, roots);
-    AddCityTraffic(plan, roots);
+    AddCityTraffic(plan, style.night, roots);
     AddHud(plan, style, roots);
     return roots;
 }

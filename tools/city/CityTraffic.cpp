@@ -134,7 +134,7 @@ struct LaneRef {
 
 class TrafficBuilder {
 public:
-    explicit TrafficBuilder(const CityPlan& plan) : plan(plan) {
+    TrafficBuilder(const CityPlan& plan, bool headlights) : plan(plan), headlights(headlights) {
         leaving.resize(plan.intersections.size());
         for (std::size_t k = 0; k < plan.streets.size(); ++k)
             for (int j = 0; j < 2; ++j)
@@ -364,6 +364,9 @@ private:
                  {"component", "MeshRenderer"},
                  {"fields",
                   {{"color", Vec(kPaints[static_cast<std::size_t>(i * 5 + i / 7) % std::size(kPaints)])}}}});
+            // By night the traffic drives with its headlights' pool on the road ahead.
+            if (headlights)
+                overrides.push_back({{"path", "Lights/HeadlightPool"}, {"active", true}});
             car["overrides"] = std::move(overrides);
             AddChild(cars, std::move(car));
         }
@@ -431,6 +434,7 @@ private:
     }
 
     const CityPlan& plan;
+    bool headlights;
     std::vector<std::vector<LaneRef>> leaving; // per crossing, the lanes that leave it
 };
 
@@ -487,6 +491,9 @@ struct CarKind {
     // The left tail lamp's centre on the body mesh (tools/cars/make_cars.py
     // puts it there; tools.car_meshes_fit_their_cars checks the two agree).
     glm::vec3 tailLamp;
+    // The engine's note: its firings per cycle and how high it revs.
+    int cylinders;
+    float rpmScale;
 };
 
 // The torque per driven wheel at which the car settles at `speed`: drag
@@ -533,6 +540,7 @@ Json CarTemplate(const CarKind& kind) {
                   {"breakPower", kBreakPower}});
     // The tail lamps brighten while the wheels brake.
     AddComponent(car, "BrakeLampController");
+    AddComponent(car, "TrafficCarSound", {{"cylinders", kind.cylinders}, {"rpmScale", kind.rpmScale}});
     const float track = 0.5f * kind.width - 0.1f;
     const glm::vec3 places[] = {
         {-track, 0.45f, axle}, {track, 0.45f, axle}, {-track, 0.45f, -axle}, {track, 0.45f, -axle}};
@@ -565,6 +573,18 @@ Json CarTemplate(const CarKind& kind) {
         lamp["components"].back()["fields"]["emission"] = 0.3f;
         AddChild(lights, std::move(lamp));
     }
+    // The headlights' throw on the road ahead, as the catalogue cars' low beam
+    // (tools/garage/make_garage.py): off in the template, switched on by the
+    // maps that are driven at night.
+    constexpr glm::vec2 kPoolSize{6.0f, 22.0f};
+    Json pool = Shape("HeadlightPool", "Plane", {0.0f, 0.1f, halfLength + 0.3f + 0.5f * kPoolSize.y},
+                      {kPoolSize.x, 1.0f, kPoolSize.y}, {1.0f, 0.96f, 0.86f, 0.85f});
+    Json& fields = pool["components"].back()["fields"];
+    fields["texture"] = "beam_pool.png";
+    fields["textureMetres"] = 0.0f;
+    fields["emission"] = 0.9f;
+    pool["active"] = false;
+    AddChild(lights, std::move(pool));
     AddChild(car, std::move(lights));
     return car;
 }
@@ -578,8 +598,8 @@ Json PedestrianTemplate(const std::string& name, const FigureLook& look) {
 
 } // namespace
 
-void AddCityTraffic(const CityPlan& plan, Json& roots) {
-    TrafficBuilder(plan).Build(roots);
+void AddCityTraffic(const CityPlan& plan, bool headlights, Json& roots) {
+    TrafficBuilder(plan, headlights).Build(roots);
 }
 
 std::map<std::string, Json> BuildTrafficPrefabs() {
@@ -600,7 +620,9 @@ std::map<std::string, Json> BuildTrafficPrefabs() {
                               1250.0f,
                               9.0f,
                               {0.7f, 0.1f, 0.1f, 1},
-                              {-0.613f, 0.705f, -2.152f}},
+                              {-0.613f, 0.705f, -2.152f},
+                              6,
+                              0.9f},
                              {"CityTrafficHatch",
                               3.9f,
                               1.72f,
@@ -608,7 +630,9 @@ std::map<std::string, Json> BuildTrafficPrefabs() {
                               1050.0f,
                               8.5f,
                               {0.15f, 0.3f, 0.62f, 1},
-                              {-0.586f, 0.73f, -1.905f}},
+                              {-0.586f, 0.73f, -1.905f},
+                              4,
+                              1.15f},
                              {"CityTrafficVan",
                               4.9f,
                               1.95f,
@@ -616,7 +640,9 @@ std::map<std::string, Json> BuildTrafficPrefabs() {
                               1800.0f,
                               8.0f,
                               {0.9f, 0.9f, 0.88f, 1},
-                              {-0.663f, 1.081f, -2.431f}}};
+                              {-0.663f, 1.081f, -2.431f},
+                              4,
+                              0.7f}};
     for (const CarKind& kind : kinds)
         prefabs[kind.name] = CarTemplate(kind);
     prefabs["CityPedestrianA"] =

@@ -149,6 +149,8 @@ void AddStreets(const CityPlan& plan, const MapStyle& style, Json& roots) {
 }
 
 Json LampObject(const Lamp& lamp, const std::string& path, bool lit) {
+    constexpr float kLampHeight = 5.6f; // the light, over the pavement
+    constexpr float kPoolTop = 0.02f;   // over the pavement and its kerbs
     Json o = Object(path.substr(path.rfind('/') + 1));
     o["tag"] = "Lampa";
     Place(o, Ground(lamp.spot.position, kPavementTop), lamp.spot.yaw);
@@ -161,13 +163,23 @@ Json LampObject(const Lamp& lamp, const std::string& path, bool lit) {
     head["components"].back()["fields"]["emission"] = lit ? 1.0f : 0.15f;
     AddChild(o, std::move(head));
     Json light = Object("Light");
-    Place(light, {0.0f, 5.6f, 1.2f});
+    Place(light, {0.0f, kLampHeight, 1.2f});
     light["active"] = lit;
     AddComponent(light, "Light",
                  {{"type", "Point"},
                   {"color", Vec(glm::vec4(1.0f, 0.85f, 0.6f, 1.0f))},
                   {"intensity", 1.6f},
                   {"range", 16.0f}});
+    // The pool of light on the pavement and the kerbside lane, as the eye
+    // sees a lamp at night: the renderer lights only the nearest few lamps
+    // per mesh, so the lamp alone leaves most pavements dark. It goes on and
+    // off with the lamp's light, whose child it is; a see-through glowing
+    // plane costs two triangles. Centred between the pole and the head.
+    Json pool = Textured(Shape("Pool", "Plane", {0.0f, kPoolTop - kLampHeight, -0.5f}, {10.0f, 1.0f, 10.0f},
+                               {1.0f, 0.86f, 0.62f, 0.9f}),
+                         "lamp_pool.png", 0.0f);
+    pool["components"].back()["fields"]["emission"] = 0.9f;
+    AddChild(light, std::move(pool));
     AddChild(o, std::move(light));
     return o;
 }
@@ -391,14 +403,13 @@ void AddFacade(const MapStyle& style, const Block& b, const Building& building, 
              Shape(id + "_Roof", "Plane", Ground(c, top + 0.02f), {s.x, 1.0f, s.y}, Darker(wall, 0.8f)));
 }
 
-// A street tree: a trunk and a crown over the pavement. Not solid: a car
-// hugging the kerb after a turn brushes the kerb line where the trunks
-// stand, and the drives the game's scripts make would end otherwise.
+// A street tree: a trunk and a crown over the pavement. The trunk is solid,
+// as a lamp post is: a car that leaves the road stops at it.
 Json Tree(glm::vec2 at, int n) {
     Json o = Object("Tree_" + std::to_string(n));
     Place(o, Ground(at, kPavementTop));
-    AddChild(o,
-             Shape("Trunk", "Cylinder", {0.0f, 1.4f, 0.0f}, {0.3f, 2.8f, 0.3f}, {0.35f, 0.26f, 0.18f, 1.0f}));
+    AddChild(o, Shape("Trunk", "Cylinder", {0.0f, 1.4f, 0.0f}, {0.3f, 2.8f, 0.3f},
+                      {0.35f, 0.26f, 0.18f, 1.0f}, true));
     const float size = 3.2f + 0.4f * static_cast<float>(n % 3);
     const glm::vec4 greens[] = {
         {0.24f, 0.42f, 0.2f, 1.0f}, {0.3f, 0.48f, 0.22f, 1.0f}, {0.2f, 0.36f, 0.22f, 1.0f}};

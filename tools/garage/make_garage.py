@@ -106,6 +106,15 @@ PETROL_CURVE = [[0.0, 0.55], [0.15, 0.7], [0.6, 1.0], [0.85, 0.92], [1.0, 0.75]]
 DIESEL_CURVE = [[0.0, 0.6], [0.15, 0.85], [0.4, 1.0], [0.75, 0.85], [1.0, 0.6]]
 SPORT_CURVE = [[0.0, 0.45], [0.2, 0.65], [0.55, 0.92], [0.8, 1.0], [1.0, 0.88]]
 
+# The pools of the low and high beam on the road: across and along (metres),
+# starting `gap` ahead of the headlamps; over the asphalt by enough that a
+# car pitched nose down on its springs keeps the far end above the road.
+BEAM_POOL_TOP = 0.1
+BEAM_POOLS = {
+    "LowBeamPool": dict(scale=[6.0, 1, 22.0], gap=0.3, color=[1.0, 0.96, 0.86, 0.85], emission=0.9),
+    "HighBeamPool": dict(scale=[8.0, 1, 40.0], gap=1.0, color=[0.94, 0.97, 1.0, 0.7], emission=0.8),
+}
+
 # Each car's body is a mesh of its own (tools/cars/make_cars.py writes them,
 # fitted to the boxes above); its "Paint" material takes the car's colour.
 MESHES = pathlib.Path("cars")
@@ -265,6 +274,17 @@ def catalogue_car():
     controller = next(c for c in car["components"] if c["type"] == "VehicleController")
     for w in controller["fields"]["wheels"]:
         w["model"] = w["model"].replace("CatalogueCar/Wheels/", "CatalogueCar/WheelLooks/").removesuffix("/Model")
+    # The headlights' throw on the road ahead, a see-through glowing plane
+    # each: the renderer's few lamps per mesh leave a night road looking
+    # unlit without it. They switch with their beams as the beams' other lights do.
+    lights = child(car, "Lights")
+    detail = next(c for c in car["components"] if c["type"] == "CarDetailController")
+    for beam, group in (("LowBeamPool", "luminiAnexeFazaScurta"), ("HighBeamPool", "luminiAnexeFazaLunga")):
+        lights["children"].append(obj(beam, [comp(
+            "MeshRenderer", mesh="Plane", color=BEAM_POOLS[beam]["color"], texture="beam_pool.png",
+            textureMetres=0, emission=BEAM_POOLS[beam]["emission"])], active=False,
+            position=[0, BEAM_POOL_TOP, 0], scale=BEAM_POOLS[beam]["scale"]))
+        detail["fields"][group].append(f"CatalogueCar/Lights/{beam}")
     car["children"].append(obj("Exhausts", children=[
         obj("ExhaustLeft", position=[-0.45, 0.36, -2.08]), obj("ExhaustRight", position=[0.45, 0.36, -2.08])]))
     car["components"].append(comp("TuningOptionCarManagerController", optiuniDeTuning=[], exhaustPositions=[
@@ -354,6 +374,11 @@ def moved(anchor, dx=0.0, dy=0.0, dz=0.0):
     return [round(anchor[0] + dx, 3), round(anchor[1] + dy, 3), round(anchor[2] + dz, 3)]
 
 
+def beam_pool_place(a, beam):
+    pool = BEAM_POOLS[beam]
+    return [0, BEAM_POOL_TOP, round(a["HeadLampLeft"][2] + pool["gap"] + pool["scale"][2] / 2, 3)]
+
+
 def lamp_places(a, sizes):
     """The car's lamp lights, lenses and plates on its body's lamps and plate
     places: the body is not scaled, so they stand where the mesh says."""
@@ -371,6 +396,8 @@ def lamp_places(a, sizes):
         "Lights/IndicatorFrontRight": moved(a["IndicatorFrontRight"], dz=0.035),
         "Lights/IndicatorRearLeft": moved(a["IndicatorRearLeft"], dz=-0.035),
         "Lights/IndicatorRearRight": moved(a["IndicatorRearRight"], dz=-0.035),
+        "Lights/LowBeamPool": beam_pool_place(a, "LowBeamPool"),
+        "Lights/HighBeamPool": beam_pool_place(a, "HighBeamPool"),
         "Lights/PlateLamp": moved(a["RearPlate"], dy=0.08, dz=-0.02),
         "Lights/PlateGroundLight": moved(a["RearPlate"], dy=-0.26, dz=-0.14),
         "Plates/FrontPlate": moved(a["FrontPlate"]), "Plates/RearPlate": moved(a["RearPlate"]),
@@ -382,6 +409,15 @@ def lamp_places(a, sizes):
         lens = [round(v * 0.92, 3) for v in sizes[f"Indicator{side}"][:2]] + [0.02]
         overrides.append({"path": f"Lights/Indicator{side}/Lens", "scale": lens})
     return overrides
+
+
+def cylinders(engine):
+    """The engine's cylinders as its description gives them: a six by name,
+    a small petrol under 1.3 litres as a three, every other one a four."""
+    if "six" in engine or "V6" in engine:
+        return 6
+    litres = float(engine.split()[0])
+    return 3 if litres < 1.3 and "diesel" not in engine else 4
 
 
 def car_prefab(car):
@@ -416,6 +452,7 @@ def car_prefab(car):
             "rank": car["rank"], "gearbox": car["gearbox"], "engine": car["engine"], "isLocked": car["locked"],
             "isDiesel": diesel, "withoutTurboBov": "turbo" not in car["engine"]}},
         {"path": "Body", "component": "MeshRenderer", "fields": {"meshFile": str(MESHES / f"{name}.glb"), "color": paint}},
+        {"path": "", "component": "VehicleSound", "fields": {"cylinders": cylinders(car["engine"])}},
         # The pointer clears the roof, whatever the body's height, so the chase
         # camera sees it over the car.
         {"path": "DirectionPointer", "position": [0, round(roof + 0.34, 3), round(1.2 * sz, 3)]},

@@ -18,14 +18,16 @@ ASSETS = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().pa
 
 
 def png(width, height, pixels):
-    """PNG bytes of an RGB image; `pixels` is a list of rows of (r, g, b) in 0..255."""
+    """PNG bytes of an RGB image, or RGBA where the pixels carry alpha; `pixels`
+    is a list of rows of (r, g, b) or (r, g, b, a) in 0..255."""
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
     raw = b"".join(b"\x00" + bytes(v for px in row for v in px) for row in pixels)
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    colour_type = 6 if len(pixels[0][0]) == 4 else 2
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
     # Named in the file, so nobody edits it by hand.
     note = chunk(b"tEXt", b"generatedBy\x00tools/textures/make_textures.py")
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + note + chunk(b"IDAT", zlib.compress(raw, 9)) +
@@ -111,6 +113,36 @@ def showroom_floor(x, y):
     return shade((255, 255, 255), min(k, 1.0))
 
 
+# ------------------------------------------------------------ light on the ground
+#
+# Pools of light are see-through glowing planes laid on the ground: white, so
+# the lamp's colour tints them, their alpha the light's fall-off. The edge
+# pixels are clear, so the repeating sampler adds no seam at the rim.
+
+
+def smooth(t):
+    t = max(0.0, min(1.0, t))
+    return t * t * (3 - 2 * t)
+
+
+def lamp_pool(x, y):
+    # A street lamp's circle: brightest under the head, fading softly out.
+    r = (((x + 0.5) / 32 - 1) ** 2 + ((y + 0.5) / 32 - 1) ** 2) ** 0.5
+    return (255, 255, 255, clamp(235 * (1 - smooth(r)) ** 1.3))
+
+
+def beam_pool(x, y):
+    # A headlight's throw, the car at the bottom row (a plane's texture runs
+    # from its far end, +z, to its near end): a fan that widens away from the
+    # car, bright from a soft near edge to halfway, then fading out.
+    v = 1 - (y + 0.5) / 128
+    u = abs((x + 0.5) / 64 - 0.5)
+    half = 0.22 + 0.28 * v
+    across = 1 - smooth((u - 0.55 * half) / (0.45 * half))
+    along = smooth(v / 0.08) * (1 - smooth((v - 0.3) / 0.7))
+    return (255, 255, 255, clamp(225 * across * along))
+
+
 OFFICE = ((5, 16, 59, 51), (70, 86, 110), (210, 210, 206))
 FLATS = ((19, 12, 45, 49), (58, 66, 80), (245, 242, 232))
 GLASS = ((1, 8, 63, 59), (92, 124, 150), (80, 84, 90))
@@ -131,6 +163,8 @@ TEXTURES = {
     "facade_flats_lit.png": image(64, facade(LIT, FLATS[2], FLATS[0], NIGHT_WALL)),
     "facade_glass_lit.png": image(64, facade(LIT, GLASS[2], GLASS[0], NIGHT_WALL)),
     "showroom_floor.png": image(128, showroom_floor),
+    "lamp_pool.png": image(64, lamp_pool),
+    "beam_pool.png": image((64, 128), beam_pool),
 }
 
 
