@@ -26,6 +26,7 @@
 // is being walked; a component made during a frame updates from the next one.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -81,6 +82,10 @@ public:
     ObjectRegistry registry; // first, so it outlives every object
     Log log;
     JobSystem jobs; // outlives the services, which run their phases on it
+    // A run of fewer neighbours than this on the Update list that offer
+    // Component::UpdateInParallel is updated one by one, on this thread
+    // (handing out fewer costs more than it shares out).
+    std::size_t parallelUpdateFrom = 64;
     Time time;
     Random random;
     Application application;
@@ -146,6 +151,9 @@ private:
                                 const glm::quat* rotation);
     void RunStarts();
     void Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName);
+    // Runs the components from `begin` on that offer UpdateInParallel, up to
+    // the first that does not; returns where that run ends.
+    std::size_t UpdateRunInParallel(const std::vector<Component*>& list, std::size_t begin);
     void ProcessDestroyQueue();
     // A misuse of the engine that would corrupt a frame: logged, and fatal in
     // debug builds so that it is found where it is made.
@@ -165,6 +173,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;
     std::vector<std::unique_ptr<EngineService>> services;
+    // Per component of a parallel Update run: 1 when it asked for its serial
+    // Update, and what it threw, if it did.
+    std::vector<std::uint8_t> runWantsSerial;
+    std::vector<std::exception_ptr> runFaults;
     // The hook whose list is being walked now, if any.
     std::string_view walking;
     double fixedAccumulator = 0.0;
