@@ -99,17 +99,23 @@ void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std:
     // Thousands of components (every traffic car, every pedestrian) are
     // called a frame.
     walking = hookName;
-    const bool update = hook == &Component::Update;
+    // With one thread the serial walk does what a parallel run would.
+    const bool update = hook == &Component::Update && jobs.ThreadCount() > 1;
+    std::size_t serialUntil = 0; // a run found too short to share out ends here
     for (std::size_t i = 0; i < list.size(); ++i) {
         PrefetchAhead(list, i, 4, 2 * sizeof(Component),
                       [](const Component& next) { Prefetch(next.owner, GameObject::kHotBytes); });
         Component* c = list[i];
-        if (update && (c->Type().hooks & kHookUpdateInParallel) != 0) {
-            const std::size_t end = UpdateRunInParallel(list, i);
-            if (end > i + 1) {
+        if (update && i >= serialUntil && (c->Type().hooks & kHookUpdateInParallel) != 0) {
+            std::size_t end = i;
+            while (end < list.size() && (list[end]->Type().hooks & kHookUpdateInParallel) != 0)
+                ++end;
+            if (end - i >= std::max<std::size_t>(1, parallelUpdateFrom)) {
+                UpdateRunInParallel(list, i, end);
                 i = end - 1;
                 continue;
             }
+            serialUntil = end;
         }
         if (!c->started || !c->isEnabled || !c->owner->activeInHierarchy())
             continue;
@@ -118,14 +124,8 @@ void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std:
     walking = {};
 }
 
-std::size_t Engine::UpdateRunInParallel(const std::vector<Component*>& list, std::size_t begin) {
-    std::size_t end = begin;
-    while (end < list.size() && (list[end]->Type().hooks & kHookUpdateInParallel) != 0)
-        ++end;
+void Engine::UpdateRunInParallel(const std::vector<Component*>& list, std::size_t begin, std::size_t end) {
     const std::size_t count = end - begin;
-    // With one thread the serial walk does the same, without the run's bookkeeping.
-    if (count < std::max<std::size_t>(1, parallelUpdateFrom) || jobs.ThreadCount() == 1)
-        return begin;
     if (runWantsSerial.size() < count) {
         runWantsSerial.resize(count);
         runFaults.resize(count);
@@ -156,7 +156,6 @@ std::size_t Engine::UpdateRunInParallel(const std::vector<Component*>& list, std
             Guard(*c, "Update", [&] { c->Update(); });
         }
     }
-    return end;
 }
 
 void Engine::MergeNewComponents() {

@@ -151,9 +151,8 @@ private:
                                 const glm::quat* rotation);
     void RunStarts();
     void Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName);
-    // Runs the components from `begin` on that offer UpdateInParallel, up to
-    // the first that does not; returns where that run ends.
-    std::size_t UpdateRunInParallel(const std::vector<Component*>& list, std::size_t begin);
+    // Updates list[begin, end), all of which offer UpdateInParallel, on the job pool.
+    void UpdateRunInParallel(const std::vector<Component*>& list, std::size_t begin, std::size_t end);
     void ProcessDestroyQueue();
     // A misuse of the engine that would corrupt a frame: logged, and fatal in
     // debug builds so that it is found where it is made.

@@ -74,60 +74,43 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
 
 thread_local Transform::WorldPose Transform::parallelScratch[Transform::kParallelScratch];
 
-bool Transform::Holds(const WorldPose* above) const {
+const Transform::WorldPose& Transform::World() const {
+    const WorldPose* above = parentTransform != nullptr ? &parentTransform->World() : nullptr;
     const std::uint64_t aboveVersion = above != nullptr ? above->version : 0;
-    return pose.version != 0 && pose.parent == parentTransform && pose.parentVersion == aboveVersion &&
-           SameBits(pose.localPosition, localPosition) && SameBits(pose.localRotation, localRotation) &&
-           SameBits(pose.localScale, localScale);
-}
-
-void Transform::Make(WorldPose& out, const WorldPose* above) const {
+    if (pose.version != 0 && pose.parent == parentTransform && pose.parentVersion == aboveVersion &&
+        SameBits(pose.localPosition, localPosition) && SameBits(pose.localRotation, localRotation) &&
+        SameBits(pose.localScale, localScale))
+        return pose;
+    WorldPose* out = &pose;
+    if (parallelOwned != nullptr) [[unlikely]] {
+        bool owned = false;
+        for (const Transform* at = this; at != nullptr && !owned; at = at->parentTransform)
+            owned = at == parallelOwned;
+        // Each read takes the next slot: a reader uses the pose it gets at
+        // once, and a chain of parents is far shorter than the ring.
+        if (!owned)
+            out = &parallelScratch[parallelNextScratch++ % kParallelScratch];
+    }
     // Rotation * scale, written out: the rotation's columns scaled.
     glm::mat3 local = glm::mat3_cast(localRotation);
     local[0] *= localScale.x;
     local[1] *= localScale.y;
     local[2] *= localScale.z;
     if (above != nullptr) {
-        out.basis = above->basis * local;
-        out.position = above->basis * localPosition + above->position;
+        out->basis = above->basis * local;
+        out->position = above->basis * localPosition + above->position;
     } else {
-        out.basis = local;
-        out.position = localPosition;
+        out->basis = local;
+        out->position = localPosition;
     }
-    out.rotation = above != nullptr ? above->rotation * localRotation : localRotation;
-    out.localPosition = localPosition;
-    out.localRotation = localRotation;
-    out.localScale = localScale;
-    out.parent = parentTransform;
-    out.parentVersion = above != nullptr ? above->version : 0;
-    out.version = NewPoseVersion();
-}
-
-const Transform::WorldPose& Transform::World() const {
-    if (parallelOwned != nullptr)
-        return WorldInParallel();
-    const WorldPose* above = parentTransform != nullptr ? &parentTransform->World() : nullptr;
-    if (!Holds(above))
-        Make(pose, above);
-    return pose;
-}
-
-const Transform::WorldPose& Transform::WorldInParallel() const {
-    const WorldPose* above = parentTransform != nullptr ? &parentTransform->WorldInParallel() : nullptr;
-    if (Holds(above))
-        return pose;
-    bool owned = false;
-    for (const Transform* at = this; at != nullptr && !owned; at = at->parentTransform)
-        owned = at == parallelOwned;
-    if (owned) {
-        Make(pose, above);
-        return pose;
-    }
-    // Each read takes the next slot: a reader uses the pose it gets at once,
-    // and a chain of parents is far shorter than the ring.
-    WorldPose& scratch = parallelScratch[parallelNextScratch++ % kParallelScratch];
-    Make(scratch, above);
-    return scratch;
+    out->rotation = above != nullptr ? above->rotation * localRotation : localRotation;
+    out->localPosition = localPosition;
+    out->localRotation = localRotation;
+    out->localScale = localScale;
+    out->parent = parentTransform;
+    out->parentVersion = aboveVersion;
+    out->version = NewPoseVersion();
+    return *out;
 }
 
 Transform::ParallelScope::ParallelScope(const Transform& owned) : outer(parallelOwned) {

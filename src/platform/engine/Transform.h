@@ -125,9 +125,6 @@ private:
         glm::mat3 basis{1.0f};
     };
     const WorldPose& World() const;
-    bool Holds(const WorldPose* above) const; // the kept pose still stands on `above`
-    void Make(WorldPose& out, const WorldPose* above) const;
-    const WorldPose& WorldInParallel() const;
 
     // See ParallelScope: this thread's owned object while it runs parallel
     // work, and its scratch for poses it may not keep.
