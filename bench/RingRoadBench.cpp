@@ -81,8 +81,6 @@ public:
         const auto dir = std::filesystem::temp_directory_path() / "roamer-bench";
         engine = std::make_unique<Engine>(EngineOptions{
             .assetsDirectory = dir, .dataDirectory = dir, .seed = 1, .localDate = {}, .threads = threads});
-        if (const char* f = std::getenv("PUF"))
-            engine->parallelUpdateFrom = std::strtoul(f, nullptr, 10);
         length = std::max(kShortestRing, kLanePerCar * static_cast<float>(cars));
         radius = length / kTwoPi;
         const float extent = 2.0f * (radius + 50.0f);

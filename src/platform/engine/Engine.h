@@ -83,9 +83,10 @@ public:
     Log log;
     JobSystem jobs; // outlives the services, which run their phases on it
     // A run of fewer neighbours than this on the Update list that offer
-    // Component::UpdateInParallel is updated one by one, on this thread
-    // (handing out fewer costs more than it shares out).
-    std::size_t parallelUpdateFrom = 64;
+    // Component::UpdateInParallel is updated one by one, on this thread: on
+    // the ring-road benchmark 200 drivers ran slower shared out (the pool's
+    // second loop of the frame cost more than it shared), 1,000 faster.
+    std::size_t parallelUpdateFrom = 256;
     Time time;
     Random random;
     Application application;
