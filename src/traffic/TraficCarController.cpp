@@ -83,6 +83,31 @@ float TraficCarController::DiagnosticLength() const {
     return raycastDistanceDefault;
 }
 
+bool TraficCarController::UpdateInParallel() {
+    const PathCarController* target = pathToGo.Get();
+    const GameObject* origin = RayCasterPosFront.Get();
+    if (target == nullptr || origin == nullptr || !ResolveFrontWheels())
+        return false;
+    // Aiming turns the front wheels' objects: on the job pool only this car's own.
+    if (!frontLeftWheel.Get()->transform().IsChildOf(transform()) ||
+        !frontRightWheel.Get()->transform().IsChildOf(transform()))
+        return false;
+    Drive(*target, *origin);
+    return true;
+}
+
+void TraficCarController::Drive(const PathCarController& target, const GameObject& origin) {
+    const glm::vec3 offset = transform().position() - target.transform().position();
+    const bool onTarget = glm::dot(offset, offset) < kSamePointSquared;
+    if (!onTarget)
+        Steer(target, *frontLeftWheel.Get(), *frontRightWheel.Get());
+    Probe(origin);
+    if (onTarget)
+        SetMotorTorque(0.0f);
+    else
+        ApplyInputs();
+}
+
 void TraficCarController::Update() {
     const PathCarController* target = pathToGo.Get();
     if (target == nullptr) {
@@ -159,6 +184,10 @@ void TraficCarController::Probe() {
         ReportOnce("has no RayCasterPosFront");
         return;
     }
+    Probe(*origin);
+}
+
+void TraficCarController::Probe(const GameObject& origin) {
     // The probe looks without limit, but only a car held by a light reacts to
     // a hit beyond the following distance: any other car reacts to the same
     // closest hit within that distance, and to nothing beyond it, so its ray
@@ -167,7 +196,7 @@ void TraficCarController::Probe() {
     const glm::vec3 forward = transform().forward();
     RaycastHit hit;
     const bool found =
-        world->Raycast(origin->transform().position() - forward * kProbeBackOff, forward, reach, hit,
+        world->Raycast(origin.transform().position() - forward * kProbeBackOff, forward, reach, hit,
                        Physics::kDefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, body);
     if (found)
         hit.distance -= kProbeBackOff;

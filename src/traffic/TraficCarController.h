@@ -51,6 +51,11 @@ public:
     void Reflect(Reflector& r) override;
     void Awake() override;
     void Update() override;
+    // Update on the job pool, beside the other cars (see Component): it
+    // writes only this car's fields, its wheels' transforms and its
+    // WheelColliders, reads its target node's aiming points and casts its
+    // probe; a car with a fault to report asks for the serial Update.
+    bool UpdateInParallel() override;
     void OnDisable() override;
 
     void Accelereaza();
@@ -66,9 +71,11 @@ private:
     // The physics wheels on the front wheel objects, looked up again only
     // when the scene points frontLeft or frontRight at other objects.
     bool ResolveFrontWheels();
+    void Drive(const PathCarController& target, const GameObject& origin);
     void Steer(const PathCarController& target, WheelCollider& left, WheelCollider& right);
     void ApplyInputs();
     void Probe();
+    void Probe(const GameObject& origin);
     void ReactToProbe(const RaycastHit* hit);
     void SetMotorTorque(float torque);
     void ReportOnce(const char* fault);

@@ -1,6 +1,8 @@
 // Traffic driven with the frame's parallel phases on several threads moves
 // exactly as on one: every body's pose and velocity and every wheel's spin
-// come out bit for bit the same, whichever thread ran which car.
+// come out bit for bit the same, whichever thread ran which car. With more
+// than one thread the drivers update side by side on the job pool; with one,
+// one by one down the Update list.
 
 #include <cstring>
 #include <filesystem>
@@ -67,6 +69,7 @@ Snapshot Drive(int threads, int frames) {
     TraficCarController* parked = Car(engine, {-20.0f, 0.0f, 60.0f}, 0.0f, 0.0f, nodes[7]);
     EXPECT_EQ(engine.jobs.ThreadCount(), threads);
     PhysicsWorld::Get().parallelFromBodies = 0; // a small scene, shared out all the same
+    engine.parallelUpdateFrom = 0;              // the drivers too
 
     for (int f = 0; f < frames; ++f)
         engine.Frame(1.0f / 60.0f);

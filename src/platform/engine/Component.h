@@ -66,6 +66,18 @@ public:
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}
+    // A type whose Update can run beside other components' on the engine's
+    // job pool overrides this as well: the engine then runs neighbours on the
+    // Update list that offer it (a run of traffic cars, made one after the
+    // other) in parallel, and Update only for those that return false. It
+    // may write only its own object, the objects under it and their
+    // components; read only what no other component of the run writes; cast
+    // rays (PhysicsWorld::Raycast); and neither log, create, destroy, enable,
+    // disable nor re-parent anything. It returns false, having changed
+    // nothing, when it needs the serial Update (to report a fault): that runs
+    // after the parallel run, in list order. Any thread count gives the same
+    // result (see Transform::ParallelScope for world poses).
+    virtual bool UpdateInParallel() { return false; }
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
@@ -108,6 +120,7 @@ enum HookBits : unsigned {
     kHookTriggerEnter = 8,
     kHookTriggerStay = 16,
     kHookTriggerExit = 32,
+    kHookUpdateInParallel = 64,
 };
 
 struct ComponentType {
@@ -135,7 +148,10 @@ template <class T> const ComponentType& ComponentTypeOf() {
                  : kHookTriggerStay) |
             (std::is_same_v<decltype(&T::OnTriggerExit), decltype(&Component::OnTriggerExit)>
                  ? 0u
-                 : kHookTriggerExit),
+                 : kHookTriggerExit) |
+            (std::is_same_v<decltype(&T::UpdateInParallel), decltype(&Component::UpdateInParallel)>
+                 ? 0u
+                 : kHookUpdateInParallel),
         [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; },
     };
     return type;

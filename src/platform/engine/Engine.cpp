@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/engine/Prefetch.h"
 #include "platform/engine/Scene.h"
@@ -98,15 +99,63 @@ void Engine::Walk(std::vector<Component*>& list, void (Component::*hook)(), std:
     // Thousands of components (every traffic car, every pedestrian) are
     // called a frame.
     walking = hookName;
+    // With one thread the serial walk does what a parallel run would.
+    const bool update = hook == &Component::Update && jobs.ThreadCount() > 1;
+    std::size_t serialUntil = 0; // a run found too short to share out ends here
     for (std::size_t i = 0; i < list.size(); ++i) {
         PrefetchAhead(list, i, 4, 2 * sizeof(Component),
                       [](const Component& next) { Prefetch(next.owner, GameObject::kHotBytes); });
         Component* c = list[i];
+        if (update && i >= serialUntil && (c->Type().hooks & kHookUpdateInParallel) != 0) {
+            std::size_t end = i;
+            while (end < list.size() && (list[end]->Type().hooks & kHookUpdateInParallel) != 0)
+                ++end;
+            if (end - i >= std::max<std::size_t>(1, parallelUpdateFrom)) {
+                UpdateRunInParallel(list, i, end);
+                i = end - 1;
+                continue;
+            }
+            serialUntil = end;
+        }
         if (!c->started || !c->isEnabled || !c->owner->activeInHierarchy())
             continue;
         Guard(*c, hookName, [&] { (c->*hook)(); });
     }
     walking = {};
+}
+
+void Engine::UpdateRunInParallel(const std::vector<Component*>& list, std::size_t begin, std::size_t end) {
+    const std::size_t count = end - begin;
+    if (runWantsSerial.size() < count) {
+        runWantsSerial.resize(count);
+        runFaults.resize(count);
+    }
+    const auto threads = static_cast<std::size_t>(jobs.ThreadCount());
+    const std::size_t grain = std::clamp<std::size_t>(count / (4 * threads), 8, 64);
+    jobs.ParallelFor(count, grain, [&](std::size_t from, std::size_t to, int) {
+        for (std::size_t k = from; k < to; ++k) {
+            Component* c = list[begin + k];
+            runWantsSerial[k] = 0;
+            if (!c->started || !c->isEnabled || !c->owner->activeInHierarchy())
+                continue;
+            const Transform::ParallelScope scope(c->owner->transform());
+            try {
+                runWantsSerial[k] = c->UpdateInParallel() ? 0 : 1;
+            } catch (...) {
+                runFaults[k] = std::current_exception();
+            }
+        }
+    });
+    // In list order, whatever thread ran what.
+    for (std::size_t k = 0; k < count; ++k) {
+        Component* c = list[begin + k];
+        if (runFaults[k]) {
+            const std::exception_ptr fault = std::exchange(runFaults[k], nullptr);
+            Guard(*c, "Update", [&] { std::rethrow_exception(fault); });
+        } else if (runWantsSerial[k] != 0 && c->isEnabled && c->owner->activeInHierarchy()) {
+            Guard(*c, "Update", [&] { c->Update(); });
+        }
+    }
 }
 
 void Engine::MergeNewComponents() {

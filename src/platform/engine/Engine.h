@@ -26,6 +26,7 @@
 // is being walked; a component made during a frame updates from the next one.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -81,6 +82,11 @@ public:
     ObjectRegistry registry; // first, so it outlives every object
     Log log;
     JobSystem jobs; // outlives the services, which run their phases on it
+    // A run of fewer neighbours than this on the Update list that offer
+    // Component::UpdateInParallel is updated one by one, on this thread: on
+    // the ring-road benchmark 200 drivers ran slower shared out (the pool's
+    // second loop of the frame cost more than it shared), 1,000 faster.
+    std::size_t parallelUpdateFrom = 256;
     Time time;
     Random random;
     Application application;
@@ -146,6 +152,8 @@ private:
                                 const glm::quat* rotation);
     void RunStarts();
     void Walk(std::vector<Component*>& list, void (Component::*hook)(), std::string_view hookName);
+    // Updates list[begin, end), all of which offer UpdateInParallel, on the job pool.
+    void UpdateRunInParallel(const std::vector<Component*>& list, std::size_t begin, std::size_t end);
     void ProcessDestroyQueue();
     // A misuse of the engine that would corrupt a frame: logged, and fatal in
     // debug builds so that it is found where it is made.
@@ -165,6 +173,10 @@ private:
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;
     std::vector<std::unique_ptr<EngineService>> services;
+    // Per component of a parallel Update run: 1 when it asked for its serial
+    // Update, and what it threw, if it did.
+    std::vector<std::uint8_t> runWantsSerial;
+    std::vector<std::exception_ptr> runFaults;
     // The hook whose list is being walked now, if any.
     std::string_view walking;
     double fixedAccumulator = 0.0;

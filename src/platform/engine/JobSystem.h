@@ -47,6 +47,10 @@ public:
     // once, each chunk at most `grain` long; returns when all have run.
     template <class F> void ParallelFor(std::size_t count, std::size_t grain, F&& body);
 
+    // The worker number of the calling thread in its pool: 0 on the thread
+    // that made the pool (and on any thread outside one).
+    static int CurrentWorker() { return currentWorker; }
+
 private:
     using Call = void (*)(void* body, std::size_t begin, std::size_t end, int worker);
 

@@ -1,6 +1,7 @@
 #include "platform/engine/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -26,7 +27,19 @@ template <class T> bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-std::uint64_t lastPoseVersion = 0;
+// Pose versions must be unique across threads (see ParallelScope): each
+// thread takes them from blocks of its own, handed out by one counter.
+constexpr std::uint64_t kVersionBlock = 4096;
+std::atomic<std::uint64_t> versionBlocks{0};
+thread_local std::uint64_t nextVersion = 0, versionsEnd = 0;
+
+std::uint64_t NewPoseVersion() {
+    if (nextVersion == versionsEnd) {
+        nextVersion = versionBlocks.fetch_add(kVersionBlock, std::memory_order_relaxed) + 1;
+        versionsEnd = nextVersion + kVersionBlock;
+    }
+    return nextVersion++;
+}
 
 } // namespace
 
@@ -59,6 +72,8 @@ void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
     localRotation = FromEuler(degrees);
 }
 
+thread_local Transform::WorldPose Transform::parallelScratch[Transform::kParallelScratch];
+
 const Transform::WorldPose& Transform::World() const {
     const WorldPose* above = parentTransform != nullptr ? &parentTransform->World() : nullptr;
     const std::uint64_t aboveVersion = above != nullptr ? above->version : 0;
@@ -66,26 +81,43 @@ const Transform::WorldPose& Transform::World() const {
         SameBits(pose.localPosition, localPosition) && SameBits(pose.localRotation, localRotation) &&
         SameBits(pose.localScale, localScale))
         return pose;
+    WorldPose* out = &pose;
+    if (parallelOwned != nullptr) [[unlikely]] {
+        bool owned = false;
+        for (const Transform* at = this; at != nullptr && !owned; at = at->parentTransform)
+            owned = at == parallelOwned;
+        // Each read takes the next slot: a reader uses the pose it gets at
+        // once, and a chain of parents is far shorter than the ring.
+        if (!owned)
+            out = &parallelScratch[parallelNextScratch++ % kParallelScratch];
+    }
     // Rotation * scale, written out: the rotation's columns scaled.
     glm::mat3 local = glm::mat3_cast(localRotation);
     local[0] *= localScale.x;
     local[1] *= localScale.y;
     local[2] *= localScale.z;
     if (above != nullptr) {
-        pose.basis = above->basis * local;
-        pose.position = above->basis * localPosition + above->position;
+        out->basis = above->basis * local;
+        out->position = above->basis * localPosition + above->position;
     } else {
-        pose.basis = local;
-        pose.position = localPosition;
+        out->basis = local;
+        out->position = localPosition;
     }
-    pose.rotation = above != nullptr ? above->rotation * localRotation : localRotation;
-    pose.localPosition = localPosition;
-    pose.localRotation = localRotation;
-    pose.localScale = localScale;
-    pose.parent = parentTransform;
-    pose.parentVersion = aboveVersion;
-    pose.version = ++lastPoseVersion;
-    return pose;
+    out->rotation = above != nullptr ? above->rotation * localRotation : localRotation;
+    out->localPosition = localPosition;
+    out->localRotation = localRotation;
+    out->localScale = localScale;
+    out->parent = parentTransform;
+    out->parentVersion = aboveVersion;
+    out->version = NewPoseVersion();
+    return *out;
+}
+
+Transform::ParallelScope::ParallelScope(const Transform& owned) : outer(parallelOwned) {
+    parallelOwned = &owned;
+}
+Transform::ParallelScope::~ParallelScope() {
+    parallelOwned = outer;
 }
 
 glm::vec3 Transform::position() const {

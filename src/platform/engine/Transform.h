@@ -79,6 +79,26 @@ public:
     // parent destroyed and another made at its address.
     std::uint64_t PoseVersion() const { return World().version; }
 
+    // While one of these lives on a thread, that thread is running one
+    // component's work on the engine's job pool beside others doing the same
+    // (Component::UpdateInParallel). Kept poses are then read by many threads
+    // at once, so only the thread owning an object may keep a pose it makes:
+    // poses of `owned` and of the objects under it are made and kept as
+    // usual; a pose out of date anywhere else is made afresh on each read,
+    // in this thread's scratch, and kept by nobody until the serial code reads
+    // it again. The parallel code must not write the local fields of any
+    // object but its own (nor re-parent anything).
+    class ParallelScope {
+    public:
+        explicit ParallelScope(const Transform& owned);
+        ~ParallelScope();
+        ParallelScope(const ParallelScope&) = delete;
+        ParallelScope& operator=(const ParallelScope&) = delete;
+
+    private:
+        const Transform* outer;
+    };
+
     static glm::quat FromEuler(glm::vec3 degrees);
     static glm::vec3 ToEuler(glm::quat rotation);
 
@@ -106,12 +126,19 @@ private:
     };
     const WorldPose& World() const;
 
+    // See ParallelScope: this thread's owned object while it runs parallel
+    // work, and its scratch for poses it may not keep.
+    static constexpr unsigned kParallelScratch = 64;
+    static inline thread_local const Transform* parallelOwned = nullptr;
+    static thread_local WorldPose parallelScratch[kParallelScratch];
+    static inline thread_local unsigned parallelNextScratch = 0;
+
     friend class GameObject;
     friend class Engine;
     void DetachFromParent();
 
     Transform* parentTransform = nullptr;
-    mutable WorldPose pose; // a cache: the engine runs on one thread
+    mutable WorldPose pose; // a cache; see ParallelScope for when threads share it
     GameObject& owner;
     std::vector<Transform*> children;
 };

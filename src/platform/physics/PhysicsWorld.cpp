@@ -948,7 +948,13 @@ bool PhysicsWorld::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
                              (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
     const btCollisionObject* skip = ignore != nullptr ? NativeOf(ignore->Slot()) : nullptr;
     FilteredRay ray(native->slots, ToBt(origin), ToBt(end), layerMask, hitTriggers, skip);
-    return CastFiltered(native->bt.Roots(hitTriggers), native->bt.rayStack, ray, reach, hit);
+    // A ray only reads the world, so components updating on the job pool
+    // (Component::UpdateInParallel) may cast at once, each worker with its own stack.
+    const auto worker = static_cast<std::size_t>(JobSystem::CurrentWorker());
+    std::vector<physics_detail::TreeEntry>& stack = worker == 0 || worker >= native->wheelWork.size()
+                                                        ? native->bt.rayStack
+                                                        : native->wheelWork[worker].rayStack;
+    return CastFiltered(native->bt.Roots(hitTriggers), stack, ray, reach, hit);
 }
 
 bool PhysicsWorld::CastWheelRay(glm::vec3 origin, glm::vec3 direction, float length, const Rigidbody& own,
