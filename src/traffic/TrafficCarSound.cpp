@@ -76,7 +76,7 @@ void TrafficCarSound::Silence() {
     fading = false;
 }
 
-void TrafficCarSound::Update() {
+void TrafficCarSound::LateUpdate() {
     if (audio == nullptr)
         return;
     const VehicleController* player = Vehicles::ActivePlayerVehicle();

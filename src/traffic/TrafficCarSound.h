@@ -25,7 +25,9 @@ class TraficCarController;
 // hearing, and every car while no player car is on the map hold no voice.
 // Without a sound device the audio system plays silently, as for every
 // sound. Nothing is read back by the simulation, and each frame only numbers
-// change: nothing is allocated.
+// change: nothing is allocated. It runs late in the frame: an Update beside
+// every driver's would split the drivers' run on the Update list, which the
+// engine shares out over its threads only while it is unbroken.
 class TrafficCarSound : public Component {
     ROAMER_COMPONENT(TrafficCarSound)
 
@@ -41,7 +43,7 @@ public:
 
     void Reflect(Reflector& r) override;
     void Start() override;
-    void Update() override;
+    void LateUpdate() override;
     void OnDisable() override;
 
     // The made-up engine speed at a road speed (km/h, either way).

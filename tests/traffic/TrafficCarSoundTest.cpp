@@ -53,9 +53,10 @@ protected:
     static int Voices() { return AudioSystem::Get().ActiveVoiceCount(); }
     // Keeps what was heard in a file when ROAMER_SOUND_DIR names a directory.
     static void Keep(const std::string& name, const std::vector<float>& samples) {
-        if (const char* dir = std::getenv("ROAMER_SOUND_DIR"))
+        if (const char* dir = std::getenv("ROAMER_SOUND_DIR")) {
             EXPECT_TRUE(
                 WriteWav(std::filesystem::path(dir) / (name + ".wav"), samples, AudioSystem::kOutputRate));
+        }
     }
 
     VehicleController* player = nullptr;

@@ -74,7 +74,9 @@ protected:
 
     // `count` movers, the anchor's mover after the first half of them.
     Outcome Run(int threads, int count, int serialEvery = 0, int throwing = -1, int switchedOff = -1) {
-        StartEngine(EngineOptions{.threads = threads});
+        EngineOptions options;
+        options.threads = threads;
+        StartEngine(options);
         engine->parallelUpdateFrom = 64;
         GameObject* anchor = engine->CreateGameObject("Anchor");
         Transform* mark = &engine->CreateGameObject("Mark", &anchor->transform())->transform();
