@@ -40,8 +40,26 @@ out float vDepth; // from the eye, for the haze
 uniform mat4 uShadowMatrix; // world to the sun's map, 0..1
 out vec3 vShadow;
 #endif
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2) * aNormal;
 #ifdef TEXTURED
-layout(location = 10) in vec2 aTexcoord;
+    vUv = uBoxUv ? BoxUv() : aTexcoord;
+#endif
+    vColor = aColor;
+    vEmission = aNormal0.w;
+    gl_Position = uViewProjection * world;
+    // What glows is seen through the haze (lamps, lit windows at night): as
+    // near as its glow is strong. One factor a mesh, so still exact per pixel.
+    vDepth = gl_Position.w * (1.0 - clamp(aNormal0.w, 0.0, 1.0));
+#ifdef SHADOWED
+    vShadow = (uShadowMatrix * world).xyz;
+#endif
+}
+)";
+
+const char* const kTexturedVertex = R"(layout(location = 10) in vec2 aTexcoord;
 uniform bool uBoxUv;
 out vec2 vUv;
 // A primitive's texture coordinates, from where it lies on the unit cube's
@@ -60,24 +78,6 @@ vec2 BoxUv() {
     else
         uv = vec2(q.x, -sign(aNormal.y) * q.z);
     return metres > 0.0 ? uv : uv + 0.5;
-}
-#endif
-void main() {
-    vec4 world = aModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(aNormal0.xyz, aNormal1.xyz, aNormal2) * aNormal;
-#ifdef TEXTURED
-    vUv = uBoxUv ? BoxUv() : aTexcoord;
-#endif
-    vColor = aColor;
-    vEmission = aNormal0.w;
-    gl_Position = uViewProjection * world;
-    // What glows is seen through the haze (lamps, lit windows at night): as
-    // near as its glow is strong. One factor a mesh, so still exact per pixel.
-    vDepth = gl_Position.w * (1.0 - clamp(aNormal0.w, 0.0, 1.0));
-#ifdef SHADOWED
-    vShadow = (uShadowMatrix * world).xyz;
-#endif
 }
 )";
 
@@ -165,15 +165,17 @@ void main() {
 // Boxes and planes out of every lamp's reach are lit at their corners: their
 // faces are flat, so each corner of a face has the light of all of it, and a
 // pixel only takes its colour. On a software renderer that is most of the
-// screen, shaded for a fraction of the cost. The sun count comes first, as a
-// constant (see BuildMeshProgram).
+// screen, shaded for a fraction of the cost. Textured ones (the facades, the
+// showroom floor) take the same light at their corners, times a texel: the
+// material's colour is one for the whole part, so the product is exact too.
+// The sun count comes first, as a constant (see BuildMeshProgram).
 const char* const kFlatVertex = R"(
 const int kMaxSuns = 2;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;     // 2..5
 layout(location = 6) in vec4 aNormal0;   // w: emission
-layout(location = 7) in vec3 aNormal1;
+layout(location = 7) in vec4 aNormal1;   // w: texture metres (textured primitives)
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -183,6 +185,12 @@ uniform vec3 uSunRadiance[kMaxSuns];
 invariant gl_Position;
 out vec4 vShade;
 out float vDepth;
+#ifdef TEXTURED
+// A part's material, as in the per-pixel program: "Paint" takes the instance's
+// colour and glow (uPaint 1), any other part its own colour.
+uniform vec4 uMaterialColor;
+uniform float uPaint;
+#endif
 #ifdef SHADOWED
 // The first sun's share of the colour apart, for the pixel to take where its map sees it.
 uniform mat4 uShadowMatrix;
@@ -191,13 +199,21 @@ out vec3 vShadow;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
+    vec3 n = normalize(mat3(aNormal0.xyz, aNormal1.xyz, aNormal2) * aNormal);
+#ifdef TEXTURED
+    vUv = uBoxUv ? BoxUv() : aTexcoord;
+    vec4 tint = mix(vec4(1.0, 1.0, 1.0, aColor.a), aColor, uPaint) * uMaterialColor;
+    float glow = aNormal0.w * uPaint;
+#else
+    vec4 tint = aColor;
+    float glow = aNormal0.w;
+#endif
     vec3 light = uAmbient;
     for (int i = 0; i < kSunCount; ++i) {
         vec3 sun = uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
 #ifdef SHADOWED
         if (i == 0) {
-            vSun = aColor.rgb * sun;
+            vSun = tint.rgb * sun;
             continue;
         }
 #endif
@@ -208,7 +224,7 @@ void main() {
         vSun = vec3(0.0);
     vShadow = (uShadowMatrix * world).xyz;
 #endif
-    vShade = vec4(aColor.rgb * (light + vec3(aNormal0.w)), aColor.a);
+    vShade = vec4(tint.rgb * (light + vec3(glow)), tint.a);
     gl_Position = uViewProjection * world;
     // What glows is seen through the haze (lamps, lit windows at night): as
     // near as its glow is strong. One factor a mesh, so still exact per pixel.
@@ -222,6 +238,11 @@ in vec4 vShade;
 in float vDepth;
 uniform vec3 uHazeColor;
 uniform vec3 uHaze; // start, 1 / (end - start), most
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec3 uEmissive;
+#endif
 #ifdef SHADOWED
 in vec3 vSun;
 in vec3 vShadow;
@@ -248,8 +269,14 @@ void main() {
     else
         shade += vSun;
 #endif
+    float alpha = vShade.a;
+#ifdef TEXTURED
+    vec4 texel = texture(uTexture, vUv);
+    shade = shade * texel.rgb + uEmissive;
+    alpha *= texel.a;
+#endif
     float haze = clamp((vDepth - uHaze.x) * uHaze.y, 0.0, 1.0);
-    fragColor = vec4(mix(shade, uHazeColor, haze * uHaze.z), vShade.a);
+    fragColor = vec4(mix(shade, uHazeColor, haze * uHaze.z), alpha);
 }
 )";
 
@@ -349,11 +376,16 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, 
                                ";\nconst bool kSpots = " + (spots ? "true" : "false") + ";\n";
     bool built = false;
     if (lamps < 0) {
-        built = program.shader.Build((counts + kFlatVertex).c_str(), (counts + kFlatFragment).c_str(), why);
+        std::string vertex = counts + kFlatVertex;
+        if (textured)
+            vertex.insert(vertex.find("void main()"), kTexturedVertex);
+        built = program.shader.Build(vertex.c_str(), (counts + kFlatFragment).c_str(), why);
     } else {
         // The define goes under the vertex shader's first line, its #version.
         std::string vertex = kMeshVertex;
         vertex.insert(vertex.find('\n') + 1, define);
+        if (textured)
+            vertex.insert(vertex.find("void main()"), kTexturedVertex);
         built = program.shader.Build(vertex.c_str(), (counts + kMeshFragment).c_str(), why);
     }
     if (!built)
@@ -394,16 +426,17 @@ const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int la
     return p.shader.Id() != 0 ? &p : &meshPrograms[0];
 }
 
-const SceneRenderer::MeshProgram* SceneRenderer::FlatProgramFor(int suns) {
-    MeshProgram& p = flatPrograms[static_cast<std::size_t>(suns) + (shadowsNow ? kMaxSuns + 1 : 0)];
+const SceneRenderer::MeshProgram* SceneRenderer::FlatProgramFor(int suns, bool textured) {
+    const auto variant = (shadowsNow ? 1u : 0u) + (textured ? 2u : 0u);
+    MeshProgram& p = flatPrograms[static_cast<std::size_t>(suns) + variant * (kMaxSuns + 1)];
     if (!p.tried) {
         p.tried = true;
         std::string why;
-        if (!BuildMeshProgram(p, suns, -1, why, true, false, shadowsNow))
+        if (!BuildMeshProgram(p, suns, -1, why, true, textured, shadowsNow))
             variantError = why;
         stats.programsMade += 1;
     }
-    return p.shader.Id() != 0 ? &p : MeshProgramFor(suns, 0);
+    return p.shader.Id() != 0 ? &p : MeshProgramFor(suns, 0, false, textured);
 }
 
 SceneRenderer::SceneRenderer() {
@@ -560,6 +593,7 @@ SceneRenderer::View SceneRenderer::ViewOf(const Lens& lens, glm::vec3 position, 
     v.sky = lens.sky && !lens.orthographic;
     v.daySky = glm::vec3(lens.backgroundColor);
     v.farPlane = farPlane;
+    v.nearPlane = nearPlane;
     return v;
 }
 
@@ -704,8 +738,9 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
         sunRadianceNow[static_cast<std::size_t>(k)] = sunRadiance[k];
     }
     for (int k = 0; k < lamps; ++k)
-        lampsNow[static_cast<std::size_t>(k)] = {position[k], radiance[k], direction[k], range[k],
-                                                 cosOuter[k]};
+        lampsNow[static_cast<std::size_t>(k)] = {
+            position[k], radiance[k], direction[k],
+            range[k],    cosOuter[k], std::sqrt(std::max(1.0f - cosOuter[k] * cosOuter[k], 0.0f))};
     unlitProgram = MeshProgramFor(suns, 0);
     currentProgram = nullptr;
     lampSetNow = ~0u;
@@ -717,10 +752,10 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
 void SceneRenderer::UseLampSet(unsigned mask, bool flat, bool textured) {
     const int count = std::popcount(mask);
     const bool spots = (mask & viewSpots) != 0;
-    const MeshProgram* program = textured     ? MeshProgramFor(viewSuns, count, spots, true)
-                                 : count != 0 ? MeshProgramFor(viewSuns, count, spots)
-                                 : flat       ? FlatProgramFor(viewSuns)
-                                              : unlitProgram;
+    const MeshProgram* program = count != 0 ? MeshProgramFor(viewSuns, count, spots, textured)
+                                 : flat     ? FlatProgramFor(viewSuns, textured)
+                                 : textured ? MeshProgramFor(viewSuns, 0, false, true)
+                                            : unlitProgram;
     if (program == currentProgram && mask == lampSetNow)
         return;
     if (program != currentProgram) {
@@ -778,8 +813,19 @@ unsigned SceneRenderer::LampsReaching(glm::vec3 centre, float radius, glm::vec3 
         if (glm::dot(d, d) >= reach * reach)
             continue;
         const glm::vec3 outside = glm::max(glm::abs(d) - halfExtent, glm::vec3(0.0f));
-        if (glm::dot(outside, outside) < range * range)
-            mask |= 1u << k;
+        if (glm::dot(outside, outside) >= range * range)
+            continue;
+        // A spot adds nothing outside its cone: the sphere's distance from the
+        // cone's side (an underestimate behind the lamp, so still safe) more
+        // than its radius. Headlights light only what is ahead of the car.
+        if (l.cosOuter > -1.5f) {
+            const glm::vec3 v = -d;
+            const float along = glm::dot(v, l.direction);
+            const float across = std::sqrt(std::max(glm::dot(v, v) - along * along, 0.0f));
+            if (across * l.cosOuter - along * l.sinOuter > radius * 1.001f + 0.01f)
+                continue;
+        }
+        mask |= 1u << k;
     }
     return mask;
 }
@@ -833,7 +879,14 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
                 item.modelIndex >= 0 ? files->Get(item.modelIndex).radius : MeshLibrary::kBoundingRadius;
             frameFileKeys.push_back(FileKey(item, det < 0.0f));
             const float reach = radius * LargestScale(item.model);
-            frameBounds.push_back({glm::vec3(item.model[3]), reach, glm::vec3(reach), kFileBucket, false});
+            // A textured box on the world's axes (a building's facades) is its own box.
+            const bool box =
+                item.modelIndex < 0 && item.mesh == PrimitiveMesh::Box && OnWorldAxes(item.model);
+            const glm::vec3 half =
+                box ? 0.5f * glm::abs(glm::vec3(item.model[0].x, item.model[1].y, item.model[2].z))
+                    : glm::vec3(reach);
+            frameBounds.push_back(
+                {glm::vec3(item.model[3]), reach, half, kFileBucket, false, box && item.color.a >= 0.999f});
             ++fileItems;
             continue;
         }
@@ -855,8 +908,8 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
                            (item.mesh == PrimitiveMesh::Box || item.mesh == PrimitiveMesh::Plane);
         if (tiled)
             frameTileRoom += static_cast<std::size_t>(across);
-        frameBounds.push_back(
-            {glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m), halfExtent, bucket, tiled});
+        frameBounds.push_back({glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m), halfExtent,
+                               bucket, tiled, opaque && item.mesh == PrimitiveMesh::Box && OnWorldAxes(m)});
     }
     // Room for every file mesh of the frame, grown by doubling: sized to what
     // one view sees, turning round would grow it again and again.
@@ -955,10 +1008,22 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     tinyBelow = kTinyBelowPixels / (2.0f * view.pixelsPerUnit);
     viewFiles.clear();
+    // The buildings in sight that look largest hide what lies wholly behind
+    // them. A map seen from above (orthographic) has nothing behind a roof
+    // worth the test.
+    occluders.Begin(view.position, view.nearPlane, 1.0f / view.pixelsPerUnit);
+    if (!view.orthographic)
+        for (std::size_t i = 0; i < count; ++i) {
+            const Bounds& b = frameBounds[i];
+            if (b.occludes && !frustum.Outside(b.centre, b.radius))
+                occluders.Offer(b.centre, b.halfExtent);
+        }
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& b = frameBounds[i];
         viewBucket[i] = -1;
         if (frustum.Outside(b.centre, b.radius))
+            continue;
+        if (occluders.Count() > 0 && occluders.Hides(b.centre, b.halfExtent))
             continue;
         if (b.bucket == kFileBucket) {
             const std::uint64_t key = frameFileKeys[i];
@@ -1122,7 +1187,9 @@ void SceneRenderer::DrawFiles(bool transparentPass) {
         const bool mirrored = (first.key & 1u) != 0;
         const auto instances = static_cast<int>(runEnd - begin);
         const std::size_t at = viewFilesStart + begin;
-        UseLampSet(first.lamps, false, true);
+        const bool flat = geometry == static_cast<int>(PrimitiveMesh::Box) ||
+                          geometry == static_cast<int>(PrimitiveMesh::Plane);
+        UseLampSet(first.lamps, flat, true);
         const MeshProgram& p = *currentProgram;
         glActiveTexture(GL_TEXTURE0);
         if (geometry < kPrimitives) {

@@ -13,6 +13,7 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/MultisampleTarget.h"
+#include "platform/render/OccluderSet.h"
 #include "platform/render/ParticlePool.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
@@ -85,6 +86,7 @@ private:
         glm::vec3 daySky{0.0f};
         float skyBrightness = 1.0f;
         float farPlane = 1000.0f;
+        float nearPlane = 0.3f;
     };
     void DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size);
     // Picks the nearest lights for the view, the program made for their
@@ -161,7 +163,11 @@ private:
         // An opaque box or plane on the world's axes and wider than a lamp's
         // reach: where lamps reach it, it is drawn in pieces (see Split).
         bool tiled;
+        // An opaque box on the world's axes (halfExtent is its own): it may
+        // hide what is behind it (see OccluderSet).
+        bool occludes = false;
     };
+    OccluderSet occluders;                // the current view's
     std::vector<Instance> frameInstances; // every mesh of the frame, as uploaded
     std::vector<Bounds> frameBounds;
     std::size_t frameTileRoom = 0;        // the most pieces the tiled meshes can make
@@ -250,8 +256,9 @@ private:
     static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
                                  bool spots = true, bool textured = false, bool shadowed = false);
     const MeshProgram* MeshProgramFor(int suns, int lamps, bool spots = false, bool textured = false);
-    const MeshProgram* FlatProgramFor(int suns);
-    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * 2> flatPrograms; // unshadowed, shadowed
+    const MeshProgram* FlatProgramFor(int suns, bool textured = false);
+    // Unshadowed, shadowed; plain, then textured.
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * 4> flatPrograms;
     static bool IsFlat(int bucket) {
         const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
         return primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane;
@@ -266,6 +273,7 @@ private:
     struct ViewLamp {
         glm::vec3 position, radiance, direction;
         float range, cosOuter;
+        float sinOuter; // spots: of the cone's half angle
     };
     int viewSuns = 0;
     int viewLamps = 0;
