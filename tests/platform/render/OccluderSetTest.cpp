@@ -1,5 +1,7 @@
 #include "platform/render/OccluderSet.h"
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace roamer {
@@ -52,7 +54,7 @@ TEST(OccluderSetTest, TakesNoBoxThatCouldShowWhatIsBehindIt) {
         {"the eye inside it", {0.0f, 2.0f, 30.0f}, kBuilding, kBuildingHalf},
         {"the eye as near as the near plane could cut it", {0.0f, 2.0f, 19.8f}, kBuilding, kBuildingHalf},
         {"so far that two pixels are more than it", kEye, {0.0f, 15.0f, 1.0e5f}, {1.5f, 15.0f, 10.0f}},
-        {"not a number", kEye, {NAN, 15.0f, 30.0f}, kBuildingHalf},
+        {"not a number", kEye, {std::numeric_limits<float>::quiet_NaN(), 15.0f, 30.0f}, kBuildingHalf},
     };
     for (const Case& c : cases) {
         OccluderSet set;
