@@ -60,6 +60,7 @@ void main() {
 )";
 
 const char* const kTexturedVertex = R"(layout(location = 10) in vec2 aTexcoord;
+layout(location = 11) in vec3 aUvShift; // a piece's, from its whole box's centre
 uniform bool uBoxUv;
 out vec2 vUv;
 // A primitive's texture coordinates, from where it lies on the unit cube's
@@ -68,7 +69,7 @@ out vec2 vUv;
 vec2 BoxUv() {
     float metres = aNormal1.w;
     vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
-    vec3 q = metres > 0.0 ? aPosition * scale / metres : aPosition;
+    vec3 q = metres > 0.0 ? (aPosition * scale + aUvShift) / metres : aPosition;
     vec3 a = abs(aNormal);
     vec2 uv;
     if (a.x >= a.y && a.x >= a.z)
@@ -860,6 +861,7 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     frameInstances.clear();
     frameBounds.clear();
     frameTileRoom = 0;
+    frameFileTileRoom = 0;
     frameFileKeys.clear();
     std::size_t fileItems = 0;
     for (const SceneSnapshot::MeshItem& item : scene.meshes) {
@@ -885,8 +887,16 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
             const glm::vec3 half =
                 box ? 0.5f * glm::abs(glm::vec3(item.model[0].x, item.model[1].y, item.model[2].z))
                     : glm::vec3(reach);
+            // A wide one, its texture tiled in metres, is cut where lamps reach it, as the plain ones are.
+            const bool opaque = item.color.a >= 0.999f;
+            int across = 1;
+            if (box && opaque && item.textureMetres > 0.0f && std::max(half.x, half.z) > kLampTile)
+                across = TilesAcrossWith(item.model[3].x, half.x, kLampTile, kMostTilesAcross) *
+                         TilesAcrossWith(item.model[3].z, half.z, kLampTile, kMostTilesAcross);
+            if (across > 1)
+                frameFileTileRoom += static_cast<std::size_t>(across);
             frameBounds.push_back(
-                {glm::vec3(item.model[3]), reach, half, kFileBucket, false, box && item.color.a >= 0.999f});
+                {glm::vec3(item.model[3]), reach, half, kFileBucket, across > 1, box && opaque});
             ++fileItems;
             continue;
         }
@@ -913,8 +923,10 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     }
     // Room for every file mesh of the frame, grown by doubling: sized to what
     // one view sees, turning round would grow it again and again.
-    if (viewFiles.capacity() < fileItems)
-        viewFiles.reserve(std::max(fileItems, viewFiles.capacity() * 2));
+    if (viewFiles.capacity() < fileItems + frameFileTileRoom)
+        viewFiles.reserve(std::max(fileItems + frameFileTileRoom, viewFiles.capacity() * 2));
+    if (viewFilePieces.capacity() < frameFileTileRoom)
+        viewFilePieces.reserve(std::max(frameFileTileRoom, viewFilePieces.capacity() * 2));
 }
 
 // Culls for this view, sorts what is left into buckets (a counting sort into
@@ -937,7 +949,7 @@ int SceneRenderer::ViewBucket(int bucket, glm::vec3 centre, float radius, const 
 // number of metres), so both neighbours put a shared edge in the same place
 // and no crack opens between them. A piece keeps the whole mesh's inner
 // faces at its cut edges; they lie under its top and are never seen.
-void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view) {
+void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view, std::vector<Piece>& pieces) {
     const Bounds& b = frameBounds[static_cast<std::size_t>(mesh)];
     const Instance& whole = frameInstances[static_cast<std::size_t>(mesh)];
     const glm::vec3 low = b.centre - b.halfExtent;
@@ -957,9 +969,14 @@ void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view) {
         m[3].z = (z0 + z1) * 0.5f;
         piece.instance.normal[0].x = 1.0f / m[0][0];
         piece.instance.normal[2].z = 1.0f / m[2][2];
+        // Along the box's own axes, which a mirrored box turns round.
+        const float turnX = whole.model[0][0] < 0.0f ? -1.0f : 1.0f;
+        const float turnZ = whole.model[2][2] < 0.0f ? -1.0f : 1.0f;
+        piece.instance.uvShift =
+            glm::vec4((m[3].x - whole.model[3].x) * turnX, 0.0f, (m[3].z - whole.model[3].z) * turnZ, 0.0f);
         piece.bucket = ViewBucket(b.bucket, glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m),
                                   view, static_cast<unsigned>(lamps));
-        viewPieces.push_back(piece);
+        pieces.push_back(piece);
     };
     for (float row = firstZ; row < lastZ; row += 1.0f) {
         const float z0 = std::max(low.z, row * sizeZ);
@@ -1004,6 +1021,7 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     if (viewPieces.capacity() < frameTileRoom)
         viewPieces.reserve(std::max(frameTileRoom, viewPieces.capacity() * 2));
     viewPieces.clear();
+    viewFilePieces.clear();
     std::array<int, kBuckets> counts{};
     coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     tinyBelow = kTinyBelowPixels / (2.0f * view.pixelsPerUnit);
@@ -1029,7 +1047,15 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
             const std::uint64_t key = frameFileKeys[i];
             const unsigned lamps =
                 (key >> 63) != 0 ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius, b.halfExtent);
-            viewFiles.push_back({key, lamps, static_cast<std::uint32_t>(i)});
+            if (lamps != 0 && b.tiled) {
+                const std::size_t before = viewFilePieces.size();
+                Split(static_cast<int>(i), frustum, view, viewFilePieces);
+                for (std::size_t p = before; p < viewFilePieces.size(); ++p)
+                    viewFiles.push_back({key, viewFilePieces[p].lamps, static_cast<std::uint32_t>(i),
+                                         static_cast<std::int32_t>(p)});
+                continue;
+            }
+            viewFiles.push_back({key, lamps, static_cast<std::uint32_t>(i), -1});
             continue;
         }
         // Blended meshes keep their order among themselves, so they all take every lamp.
@@ -1037,7 +1063,7 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
                                                         : LampsReaching(b.centre, b.radius, b.halfExtent);
         if (lamps != 0 && b.tiled) {
             const std::size_t before = viewPieces.size();
-            Split(static_cast<int>(i), frustum, view);
+            Split(static_cast<int>(i), frustum, view, viewPieces);
             for (std::size_t p = before; p < viewPieces.size(); ++p)
                 ++counts[static_cast<std::size_t>(viewPieces[p].bucket)];
             continue;
@@ -1054,20 +1080,26 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     // Room for every mesh of the frame and every piece, grown by doubling:
     // sized to each view's own count, a corner view that sees more than the
     // main one would grow it again each time one more mesh came into sight.
-    if (viewInstances.capacity() < count + frameTileRoom) {
-        viewInstances.reserve(std::max(count + frameTileRoom, viewInstances.capacity() * 2));
+    if (viewInstances.capacity() < count + frameTileRoom + frameFileTileRoom) {
+        viewInstances.reserve(
+            std::max(count + frameTileRoom + frameFileTileRoom, viewInstances.capacity() * 2));
         viewLampSet.reserve(viewInstances.capacity());
         sortScratch.reserve(viewInstances.capacity());
         lampSetScratch.reserve(viewInstances.capacity());
     }
     // The files' instances follow the primitives', in their draw order.
     std::sort(viewFiles.begin(), viewFiles.end(), [](const FileItem& a, const FileItem& b) {
-        return a.key != b.key ? a.key < b.key : a.lamps != b.lamps ? a.lamps < b.lamps : a.mesh < b.mesh;
+        return a.key != b.key       ? a.key < b.key
+               : a.lamps != b.lamps ? a.lamps < b.lamps
+               : a.mesh != b.mesh   ? a.mesh < b.mesh
+                                    : a.piece < b.piece;
     });
     viewFilesStart = total;
     viewInstances.resize(total + viewFiles.size());
     for (std::size_t f = 0; f < viewFiles.size(); ++f)
-        viewInstances[total + f] = frameInstances[viewFiles[f].mesh];
+        viewInstances[total + f] = viewFiles[f].piece >= 0
+                                       ? viewFilePieces[static_cast<std::size_t>(viewFiles[f].piece)].instance
+                                       : frameInstances[viewFiles[f].mesh];
     viewLampSet.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
@@ -1140,8 +1172,9 @@ void SceneRenderer::DrawRange(int k, int begin, int instances) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     // GL 3.3 has no base instance: the range's start goes in the pointers.
     const std::size_t base = static_cast<std::size_t>(begin) * sizeof(Instance);
-    for (int a = 0; a < 8; ++a) {
-        const GLuint location = 2 + static_cast<GLuint>(a);
+    for (int a = 0; a < 9; ++a) {
+        // The ninth, the pieces' texture shift, after the mesh files' texture coordinates.
+        const GLuint location = a < 8 ? 2 + static_cast<GLuint>(a) : 11;
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
@@ -1229,8 +1262,9 @@ void SceneRenderer::DrawFilePart(unsigned vertexArray, int indexCount, std::size
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t base = first * sizeof(Instance);
-    for (int a = 0; a < 8; ++a) {
-        const GLuint location = 2 + static_cast<GLuint>(a);
+    for (int a = 0; a < 9; ++a) {
+        // The ninth, the pieces' texture shift, after the mesh files' texture coordinates.
+        const GLuint location = a < 8 ? 2 + static_cast<GLuint>(a) : 11;
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));

@@ -137,6 +137,10 @@ private:
         glm::mat4 model;
         glm::vec4 normal[3];
         glm::vec4 color;
+        // A piece of a textured box (see Split): where its centre lies from
+        // the whole box's, in the box's own metres, so its texture goes on
+        // where the whole one's would.
+        glm::vec4 uvShift{0.0f};
     };
     // Instances are sorted into buckets that each make one draw: the
     // primitive, whether it mirrors (which turns its winding round), its
@@ -188,7 +192,7 @@ private:
     static constexpr float kLampTile = 16.0f;
     static constexpr int kMostTilesAcross = 64;
     struct Frustum;
-    void Split(int mesh, const Frustum& frustum, const View& view);
+    void Split(int mesh, const Frustum& frustum, const View& view, std::vector<Piece>& pieces);
     // Bucket of a mesh seen in this view, from its own one, its size on
     // screen and whether any lamp reaches it.
     int ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view, unsigned lamps) const;
@@ -311,9 +315,12 @@ private:
         std::uint64_t key;
         std::uint32_t lamps;
         std::uint32_t mesh; // into frameInstances
+        std::int32_t piece; // into viewFilePieces; -1: the whole mesh
     };
-    std::vector<FileItem> viewFiles; // the current view's, sorted
-    std::size_t viewFilesStart = 0;  // their first instance in the buffer
+    std::vector<Piece> viewFilePieces; // the current view's pieces of textured boxes
+    std::size_t frameFileTileRoom = 0; // the most pieces the textured boxes can make
+    std::vector<FileItem> viewFiles;   // the current view's, sorted
+    std::size_t viewFilesStart = 0;    // their first instance in the buffer
     static std::uint64_t FileKey(const SceneSnapshot::MeshItem& item, bool mirrored);
     void DrawFiles(bool transparentPass);
     void DrawFilePart(unsigned vertexArray, int indexCount, std::size_t first, int instances, bool mirrored);

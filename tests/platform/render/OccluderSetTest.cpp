@@ -34,8 +34,11 @@ TEST(OccluderSetTest, HidesOnlyWhatLiesWhollyBehind) {
         {"wider than it behind: its sides show", {0.0f, 5.0f, 60.0f}, {30.0f, 5.0f, 10.0f}, false},
         {"in front of it", {0.0f, 1.0f, 10.0f}, {1.0f, 1.0f, 2.0f}, false},
         {"touching its far face, not beyond it", {0.0f, 1.0f, 41.0f}, {1.0f, 1.0f, 1.0f}, false},
-        {"beside it", {15.0f, 1.0f, 45.0f}, {1.0f, 1.0f, 2.0f}, false},
-        {"behind it, peeping round the edge", {9.9f, 1.0f, 45.0f}, {1.0f, 1.0f, 2.0f}, false},
+        // Its outline, seen from the eye, runs from its near face's edges: at
+        // 45 m down the street it spans 22.5 m to either side.
+        {"beside it, out of its outline", {30.0f, 1.0f, 45.0f}, {1.0f, 1.0f, 2.0f}, false},
+        {"beside it, within its outline", {19.5f, 1.0f, 45.0f}, {1.0f, 1.0f, 1.0f}, true},
+        {"behind it, peeping round its outline", {22.2f, 1.0f, 45.0f}, {1.0f, 1.0f, 1.0f}, false},
         {"behind the eye", {0.0f, 1.0f, -30.0f}, {1.0f, 1.0f, 2.0f}, false},
         {"its own box", kBuilding, kBuildingHalf, false},
     };
