@@ -11,8 +11,11 @@
 // thread while drawing (the work done, which a busy machine changes less
 // than the wall-clock figures), the frame's draw calls and
 // triangles (mean and most), and fails when a drawn frame after warm-up
-// allocates on the heap (a frame that made a shader program, for a number of
-// lamps not seen before, is told apart: the driver compiles it then). The goal is a mean of 16.7 ms (60
+// allocates on the heap. Two kinds of frame are told apart: one that made a
+// shader program (for a number of lamps not seen before), and one whose every
+// allocation was made inside the driver's shader compiler, which builds
+// machine code for a program the first time it meets it with some new state
+// (a texture, blending) in the middle of a frame. The goal is a mean of 16.7 ms (60
 // frames a second) or less, on two of the software renderer's threads, as on the CI machine: LP_NUM_THREADS
 // is 2 unless the environment says otherwise.
 //
@@ -25,10 +28,12 @@
 // compare what two builds draw.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -36,6 +41,8 @@
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <dlfcn.h>
+#include <execinfo.h>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -67,6 +74,31 @@ constexpr double kGoalMs = 1000.0 / 60.0;
 constexpr int kShotFrames[] = {0, 120, 239, 300, 360, 420};
 int quality = -1; // --quality; -1: the game's own
 
+// Allocations made inside the GL driver (its compiler, the LLVM library, or
+// the driver's own glue to it somewhere up the stack); our code is never
+// called back from the driver, so none of these are ours.
+std::atomic<std::size_t> compilerAllocations{0};
+thread_local bool inHook = false;
+
+void CountCompilerAllocation() {
+    if (inHook)
+        return;
+    inHook = true;
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    for (int k = 1; k < n; ++k) {
+        Dl_info info{};
+        if (dladdr(frames[k], &info) != 0 && info.dli_fname != nullptr &&
+            (std::strstr(info.dli_fname, "libLLVM") != nullptr ||
+             std::strstr(info.dli_fname, "_dri.so") != nullptr ||
+             std::strstr(info.dli_fname, "libgallium") != nullptr)) {
+            compilerAllocations.fetch_add(1, std::memory_order_relaxed);
+            break;
+        }
+    }
+    inHook = false;
+}
+
 struct Row {
     int scene;
     const char* name;
@@ -86,7 +118,8 @@ struct Result {
     double meanTriangles = 0.0;
     std::int64_t mostTriangles = 0;
     std::size_t allocatingFrames = 0;
-    int programFrames = 0; // frames that made a shader program (first seen lamp count): not steady
+    int programFrames = 0;  // frames that made a shader program (first seen lamp count): not steady
+    int compilerFrames = 0; // frames whose every allocation was the driver's compiler's: not steady
     std::size_t allocations = 0;
     double meanSimulationMs = 0.0;
     double meanCpuMs = 0.0; // every thread's CPU time while drawing: the work, whatever the load
@@ -238,6 +271,7 @@ private:
             pivot->localRotation = glm::angleAxis(glm::two_pi<float>() * static_cast<float>(i) / kOrbitFrames,
                                                   glm::vec3(0, 1, 0));
         const std::size_t heapBefore = AllocationCount();
+        const std::size_t compilerBefore = compilerAllocations.load();
         const double cpuBefore = ProcessCpuMs();
         const Clock::time_point start = Clock::now();
         presenter->Draw({kWidth, kHeight}, kStep);
@@ -245,6 +279,7 @@ private:
         const Clock::time_point drawn = Clock::now();
         const double cpu = ProcessCpuMs() - cpuBefore;
         const std::size_t heap = AllocationCount() - heapBefore;
+        const std::size_t compiler = compilerAllocations.load() - compilerBefore;
         if (r != nullptr && !shots.empty() &&
             std::find(std::begin(kShotFrames), std::end(kShotFrames), i) != std::end(kShotFrames))
             Screenshot::Read({kWidth, kHeight})
@@ -264,6 +299,8 @@ private:
         r->mostTriangles = std::max(r->mostTriangles, stats.Triangles());
         if (stats.programsMade > 0) {
             ++r->programFrames;
+        } else if (heap != 0 && compiler == heap) {
+            ++r->compilerFrames;
         } else if (heap != 0) {
             ++r->allocatingFrames;
             r->allocations += heap;
@@ -289,6 +326,12 @@ int main(int argc, char** argv) {
     using namespace roamer::bench;
     // Before the first GL call: Mesa reads it when the context is made.
     setenv("LP_NUM_THREADS", "2", 0);
+    // Once before counting: the first backtrace loads the unwinder, which allocates.
+    {
+        void* frames[4];
+        backtrace(frames, 4);
+    }
+    bench::SetAllocationHook(CountCompilerAllocation);
     std::filesystem::path assets = ROAMER_ASSETS_DIR;
     std::vector<int> only;
     std::filesystem::path shots;
@@ -340,6 +383,10 @@ int main(int argc, char** argv) {
             std::printf("  %d frames made a shader program (a number of lamps seen for the first time), not"
                         " counted as steady\n",
                         r.programFrames);
+        if (r.compilerFrames != 0)
+            std::printf("  %d frames allocated only inside the GL driver (compiling a program met with new"
+                        " state), not counted as steady\n",
+                        r.compilerFrames);
         if (r.allocatingFrames != 0) {
             std::printf("  %zu drawn frames allocated on the heap (%zu allocations)\n", r.allocatingFrames,
                         r.allocations);

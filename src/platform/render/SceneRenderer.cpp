@@ -40,28 +40,6 @@ out float vDepth; // from the eye, for the haze
 uniform mat4 uShadowMatrix; // world to the sun's map, 0..1
 out vec3 vShadow;
 #endif
-#ifdef TEXTURED
-layout(location = 10) in vec2 aTexcoord;
-uniform bool uBoxUv;
-out vec2 vUv;
-// A primitive's texture coordinates, from where it lies on the unit cube's
-// faces: in metres of the object's own scale over the texture's metres, or
-// 0..1 across each face. u runs to the right and v down, seen from outside.
-vec2 BoxUv() {
-    float metres = aNormal1.w;
-    vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
-    vec3 q = metres > 0.0 ? aPosition * scale / metres : aPosition;
-    vec3 a = abs(aNormal);
-    vec2 uv;
-    if (a.x >= a.y && a.x >= a.z)
-        uv = vec2(sign(aNormal.x) * q.z, -q.y);
-    else if (a.z >= a.y)
-        uv = vec2(-sign(aNormal.z) * q.x, -q.y);
-    else
-        uv = vec2(q.x, -sign(aNormal.y) * q.z);
-    return metres > 0.0 ? uv : uv + 0.5;
-}
-#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -78,6 +56,29 @@ void main() {
 #ifdef SHADOWED
     vShadow = (uShadowMatrix * world).xyz;
 #endif
+}
+)";
+
+const char* const kTexturedVertex = R"(layout(location = 10) in vec2 aTexcoord;
+layout(location = 11) in vec3 aUvShift; // a piece's, from its whole box's centre
+uniform bool uBoxUv;
+out vec2 vUv;
+// A primitive's texture coordinates, from where it lies on the unit cube's
+// faces: in metres of the object's own scale over the texture's metres, or
+// 0..1 across each face. u runs to the right and v down, seen from outside.
+vec2 BoxUv() {
+    float metres = aNormal1.w;
+    vec3 scale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+    vec3 q = metres > 0.0 ? (aPosition * scale + aUvShift) / metres : aPosition;
+    vec3 a = abs(aNormal);
+    vec2 uv;
+    if (a.x >= a.y && a.x >= a.z)
+        uv = vec2(sign(aNormal.x) * q.z, -q.y);
+    else if (a.z >= a.y)
+        uv = vec2(-sign(aNormal.z) * q.x, -q.y);
+    else
+        uv = vec2(q.x, -sign(aNormal.y) * q.z);
+    return metres > 0.0 ? uv : uv + 0.5;
 }
 )";
 
@@ -165,15 +166,17 @@ void main() {
 // Boxes and planes out of every lamp's reach are lit at their corners: their
 // faces are flat, so each corner of a face has the light of all of it, and a
 // pixel only takes its colour. On a software renderer that is most of the
-// screen, shaded for a fraction of the cost. The sun count comes first, as a
-// constant (see BuildMeshProgram).
+// screen, shaded for a fraction of the cost. Textured ones (the facades, the
+// showroom floor) take the same light at their corners, times a texel: the
+// material's colour is one for the whole part, so the product is exact too.
+// The sun count comes first, as a constant (see BuildMeshProgram).
 const char* const kFlatVertex = R"(
 const int kMaxSuns = 2;
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 aModel;     // 2..5
 layout(location = 6) in vec4 aNormal0;   // w: emission
-layout(location = 7) in vec3 aNormal1;
+layout(location = 7) in vec4 aNormal1;   // w: texture metres (textured primitives)
 layout(location = 8) in vec3 aNormal2;
 layout(location = 9) in vec4 aColor;
 uniform mat4 uViewProjection;
@@ -183,6 +186,12 @@ uniform vec3 uSunRadiance[kMaxSuns];
 invariant gl_Position;
 out vec4 vShade;
 out float vDepth;
+#ifdef TEXTURED
+// A part's material, as in the per-pixel program: "Paint" takes the instance's
+// colour and glow (uPaint 1), any other part its own colour.
+uniform vec4 uMaterialColor;
+uniform float uPaint;
+#endif
 #ifdef SHADOWED
 // The first sun's share of the colour apart, for the pixel to take where its map sees it.
 uniform mat4 uShadowMatrix;
@@ -191,13 +200,21 @@ out vec3 vShadow;
 #endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(mat3(aNormal0.xyz, aNormal1, aNormal2) * aNormal);
+    vec3 n = normalize(mat3(aNormal0.xyz, aNormal1.xyz, aNormal2) * aNormal);
+#ifdef TEXTURED
+    vUv = uBoxUv ? BoxUv() : aTexcoord;
+    vec4 tint = mix(vec4(1.0, 1.0, 1.0, aColor.a), aColor, uPaint) * uMaterialColor;
+    float glow = aNormal0.w * uPaint;
+#else
+    vec4 tint = aColor;
+    float glow = aNormal0.w;
+#endif
     vec3 light = uAmbient;
     for (int i = 0; i < kSunCount; ++i) {
         vec3 sun = uSunRadiance[i] * max(dot(n, -uSunDirection[i]), 0.0);
 #ifdef SHADOWED
         if (i == 0) {
-            vSun = aColor.rgb * sun;
+            vSun = tint.rgb * sun;
             continue;
         }
 #endif
@@ -208,7 +225,7 @@ void main() {
         vSun = vec3(0.0);
     vShadow = (uShadowMatrix * world).xyz;
 #endif
-    vShade = vec4(aColor.rgb * (light + vec3(aNormal0.w)), aColor.a);
+    vShade = vec4(tint.rgb * (light + vec3(glow)), tint.a);
     gl_Position = uViewProjection * world;
     // What glows is seen through the haze (lamps, lit windows at night): as
     // near as its glow is strong. One factor a mesh, so still exact per pixel.
@@ -222,6 +239,11 @@ in vec4 vShade;
 in float vDepth;
 uniform vec3 uHazeColor;
 uniform vec3 uHaze; // start, 1 / (end - start), most
+#ifdef TEXTURED
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec3 uEmissive;
+#endif
 #ifdef SHADOWED
 in vec3 vSun;
 in vec3 vShadow;
@@ -248,8 +270,14 @@ void main() {
     else
         shade += vSun;
 #endif
+    float alpha = vShade.a;
+#ifdef TEXTURED
+    vec4 texel = texture(uTexture, vUv);
+    shade = shade * texel.rgb + uEmissive;
+    alpha *= texel.a;
+#endif
     float haze = clamp((vDepth - uHaze.x) * uHaze.y, 0.0, 1.0);
-    fragColor = vec4(mix(shade, uHazeColor, haze * uHaze.z), vShade.a);
+    fragColor = vec4(mix(shade, uHazeColor, haze * uHaze.z), alpha);
 }
 )";
 
@@ -349,11 +377,16 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, 
                                ";\nconst bool kSpots = " + (spots ? "true" : "false") + ";\n";
     bool built = false;
     if (lamps < 0) {
-        built = program.shader.Build((counts + kFlatVertex).c_str(), (counts + kFlatFragment).c_str(), why);
+        std::string vertex = counts + kFlatVertex;
+        if (textured)
+            vertex.insert(vertex.find("void main()"), kTexturedVertex);
+        built = program.shader.Build(vertex.c_str(), (counts + kFlatFragment).c_str(), why);
     } else {
         // The define goes under the vertex shader's first line, its #version.
         std::string vertex = kMeshVertex;
         vertex.insert(vertex.find('\n') + 1, define);
+        if (textured)
+            vertex.insert(vertex.find("void main()"), kTexturedVertex);
         built = program.shader.Build(vertex.c_str(), (counts + kMeshFragment).c_str(), why);
     }
     if (!built)
@@ -394,16 +427,17 @@ const SceneRenderer::MeshProgram* SceneRenderer::MeshProgramFor(int suns, int la
     return p.shader.Id() != 0 ? &p : &meshPrograms[0];
 }
 
-const SceneRenderer::MeshProgram* SceneRenderer::FlatProgramFor(int suns) {
-    MeshProgram& p = flatPrograms[static_cast<std::size_t>(suns) + (shadowsNow ? kMaxSuns + 1 : 0)];
+const SceneRenderer::MeshProgram* SceneRenderer::FlatProgramFor(int suns, bool textured) {
+    const auto variant = (shadowsNow ? 1u : 0u) + (textured ? 2u : 0u);
+    MeshProgram& p = flatPrograms[static_cast<std::size_t>(suns) + variant * (kMaxSuns + 1)];
     if (!p.tried) {
         p.tried = true;
         std::string why;
-        if (!BuildMeshProgram(p, suns, -1, why, true, false, shadowsNow))
+        if (!BuildMeshProgram(p, suns, -1, why, true, textured, shadowsNow))
             variantError = why;
         stats.programsMade += 1;
     }
-    return p.shader.Id() != 0 ? &p : MeshProgramFor(suns, 0);
+    return p.shader.Id() != 0 ? &p : MeshProgramFor(suns, 0, false, textured);
 }
 
 SceneRenderer::SceneRenderer() {
@@ -560,6 +594,7 @@ SceneRenderer::View SceneRenderer::ViewOf(const Lens& lens, glm::vec3 position, 
     v.sky = lens.sky && !lens.orthographic;
     v.daySky = glm::vec3(lens.backgroundColor);
     v.farPlane = farPlane;
+    v.nearPlane = nearPlane;
     return v;
 }
 
@@ -704,8 +739,9 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
         sunRadianceNow[static_cast<std::size_t>(k)] = sunRadiance[k];
     }
     for (int k = 0; k < lamps; ++k)
-        lampsNow[static_cast<std::size_t>(k)] = {position[k], radiance[k], direction[k], range[k],
-                                                 cosOuter[k]};
+        lampsNow[static_cast<std::size_t>(k)] = {
+            position[k], radiance[k], direction[k],
+            range[k],    cosOuter[k], std::sqrt(std::max(1.0f - cosOuter[k] * cosOuter[k], 0.0f))};
     unlitProgram = MeshProgramFor(suns, 0);
     currentProgram = nullptr;
     lampSetNow = ~0u;
@@ -717,10 +753,10 @@ void SceneRenderer::UseLights(const SceneSnapshot& scene, glm::vec3 viewer, cons
 void SceneRenderer::UseLampSet(unsigned mask, bool flat, bool textured) {
     const int count = std::popcount(mask);
     const bool spots = (mask & viewSpots) != 0;
-    const MeshProgram* program = textured     ? MeshProgramFor(viewSuns, count, spots, true)
-                                 : count != 0 ? MeshProgramFor(viewSuns, count, spots)
-                                 : flat       ? FlatProgramFor(viewSuns)
-                                              : unlitProgram;
+    const MeshProgram* program = count != 0 ? MeshProgramFor(viewSuns, count, spots, textured)
+                                 : flat     ? FlatProgramFor(viewSuns, textured)
+                                 : textured ? MeshProgramFor(viewSuns, 0, false, true)
+                                            : unlitProgram;
     if (program == currentProgram && mask == lampSetNow)
         return;
     if (program != currentProgram) {
@@ -778,8 +814,19 @@ unsigned SceneRenderer::LampsReaching(glm::vec3 centre, float radius, glm::vec3 
         if (glm::dot(d, d) >= reach * reach)
             continue;
         const glm::vec3 outside = glm::max(glm::abs(d) - halfExtent, glm::vec3(0.0f));
-        if (glm::dot(outside, outside) < range * range)
-            mask |= 1u << k;
+        if (glm::dot(outside, outside) >= range * range)
+            continue;
+        // A spot adds nothing outside its cone: the sphere's distance from the
+        // cone's side (an underestimate behind the lamp, so still safe) more
+        // than its radius. Headlights light only what is ahead of the car.
+        if (l.cosOuter > -1.5f) {
+            const glm::vec3 v = -d;
+            const float along = glm::dot(v, l.direction);
+            const float across = std::sqrt(std::max(glm::dot(v, v) - along * along, 0.0f));
+            if (across * l.cosOuter - along * l.sinOuter > radius * 1.001f + 0.01f)
+                continue;
+        }
+        mask |= 1u << k;
     }
     return mask;
 }
@@ -814,6 +861,7 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
     frameInstances.clear();
     frameBounds.clear();
     frameTileRoom = 0;
+    frameFileTileRoom = 0;
     frameFileKeys.clear();
     std::size_t fileItems = 0;
     for (const SceneSnapshot::MeshItem& item : scene.meshes) {
@@ -833,7 +881,22 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
                 item.modelIndex >= 0 ? files->Get(item.modelIndex).radius : MeshLibrary::kBoundingRadius;
             frameFileKeys.push_back(FileKey(item, det < 0.0f));
             const float reach = radius * LargestScale(item.model);
-            frameBounds.push_back({glm::vec3(item.model[3]), reach, glm::vec3(reach), kFileBucket, false});
+            // A textured box on the world's axes (a building's facades) is its own box.
+            const bool box =
+                item.modelIndex < 0 && item.mesh == PrimitiveMesh::Box && OnWorldAxes(item.model);
+            const glm::vec3 half =
+                box ? 0.5f * glm::abs(glm::vec3(item.model[0].x, item.model[1].y, item.model[2].z))
+                    : glm::vec3(reach);
+            // A wide one, its texture tiled in metres, is cut where lamps reach it, as the plain ones are.
+            const bool opaque = item.color.a >= 0.999f;
+            int across = 1;
+            if (box && opaque && item.textureMetres > 0.0f && std::max(half.x, half.z) > kLampTile)
+                across = TilesAcrossWith(item.model[3].x, half.x, kLampTile, kMostTilesAcross) *
+                         TilesAcrossWith(item.model[3].z, half.z, kLampTile, kMostTilesAcross);
+            if (across > 1)
+                frameFileTileRoom += static_cast<std::size_t>(across);
+            frameBounds.push_back(
+                {glm::vec3(item.model[3]), reach, half, kFileBucket, across > 1, box && opaque});
             ++fileItems;
             continue;
         }
@@ -855,13 +918,15 @@ void SceneRenderer::PrepareInstances(const SceneSnapshot& scene) {
                            (item.mesh == PrimitiveMesh::Box || item.mesh == PrimitiveMesh::Plane);
         if (tiled)
             frameTileRoom += static_cast<std::size_t>(across);
-        frameBounds.push_back(
-            {glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m), halfExtent, bucket, tiled});
+        frameBounds.push_back({glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m), halfExtent,
+                               bucket, tiled, opaque && item.mesh == PrimitiveMesh::Box && OnWorldAxes(m)});
     }
     // Room for every file mesh of the frame, grown by doubling: sized to what
     // one view sees, turning round would grow it again and again.
-    if (viewFiles.capacity() < fileItems)
-        viewFiles.reserve(std::max(fileItems, viewFiles.capacity() * 2));
+    if (viewFiles.capacity() < fileItems + frameFileTileRoom)
+        viewFiles.reserve(std::max(fileItems + frameFileTileRoom, viewFiles.capacity() * 2));
+    if (viewFilePieces.capacity() < frameFileTileRoom)
+        viewFilePieces.reserve(std::max(frameFileTileRoom, viewFilePieces.capacity() * 2));
 }
 
 // Culls for this view, sorts what is left into buckets (a counting sort into
@@ -884,7 +949,7 @@ int SceneRenderer::ViewBucket(int bucket, glm::vec3 centre, float radius, const 
 // number of metres), so both neighbours put a shared edge in the same place
 // and no crack opens between them. A piece keeps the whole mesh's inner
 // faces at its cut edges; they lie under its top and are never seen.
-void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view) {
+void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view, std::vector<Piece>& pieces) {
     const Bounds& b = frameBounds[static_cast<std::size_t>(mesh)];
     const Instance& whole = frameInstances[static_cast<std::size_t>(mesh)];
     const glm::vec3 low = b.centre - b.halfExtent;
@@ -904,9 +969,14 @@ void SceneRenderer::Split(int mesh, const Frustum& frustum, const View& view) {
         m[3].z = (z0 + z1) * 0.5f;
         piece.instance.normal[0].x = 1.0f / m[0][0];
         piece.instance.normal[2].z = 1.0f / m[2][2];
+        // Along the box's own axes, which a mirrored box turns round.
+        const float turnX = whole.model[0][0] < 0.0f ? -1.0f : 1.0f;
+        const float turnZ = whole.model[2][2] < 0.0f ? -1.0f : 1.0f;
+        piece.instance.uvShift =
+            glm::vec4((m[3].x - whole.model[3].x) * turnX, 0.0f, (m[3].z - whole.model[3].z) * turnZ, 0.0f);
         piece.bucket = ViewBucket(b.bucket, glm::vec3(m[3]), MeshLibrary::kBoundingRadius * LargestScale(m),
                                   view, static_cast<unsigned>(lamps));
-        viewPieces.push_back(piece);
+        pieces.push_back(piece);
     };
     for (float row = firstZ; row < lastZ; row += 1.0f) {
         const float z0 = std::max(low.z, row * sizeZ);
@@ -951,20 +1021,41 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     if (viewPieces.capacity() < frameTileRoom)
         viewPieces.reserve(std::max(frameTileRoom, viewPieces.capacity() * 2));
     viewPieces.clear();
+    viewFilePieces.clear();
     std::array<int, kBuckets> counts{};
     coarseBelow = kCoarseBelowPixels / (2.0f * view.pixelsPerUnit);
     tinyBelow = kTinyBelowPixels / (2.0f * view.pixelsPerUnit);
     viewFiles.clear();
+    // The buildings in sight that look largest hide what lies wholly behind
+    // them. A map seen from above (orthographic) has nothing behind a roof
+    // worth the test.
+    occluders.Begin(view.position, view.nearPlane, 1.0f / view.pixelsPerUnit);
+    if (!view.orthographic)
+        for (std::size_t i = 0; i < count; ++i) {
+            const Bounds& b = frameBounds[i];
+            if (b.occludes && !frustum.Outside(b.centre, b.radius))
+                occluders.Offer(b.centre, b.halfExtent);
+        }
     for (std::size_t i = 0; i < count; ++i) {
         const Bounds& b = frameBounds[i];
         viewBucket[i] = -1;
         if (frustum.Outside(b.centre, b.radius))
             continue;
+        if (occluders.Count() > 0 && occluders.Hides(b.centre, b.halfExtent))
+            continue;
         if (b.bucket == kFileBucket) {
             const std::uint64_t key = frameFileKeys[i];
             const unsigned lamps =
                 (key >> 63) != 0 ? (1u << viewLamps) - 1u : LampsReaching(b.centre, b.radius, b.halfExtent);
-            viewFiles.push_back({key, lamps, static_cast<std::uint32_t>(i)});
+            if (lamps != 0 && b.tiled) {
+                const std::size_t before = viewFilePieces.size();
+                Split(static_cast<int>(i), frustum, view, viewFilePieces);
+                for (std::size_t p = before; p < viewFilePieces.size(); ++p)
+                    viewFiles.push_back({key, viewFilePieces[p].lamps, static_cast<std::uint32_t>(i),
+                                         static_cast<std::int32_t>(p)});
+                continue;
+            }
+            viewFiles.push_back({key, lamps, static_cast<std::uint32_t>(i), -1});
             continue;
         }
         // Blended meshes keep their order among themselves, so they all take every lamp.
@@ -972,7 +1063,7 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
                                                         : LampsReaching(b.centre, b.radius, b.halfExtent);
         if (lamps != 0 && b.tiled) {
             const std::size_t before = viewPieces.size();
-            Split(static_cast<int>(i), frustum, view);
+            Split(static_cast<int>(i), frustum, view, viewPieces);
             for (std::size_t p = before; p < viewPieces.size(); ++p)
                 ++counts[static_cast<std::size_t>(viewPieces[p].bucket)];
             continue;
@@ -989,20 +1080,26 @@ void SceneRenderer::DrawMeshes(const View& view, const glm::mat4& viewProjection
     // Room for every mesh of the frame and every piece, grown by doubling:
     // sized to each view's own count, a corner view that sees more than the
     // main one would grow it again each time one more mesh came into sight.
-    if (viewInstances.capacity() < count + frameTileRoom) {
-        viewInstances.reserve(std::max(count + frameTileRoom, viewInstances.capacity() * 2));
+    if (viewInstances.capacity() < count + frameTileRoom + frameFileTileRoom) {
+        viewInstances.reserve(
+            std::max(count + frameTileRoom + frameFileTileRoom, viewInstances.capacity() * 2));
         viewLampSet.reserve(viewInstances.capacity());
         sortScratch.reserve(viewInstances.capacity());
         lampSetScratch.reserve(viewInstances.capacity());
     }
     // The files' instances follow the primitives', in their draw order.
     std::sort(viewFiles.begin(), viewFiles.end(), [](const FileItem& a, const FileItem& b) {
-        return a.key != b.key ? a.key < b.key : a.lamps != b.lamps ? a.lamps < b.lamps : a.mesh < b.mesh;
+        return a.key != b.key       ? a.key < b.key
+               : a.lamps != b.lamps ? a.lamps < b.lamps
+               : a.mesh != b.mesh   ? a.mesh < b.mesh
+                                    : a.piece < b.piece;
     });
     viewFilesStart = total;
     viewInstances.resize(total + viewFiles.size());
     for (std::size_t f = 0; f < viewFiles.size(); ++f)
-        viewInstances[total + f] = frameInstances[viewFiles[f].mesh];
+        viewInstances[total + f] = viewFiles[f].piece >= 0
+                                       ? viewFilePieces[static_cast<std::size_t>(viewFiles[f].piece)].instance
+                                       : frameInstances[viewFiles[f].mesh];
     viewLampSet.resize(total);
     std::array<int, kBuckets> next{};
     std::copy(bucketStart.begin(), bucketStart.end() - 1, next.begin());
@@ -1075,8 +1172,9 @@ void SceneRenderer::DrawRange(int k, int begin, int instances) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     // GL 3.3 has no base instance: the range's start goes in the pointers.
     const std::size_t base = static_cast<std::size_t>(begin) * sizeof(Instance);
-    for (int a = 0; a < 8; ++a) {
-        const GLuint location = 2 + static_cast<GLuint>(a);
+    for (int a = 0; a < 9; ++a) {
+        // The ninth, the pieces' texture shift, after the mesh files' texture coordinates.
+        const GLuint location = a < 8 ? 2 + static_cast<GLuint>(a) : 11;
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));
@@ -1122,7 +1220,9 @@ void SceneRenderer::DrawFiles(bool transparentPass) {
         const bool mirrored = (first.key & 1u) != 0;
         const auto instances = static_cast<int>(runEnd - begin);
         const std::size_t at = viewFilesStart + begin;
-        UseLampSet(first.lamps, false, true);
+        const bool flat = geometry == static_cast<int>(PrimitiveMesh::Box) ||
+                          geometry == static_cast<int>(PrimitiveMesh::Plane);
+        UseLampSet(first.lamps, flat, true);
         const MeshProgram& p = *currentProgram;
         glActiveTexture(GL_TEXTURE0);
         if (geometry < kPrimitives) {
@@ -1162,8 +1262,9 @@ void SceneRenderer::DrawFilePart(unsigned vertexArray, int indexCount, std::size
     glBindVertexArray(vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const std::size_t base = first * sizeof(Instance);
-    for (int a = 0; a < 8; ++a) {
-        const GLuint location = 2 + static_cast<GLuint>(a);
+    for (int a = 0; a < 9; ++a) {
+        // The ninth, the pieces' texture shift, after the mesh files' texture coordinates.
+        const GLuint location = a < 8 ? 2 + static_cast<GLuint>(a) : 11;
         glEnableVertexAttribArray(location);
         glVertexAttribPointer(location, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               BufferOffset(base + static_cast<std::size_t>(a) * sizeof(glm::vec4)));

@@ -13,6 +13,7 @@
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/ModelLibrary.h"
 #include "platform/render/MultisampleTarget.h"
+#include "platform/render/OccluderSet.h"
 #include "platform/render/ParticlePool.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/SceneSnapshot.h"
@@ -85,6 +86,7 @@ private:
         glm::vec3 daySky{0.0f};
         float skyBrightness = 1.0f;
         float farPlane = 1000.0f;
+        float nearPlane = 0.3f;
     };
     void DrawView(const SceneSnapshot& scene, const View& view, glm::ivec2 size);
     // Picks the nearest lights for the view, the program made for their
@@ -135,6 +137,10 @@ private:
         glm::mat4 model;
         glm::vec4 normal[3];
         glm::vec4 color;
+        // A piece of a textured box (see Split): where its centre lies from
+        // the whole box's, in the box's own metres, so its texture goes on
+        // where the whole one's would.
+        glm::vec4 uvShift{0.0f};
     };
     // Instances are sorted into buckets that each make one draw: the
     // primitive, whether it mirrors (which turns its winding round), its
@@ -161,7 +167,11 @@ private:
         // An opaque box or plane on the world's axes and wider than a lamp's
         // reach: where lamps reach it, it is drawn in pieces (see Split).
         bool tiled;
+        // An opaque box on the world's axes (halfExtent is its own): it may
+        // hide what is behind it (see OccluderSet).
+        bool occludes = false;
     };
+    OccluderSet occluders;                // the current view's
     std::vector<Instance> frameInstances; // every mesh of the frame, as uploaded
     std::vector<Bounds> frameBounds;
     std::size_t frameTileRoom = 0;        // the most pieces the tiled meshes can make
@@ -182,7 +192,7 @@ private:
     static constexpr float kLampTile = 16.0f;
     static constexpr int kMostTilesAcross = 64;
     struct Frustum;
-    void Split(int mesh, const Frustum& frustum, const View& view);
+    void Split(int mesh, const Frustum& frustum, const View& view, std::vector<Piece>& pieces);
     // Bucket of a mesh seen in this view, from its own one, its size on
     // screen and whether any lamp reaches it.
     int ViewBucket(int bucket, glm::vec3 centre, float radius, const View& view, unsigned lamps) const;
@@ -250,8 +260,9 @@ private:
     static bool BuildMeshProgram(MeshProgram& program, int suns, int lamps, std::string& why,
                                  bool spots = true, bool textured = false, bool shadowed = false);
     const MeshProgram* MeshProgramFor(int suns, int lamps, bool spots = false, bool textured = false);
-    const MeshProgram* FlatProgramFor(int suns);
-    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * 2> flatPrograms; // unshadowed, shadowed
+    const MeshProgram* FlatProgramFor(int suns, bool textured = false);
+    // Unshadowed, shadowed; plain, then textured.
+    std::array<MeshProgram, static_cast<std::size_t>(kMaxSuns + 1) * 4> flatPrograms;
     static bool IsFlat(int bucket) {
         const auto primitive = static_cast<PrimitiveMesh>(bucket % kPrimitives);
         return primitive == PrimitiveMesh::Box || primitive == PrimitiveMesh::Plane;
@@ -266,6 +277,7 @@ private:
     struct ViewLamp {
         glm::vec3 position, radiance, direction;
         float range, cosOuter;
+        float sinOuter; // spots: of the cone's half angle
     };
     int viewSuns = 0;
     int viewLamps = 0;
@@ -303,9 +315,12 @@ private:
         std::uint64_t key;
         std::uint32_t lamps;
         std::uint32_t mesh; // into frameInstances
+        std::int32_t piece; // into viewFilePieces; -1: the whole mesh
     };
-    std::vector<FileItem> viewFiles; // the current view's, sorted
-    std::size_t viewFilesStart = 0;  // their first instance in the buffer
+    std::vector<Piece> viewFilePieces; // the current view's pieces of textured boxes
+    std::size_t frameFileTileRoom = 0; // the most pieces the textured boxes can make
+    std::vector<FileItem> viewFiles;   // the current view's, sorted
+    std::size_t viewFilesStart = 0;    // their first instance in the buffer
     static std::uint64_t FileKey(const SceneSnapshot::MeshItem& item, bool mirrored);
     void DrawFiles(bool transparentPass);
     void DrawFilePart(unsigned vertexArray, int indexCount, std::size_t first, int instances, bool mirrored);

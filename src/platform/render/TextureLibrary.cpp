@@ -11,15 +11,16 @@
 namespace roamer {
 namespace {
 
+// Large enough that filtered like every other texture its checks stay sharp.
 GltfModel::Image Checks() {
-    constexpr int kSide = 8;
+    constexpr int kSide = 64;
     GltfModel::Image image;
     image.width = kSide;
     image.height = kSide;
     image.rgba.resize(std::size_t{kSide} * kSide * 4);
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            const bool magenta = ((x / 2) + (y / 2)) % 2 == 0;
+            const bool magenta = ((x / 16) + (y / 16)) % 2 == 0;
             std::uint8_t* p =
                 &image.rgba[(static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x)) * 4];
             p[0] = magenta ? 255 : 0;
@@ -41,8 +42,8 @@ GltfModel::Image White() {
 } // namespace
 
 TextureLibrary::TextureLibrary() {
-    Keep(Checks(), true);
-    Keep(White(), true);
+    Keep(Checks());
+    Keep(White());
 }
 
 TextureLibrary::~TextureLibrary() {
@@ -51,8 +52,8 @@ TextureLibrary::~TextureLibrary() {
             glDeleteTextures(1, &e.id);
 }
 
-int TextureLibrary::Keep(GltfModel::Image image, bool nearest) {
-    entries.push_back({std::move(image), nearest, 0});
+int TextureLibrary::Keep(GltfModel::Image image) {
+    entries.push_back({std::move(image), 0});
     pending = true;
     return static_cast<int>(entries.size()) - 1;
 }
@@ -66,7 +67,7 @@ int TextureLibrary::Resolve(const std::string& name, const std::filesystem::path
     if (bytes) {
         GltfModel::Image image;
         if (GltfModel::DecodeImage(*bytes, image))
-            index = Keep(std::move(image), false);
+            index = Keep(std::move(image));
         else
             why = image.error;
     }
@@ -82,7 +83,7 @@ int TextureLibrary::Add(GltfModel::Image image, const std::string& what, Log& lo
                   "; drawn as magenta checks");
         return kPlaceholder;
     }
-    return Keep(std::move(image), false);
+    return Keep(std::move(image));
 }
 
 void TextureLibrary::Upload() {
@@ -102,17 +103,14 @@ void TextureLibrary::Upload() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-        if (e.nearest) {
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        } else {
-            // Mipmaps keep a tiled road from shimmering in the distance; the
-            // nearest level, not a blend of two, is what the software
-            // renderer can afford.
-            glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        }
+        // Mipmaps keep a tiled road from shimmering in the distance; the
+        // nearest level, not a blend of two, is what the software renderer
+        // can afford. Every texture, the plain white of untextured parts
+        // too, is filtered alike: the software renderer compiles a shader
+        // anew for each way of sampling it meets, in the middle of a frame.
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         e.image.rgba.clear();
         e.image.rgba.shrink_to_fit();
     }

@@ -48,10 +48,9 @@ public:
 private:
     struct Entry {
         GltfModel::Image image; // emptied once uploaded
-        bool nearest = false;   // the placeholder's checks stay sharp
         unsigned id = 0;
     };
-    int Keep(GltfModel::Image image, bool nearest);
+    int Keep(GltfModel::Image image);
 
     std::vector<Entry> entries;
     std::unordered_map<std::string, int> byName;
