@@ -119,6 +119,8 @@ BEAM_POOLS = {
 # fitted to the boxes above); its "Paint" material takes the car's colour.
 MESHES = pathlib.Path("cars")
 
+FUEL_TANK = 100  # what every player car's tank holds, in the profile's fuel units
+
 # ---------------------------------------------------------- tuning options
 
 # Subcategories only matter for engine parts: an engine part replaces the
@@ -443,7 +445,10 @@ def car_prefab(car):
             "engineTorque": car["torque"], "maxEngineRPM": car["rpm"], "torqueCurve": curve,
             "gearRatios": car["gears"], "finalDriveRatio": car["final"], "maxSpeed": car["top"],
             "brakeTorque": round(1500 + car["braking"] * 25 + (car["mass"] - 1300) * 0.8),
-            "fuelTankCapacity": 70 if car["mass"] > 1800 else 55 if car["mass"] > 1400 else 45,
+            # Fuel is counted in hundredths of a tank: the profile gives the two first cars 100 and
+            # a bought car 15, so every tank holds 100, or the gauge would read past full and the
+            # fuel station's "full tank" would drain a new car.
+            "fuelTankCapacity": FUEL_TANK,
             "wheels": wheels}},
         {"path": "", "component": "CarDetailController", "fields": {
             "Id": car["id"], "isTaxiCar": car.get("taxi", False), "Marca": car["name"], "Detaliu": car["detail"],
