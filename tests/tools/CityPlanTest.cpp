@@ -229,14 +229,15 @@ TEST_P(CityRules, ParkingBaysAreFreeGroundInsideALot) {
     ASSERT_EQ(plan.quests.size(), static_cast<std::size_t>(plan.params.parkingQuests));
     const std::vector<Rect> buildings = AllFootprints(plan);
     for (const ParkingQuest& q : plan.quests) {
-        EXPECT_GE(q.parkingPoints.size(), 2u);
-        for (const Spot& p : q.parkingPoints) {
-            const Rect bay = CarAt(p);
-            EXPECT_TRUE(
-                std::ranges::any_of(plan.blocks, [&](const Block& b) { return b.lot.Contains(p.position); }));
-            for (const Rect& r : buildings)
-                EXPECT_FALSE(bay.Overlaps(r)) << "quest " << q.number << ": a bay under a building";
-        }
+        // One car's bay, its four points under a parked car's corners.
+        const Rect bay = CarAt(q.target);
+        EXPECT_TRUE(std::ranges::any_of(plan.blocks,
+                                        [&](const Block& b) { return b.lot.Contains(q.target.position); }));
+        for (const Rect& r : buildings)
+            EXPECT_FALSE(bay.Overlaps(r)) << "quest " << q.number << ": a bay under a building";
+        ASSERT_EQ(q.parkingPoints.size(), 4u);
+        for (const Spot& p : q.parkingPoints)
+            EXPECT_TRUE(bay.Contains(p.position)) << "quest " << q.number << ": a point outside its bay";
     }
 }
 

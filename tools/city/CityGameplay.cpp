@@ -187,15 +187,17 @@ void AddTaxi(const CityPlan& plan, const MapStyle& style, Json& roots) {
     roots.push_back(std::move(first));
 }
 
-// A bay the size of one car. The object is scaled to the painted bay so its
-// own renderer is what the quest lights up (blue while free, green while the
-// car stands on it); the volume rises 2 m above it.
+// A small square in a bay, one of four under a parked car's corners. The
+// object is scaled to the painted square so its own renderer is what the
+// quest lights up (blue while free, green while the car stands on it); the
+// volume rises 2 m above it.
 Json ParkingPoint(int k, glm::vec2 local, float yaw) {
     constexpr float kPaint = 0.02f;
+    constexpr float kSide = 0.6f;
     constexpr glm::vec4 kFree{0.2f, 0.5f, 1.0f, 0.6f};
     constexpr glm::vec4 kCovered{0.2f, 0.9f, 0.3f, 0.8f};
     Json point = Object("Point_" + std::to_string(k));
-    Place(point, {local.x, 0.0f, local.y}, yaw, {2.4f, kPaint, 4.6f});
+    Place(point, {local.x, 0.0f, local.y}, yaw, {kSide, kPaint, kSide});
     AddTrigger(point, {1.0f, 2.0f / kPaint, 1.0f}, {0.0f, 1.0f / kPaint, 0.0f});
     AddComponent(point, "MeshRenderer", {{"mesh", "Box"}, {"color", Vec(kFree)}, {"emission", 0.5f}});
     AddComponent(point, "ParkingPoint", {{"StandardMat", Vec(kFree)}, {"TouchedMat", Vec(kCovered)}});
@@ -241,10 +243,17 @@ void AddQuests(const CityPlan& plan, Json& roots) {
         // Shown with the spot while the quest runs: where to drive, kept on the minimap's edge.
         AddChild(spot, MinimapIcon(kDestinationColour));
         AddChild(o, std::move(spot));
-        // The bays' own lot, always there: asphalt with white lines.
-        const float half = 0.5f * 3.2f * static_cast<float>(q.parkingPoints.size()) + 1.0f;
-        AddChild(o, Shape("Bays", "Box", {target.x, kPavementTop + 0.004f, target.y},
-                          {2.0f * half, 0.008f, 6.5f}, {0.24f, 0.24f, 0.26f, 1.0f}));
+        // The bay's own asphalt, always there, with the white lines of one
+        // car's bay (2.6 x 5 m), open towards the street.
+        AddChild(o, Shape("Bays", "Box", {target.x, kPavementTop + 0.004f, target.y}, {5.2f, 0.008f, 6.5f},
+                          {0.24f, 0.24f, 0.26f, 1.0f}));
+        constexpr glm::vec4 kLine{0.92f, 0.92f, 0.9f, 1.0f};
+        for (const float side : {-1.3f, 1.3f})
+            AddChild(o,
+                     Shape(side < 0.0f ? "BayLineWest" : "BayLineEast", "Box",
+                           {target.x + side, kPavementTop + 0.01f, target.y}, {0.12f, 0.008f, 5.0f}, kLine));
+        AddChild(o, Shape("BayLineBack", "Box", {target.x, kPavementTop + 0.01f, target.y - 2.5f},
+                          {2.72f, 0.008f, 0.12f}, kLine));
         AddChild(quests, std::move(o));
     }
     roots.push_back(std::move(quests));

@@ -24,6 +24,10 @@ constexpr float kDoorWidth = 10.0f;
 constexpr float kDoorIntoRoad = 0.5f; // so a car hugging the kerb reaches it
 constexpr float kBayWidth = 3.2f;
 constexpr float kBayDepth = 5.5f;
+// A quest bay's four parking points, from its middle: under a parked car's
+// corners, well inside the shortest and narrowest car (3.6 x 1.6 m).
+constexpr float kPointAcross = 0.5f;
+constexpr float kPointAlong = 1.3f;
 constexpr float kKerbInset = 0.7f; // a lamp or a client stands this far from the kerb
 // Lay-bys: a house's holds its car with room to pull in and out; a parking
 // quest's start is one too, as long as the house door is wide.
@@ -326,12 +330,16 @@ private:
             q.number = i + 1;
             q.time = 60.0f + 15.0f * static_cast<float>(i % 3);
             q.offer = 40 + 10 * i;
-            const int n = P().parkingPointsPerSpot;
+            // One car's bay with a point under each corner of a car parked in
+            // it: parked squarely, a car covers all four and earns the whole
+            // offer its start modal shows (four times the pay a point); half
+            // in, two.
             const float z = b.lot.max.y - 0.5f * kBayDepth;
-            const float x0 = sub.Center().x - 0.5f * kBayWidth * static_cast<float>(n - 1);
-            for (int k = 0; k < n; ++k)
-                q.parkingPoints.push_back({{x0 + kBayWidth * static_cast<float>(k), z}, 180.0f});
-            q.target = {{sub.Center().x, z}, 180.0f};
+            const float x = sub.Center().x;
+            for (const float along : {-kPointAlong, kPointAlong})
+                for (const float across : {-kPointAcross, kPointAcross})
+                    q.parkingPoints.push_back({{x + across, z + along}, 180.0f});
+            q.target = {{x, z}, 180.0f};
             // The start point lies on a street some blocks away, so the quest is a drive.
             QuestStart(static_cast<std::size_t>((blockIndex * 7 + 3 * i + 5) %
                                                 static_cast<int>(plan.streets.size())),

@@ -55,7 +55,6 @@ struct CityParams {
     int taxiPlaces = 10;
     int taxiDestinations = 9;
     int parkingQuests = 4;
-    int parkingPointsPerSpot = 3;
     bool fuelStation = false;
     std::uint32_t seed = 1;
 
@@ -126,7 +125,7 @@ struct ParkingQuest {
     Rect bay;                        // a lay-by beside a street, off its lanes
     Rect start;                      // the start point's trigger volume: the lay-by and the kerb's edge
     Spot target;                     // the pointer's target, the middle of the spot
-    std::vector<Spot> parkingPoints; // side by side, one car each
+    std::vector<Spot> parkingPoints; // the four corners of one car's bay
 };
 
 struct FuelStation {
