@@ -19,13 +19,15 @@
 // frames a second) or less, on two of the software renderer's threads, as on the CI machine: LP_NUM_THREADS
 // is 2 unless the environment says otherwise.
 //
-//   roamer_render_bench [--shots DIR] [--quality LEVEL] [ASSETS_DIR] [SCENE...]
+//   roamer_render_bench [--shots DIR] [--quality LEVEL] [--no-minimap] [ASSETS_DIR] [SCENE...]
 //
 // --quality draws at a graphics quality level (0 Very Low to 5 Ultra) in place
 // of the game's default.
 //
 // --shots writes a few frames of each path to DIR as PNG files, untimed, to
 // compare what two builds draw.
+//
+// --no-minimap leaves the city maps' top-down corner view out, to measure its share.
 
 #include <algorithm>
 #include <atomic>
@@ -72,7 +74,8 @@ constexpr int kOrbitFrames = 480; // the showrooms: once round the car
 constexpr float kStep = 1.0f / 60.0f;
 constexpr double kGoalMs = 1000.0 / 60.0;
 constexpr int kShotFrames[] = {0, 120, 239, 300, 360, 420};
-int quality = -1; // --quality; -1: the game's own
+int quality = -1;       // --quality; -1: the game's own
+bool noMinimap = false; // --no-minimap
 
 // Allocations made inside the GL driver (its compiler, the LLVM library, or
 // the driver's own glue to it somewhere up the stack); our code is never
@@ -205,6 +208,11 @@ public:
                 return;
             }
             city = std::make_unique<CityCamera>(engine, spawn->transform());
+            // The minimap's share of the frame is what goes with it.
+            if (noMinimap)
+                for (Camera* c : engine.FindObjectsOfType<Camera>())
+                    if (c->orthographic)
+                        c->rect = glm::vec4(0.0f);
         } else {
             GameObject* found = engine.Find("CameraPivot");
             if (found == nullptr) {
@@ -341,6 +349,8 @@ int main(int argc, char** argv) {
             shots = argv[++a];
         else if (arg == "--quality" && a + 1 < argc)
             quality = std::atoi(argv[++a]);
+        else if (arg == "--no-minimap")
+            noMinimap = true;
         else if (!arg.empty() &&
                  std::all_of(arg.begin(), arg.end(), [](char c) { return c >= '0' && c <= '9'; }))
             only.push_back(std::stoi(arg));
