@@ -445,52 +445,55 @@ Json Tree(glm::vec2 at, int n) {
     return o;
 }
 
-// A tile of the pavement's texture lies centred on its box, so a piece of
-// it shows the same slabs where the box would when its middle lies a whole
-// number of tiles from the box's middle. Grows `piece` towards `hole` (the
-// lot over it) until it does; nullopt where it would leave `whole`.
-std::optional<Rect> InStep(Rect piece, const Rect& whole, const Rect& hole) {
+// A tile of the pavement's texture lies centred on its box, so a strip of
+// it shows the slabs the whole box would when its middle lies a whole number
+// of tiles from the box's middle. Shrinks `hole` (the lot over the box's
+// middle), the strips reaching a little under it, until each strip cut round
+// it does.
+std::optional<std::vector<Rect>> StripsInStep(const Rect& whole, Rect hole) {
     constexpr float kNear = 1e-3f;
+    constexpr float kTwoTiles = 2.0f * kPavementTile;
+    // How far a strip's inner edge moves in so the strip spans an even
+    // number of tiles less the box's far side `other`: its middle then lies
+    // a whole number of tiles from the box's.
+    const auto past = [&](float edge, float other) {
+        const float off = edge - other - kTwoTiles * std::floor((edge - other) / kTwoTiles);
+        return off < kNear || kTwoTiles - off < kNear ? 0.0f : kTwoTiles - off;
+    };
     for (int axis = 0; axis < 2; ++axis) {
-        const float offset = piece.Center()[axis] - whole.Center()[axis];
-        const float off = offset - kPavementTile * std::floor(offset / kPavementTile);
-        if (off < kNear || kPavementTile - off < kNear)
-            continue;
-        if (piece.min[axis] >= hole.max[axis] - kNear)
-            piece.min[axis] -= 2.0f * off; // above the hole: down into it
-        else
-            piece.max[axis] += 2.0f * (kPavementTile - off);
-        if (piece.min[axis] < whole.min[axis] - kNear || piece.max[axis] > whole.max[axis] + kNear)
+        if (hole.min[axis] > whole.min[axis] + kNear)
+            hole.min[axis] += past(hole.min[axis], whole.max[axis]);
+        if (hole.max[axis] < whole.max[axis] - kNear)
+            hole.max[axis] -= past(-hole.max[axis], -whole.min[axis]);
+        if (hole.max[axis] - hole.min[axis] < kNear)
             return std::nullopt;
     }
-    return piece;
+    std::vector<Rect> strips = Around(whole, {hole});
+    for (const Rect& r : strips)
+        for (int axis = 0; axis < 2; ++axis) {
+            const float offset = r.Center()[axis] - whole.Center()[axis];
+            if (std::abs(offset - kPavementTile * std::round(offset / kPavementTile)) > kNear)
+                return std::nullopt;
+        }
+    return strips;
 }
 
 // What is seen of a piece of pavement: a frame of strips round the lot over
-// its middle (which shaded every pixel of the lot twice), each a little
-// under the lot where its slabs need it to lie as on the whole piece.
+// its middle (which shaded every pixel of the lot twice). Where it can, each
+// strip reaches a little under the lot so its slabs lie as on the whole
+// piece; beside some lay-bys it cannot, and the strips end at the lot.
 void AddPavementTop(const std::string& name, const Rect& whole, const std::optional<Rect>& lot,
                     const MapStyle& style, Json& block) {
     const auto top = [&](const std::string& id, const Rect& r) {
         AddChild(block, Textured(Slab(id, r, kPavementTop, kPavementTop, style.pavement), "pavement.png",
                                  kPavementTile));
     };
-    std::vector<Rect> strips;
-    if (lot && lot->Overlaps(whole)) {
-        const Rect hole{glm::max(lot->min, whole.min), glm::min(lot->max, whole.max)};
-        for (const Rect& r : Around(whole, {hole})) {
-            const std::optional<Rect> strip = InStep(r, whole, hole);
-            if (!strip) {
-                strips.clear();
-                break;
-            }
-            strips.push_back(*strip);
-        }
-    }
-    if (strips.empty()) {
+    if (!lot || !lot->Overlaps(whole)) {
         top(name, whole);
         return;
     }
+    const Rect hole{glm::max(lot->min, whole.min), glm::min(lot->max, whole.max)};
+    const std::vector<Rect> strips = StripsInStep(whole, hole).value_or(Around(whole, {hole}));
     int n = 0;
     for (const Rect& r : strips)
         top(name + "_" + std::to_string(++n), r);
@@ -503,7 +506,10 @@ void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
     for (const Block& b : plan.blocks) {
         Json o = Object(BlockName(b));
         // The lot lies over the pavement's middle; only the frame round it is drawn.
-        const std::optional<Rect> lot = b.fuelStation ? std::nullopt : std::optional<Rect>(b.lot);
+        // The fuel station's forecourt lies there in place of a lot.
+        const std::optional<Rect> lot = !b.fuelStation     ? std::optional<Rect>(b.lot)
+                                        : plan.fuelStation ? std::optional<Rect>(plan.fuelStation->forecourt)
+                                                           : std::nullopt;
         if (b.bays.empty()) {
             AddChild(o, Collider("Pavement", b.cell, kPavementTop, kPavementTop));
             AddPavementTop("PavementTop", b.cell, lot, style, o);
@@ -518,7 +524,7 @@ void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
             for (const Rect& r : b.bays)
                 AddChild(o, Slab("LayBy_" + std::to_string(++bay), r, kAsphaltTop, 0.01f, style.asphalt));
         }
-        if (lot) {
+        if (!b.fuelStation) {
             // Down to the ground, so nothing shows under its edge where the
             // pavement stops; not under the buildings, whose walls hide it.
             std::vector<Rect> footprints;
@@ -528,7 +534,7 @@ void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
                 if (h.block >= 0 && &plan.blocks[static_cast<std::size_t>(h.block)] == &b)
                     footprints.push_back(h.building.footprint);
             int piece = 0;
-            for (const Rect& r : Around(*lot, footprints))
+            for (const Rect& r : Around(b.lot, footprints))
                 AddChild(o, Slab("Lot_" + std::to_string(++piece), r, kLotTop, kLotTop, style.lotGround));
         }
         int n = 0;
