@@ -524,19 +524,11 @@ void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
             for (const Rect& r : b.bays)
                 AddChild(o, Slab("LayBy_" + std::to_string(++bay), r, kAsphaltTop, 0.01f, style.asphalt));
         }
-        if (!b.fuelStation) {
-            // Down to the ground, so nothing shows under its edge where the
-            // pavement stops; not under the buildings, whose walls hide it.
-            std::vector<Rect> footprints;
-            for (const Building& building : b.buildings)
-                footprints.push_back(building.footprint);
-            for (const House& h : plan.houses)
-                if (h.block >= 0 && &plan.blocks[static_cast<std::size_t>(h.block)] == &b)
-                    footprints.push_back(h.building.footprint);
-            int piece = 0;
-            for (const Rect& r : Around(b.lot, footprints))
-                AddChild(o, Slab("Lot_" + std::to_string(++piece), r, kLotTop, kLotTop, style.lotGround));
-        }
+        // Down to the ground, so nothing shows under its edge where the
+        // pavement stops. Whole under the buildings: an eye inside one (the
+        // chase camera swung through a wall) still sees it.
+        if (!b.fuelStation)
+            AddChild(o, Slab("Lot", b.lot, kLotTop, kLotTop, style.lotGround));
         int n = 0;
         for (const Building& building : b.buildings) {
             const glm::vec4 colour = style.buildingColours[static_cast<std::size_t>(building.palette) %
