@@ -17,6 +17,7 @@ namespace {
 constexpr glm::vec4 kWhite{0.92f, 0.92f, 0.9f, 1.0f};
 constexpr float kAsphaltTop = 0.01f;
 constexpr float kMarkingTop = 0.016f;
+constexpr float kLotTop = kPavementTop + 0.004f; // over the pavement's edge under it
 constexpr float kWallHeight = 3.0f;
 // Textures cost the software renderer a little on every pixel they cover:
 // the pavement's slabs are worth it, the asphalt's grain is not.
@@ -32,6 +33,55 @@ Json Slab(const std::string& name, const Rect& r, float top, float thickness, gl
     const glm::vec2 c = r.Center();
     const glm::vec2 s = r.Size();
     return Shape(name, "Box", {c.x, top - 0.5f * thickness, c.y}, {s.x, thickness, s.y}, colour, solid);
+}
+
+// The solid box a slab would be, drawn by nothing: where what the eye sees of
+// a surface is cut in pieces, the cars still drive on the one box.
+Json Collider(const std::string& name, const Rect& r, float top, float thickness) {
+    const glm::vec2 c = r.Center();
+    const glm::vec2 s = r.Size();
+    Json o = Object(name);
+    Place(o, {c.x, top - 0.5f * thickness, c.y}, 0.0f, {s.x, thickness, s.y});
+    AddComponent(o, "BoxCollider");
+    return o;
+}
+
+// `whole` less every hole in it, as rectangles: `whole` cut along every
+// hole's edges into a grid, each row's runs of cells outside every hole
+// merged into one.
+std::vector<Rect> Around(const Rect& whole, const std::vector<Rect>& holes) {
+    std::vector<float> xs{whole.min.x, whole.max.x};
+    std::vector<float> zs{whole.min.y, whole.max.y};
+    for (const Rect& hole : holes) {
+        xs.insert(xs.end(), {std::clamp(hole.min.x, whole.min.x, whole.max.x),
+                             std::clamp(hole.max.x, whole.min.x, whole.max.x)});
+        zs.insert(zs.end(), {std::clamp(hole.min.y, whole.min.y, whole.max.y),
+                             std::clamp(hole.max.y, whole.min.y, whole.max.y)});
+    }
+    for (std::vector<float>* cuts : {&xs, &zs}) {
+        std::ranges::sort(*cuts);
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    std::vector<Rect> pieces;
+    for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
+        std::optional<Rect> run;
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+            const Rect piece{{xs[i], zs[j]}, {xs[i + 1], zs[j + 1]}};
+            const bool inHole =
+                std::ranges::any_of(holes, [&](const Rect& hole) { return hole.Contains(piece.Center()); });
+            if (!inHole && run)
+                run->max.x = piece.max.x;
+            else if (!inHole)
+                run = piece;
+            if (inHole && run) {
+                pieces.push_back(*run);
+                run.reset();
+            }
+        }
+        if (run)
+            pieces.push_back(*run);
+    }
+    return pieces;
 }
 
 // Lays a tiled texture (under assets/textures/) on a shape's mesh, one tile
@@ -63,8 +113,15 @@ void AddSun(const MapStyle& style, Json& roots) {
 // The ground under everything, and low walls round its edge so a car
 // cannot drive off the world.
 void AddGround(const CityPlan& plan, const MapStyle& style, Json& roots) {
-    Json ground = Slab("Ground", plan.ground, 0.0f, 1.0f, style.grass, true);
-    roots.push_back(std::move(ground));
+    // The cars drive on one box over the whole map, but only the grass round
+    // the city is drawn: inside it, the streets and blocks cover every metre,
+    // and each pixel of grass under them was shaded a second time.
+    roots.push_back(Collider("Ground", plan.ground, 0.0f, 1.0f));
+    Json grass = Object("Grass");
+    int n = 0;
+    for (const Rect& r : Around(plan.ground, {plan.drivable}))
+        AddChild(grass, Decal("Grass_" + std::to_string(++n), r, 0.0f, style.grass));
+    roots.push_back(std::move(grass));
     Json walls = Object("Boundary");
     const Rect& g = plan.ground;
     const glm::vec2 size = g.Size();
@@ -116,12 +173,18 @@ void AddStreets(const CityPlan& plan, const MapStyle& style, Json& roots) {
                             0.01f, style.asphalt));
         roots.push_back(std::move(line));
     }
+    // The north-south streets only between the crossings, which the
+    // east-west strips already cover: asphalt drawn there twice was shaded
+    // twice. A hair higher than the east-west strips, as they were when
+    // they crossed them.
     for (std::size_t i = 0; i < plan.linesX.size(); ++i) {
         Json line = Object("StreetNS_" + std::to_string(i));
         const float x = plan.linesX[i];
-        // A hair higher than the east-west strips, so the crossings do not flicker.
-        AddChild(line, Slab("Asphalt", {{x - 0.5f * road, d.min.y}, {x + 0.5f * road, d.max.y}},
-                            kAsphaltTop + 0.001f, 0.01f, style.asphalt));
+        int n = 0;
+        for (const StreetSegment& s : plan.streets)
+            if (!s.alongX && std::abs(s.asphalt.Center().x - x) < 0.01f)
+                AddChild(line, Slab("Asphalt_" + std::to_string(++n), s.asphalt, kAsphaltTop + 0.001f, 0.01f,
+                                    style.asphalt));
         roots.push_back(std::move(line));
     }
     Json markings = Object("Markings");
@@ -182,42 +245,6 @@ Json LampObject(const Lamp& lamp, const std::string& path, bool lit) {
     AddChild(light, std::move(pool));
     AddChild(o, std::move(light));
     return o;
-}
-
-// The pavement of a block as boxes round its lay-bys: the block's cell cut
-// along every lay-by's edges into a grid, each row's runs of cells outside
-// every lay-by merged into one box.
-std::vector<Rect> PavementAround(const Rect& cell, const std::vector<Rect>& bays) {
-    std::vector<float> xs{cell.min.x, cell.max.x};
-    std::vector<float> zs{cell.min.y, cell.max.y};
-    for (const Rect& bay : bays) {
-        xs.insert(xs.end(), {bay.min.x, bay.max.x});
-        zs.insert(zs.end(), {bay.min.y, bay.max.y});
-    }
-    for (std::vector<float>* cuts : {&xs, &zs}) {
-        std::ranges::sort(*cuts);
-        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
-    }
-    std::vector<Rect> pieces;
-    for (std::size_t j = 0; j + 1 < zs.size(); ++j) {
-        std::optional<Rect> run;
-        for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
-            const Rect piece{{xs[i], zs[j]}, {xs[i + 1], zs[j + 1]}};
-            const bool inBay =
-                std::ranges::any_of(bays, [&](const Rect& bay) { return bay.Contains(piece.Center()); });
-            if (!inBay && run)
-                run->max.x = piece.max.x;
-            else if (!inBay)
-                run = piece;
-            if (inBay && run) {
-                pieces.push_back(*run);
-                run.reset();
-            }
-        }
-        if (run)
-            pieces.push_back(*run);
-    }
-    return pieces;
 }
 
 // The kerbstones: a light strip on the pavement's edge wherever it meets
@@ -418,31 +445,92 @@ Json Tree(glm::vec2 at, int n) {
     return o;
 }
 
+// A tile of the pavement's texture lies centred on its box, so a strip of
+// it shows the slabs the whole box would when its middle lies a whole number
+// of tiles from the box's middle. Shrinks `hole` (the lot over the box's
+// middle), the strips reaching a little under it, until each strip cut round
+// it does.
+std::optional<std::vector<Rect>> StripsInStep(const Rect& whole, Rect hole) {
+    constexpr float kNear = 1e-3f;
+    constexpr float kTwoTiles = 2.0f * kPavementTile;
+    // How far a strip's inner edge moves in so the strip spans an even
+    // number of tiles less the box's far side `other`: its middle then lies
+    // a whole number of tiles from the box's.
+    const auto past = [&](float edge, float other) {
+        const float off = edge - other - kTwoTiles * std::floor((edge - other) / kTwoTiles);
+        return off < kNear || kTwoTiles - off < kNear ? 0.0f : kTwoTiles - off;
+    };
+    for (int axis = 0; axis < 2; ++axis) {
+        if (hole.min[axis] > whole.min[axis] + kNear)
+            hole.min[axis] += past(hole.min[axis], whole.max[axis]);
+        if (hole.max[axis] < whole.max[axis] - kNear)
+            hole.max[axis] -= past(-hole.max[axis], -whole.min[axis]);
+        if (hole.max[axis] - hole.min[axis] < kNear)
+            return std::nullopt;
+    }
+    std::vector<Rect> strips = Around(whole, {hole});
+    for (const Rect& r : strips)
+        for (int axis = 0; axis < 2; ++axis) {
+            const float offset = r.Center()[axis] - whole.Center()[axis];
+            if (std::abs(offset - kPavementTile * std::round(offset / kPavementTile)) > kNear)
+                return std::nullopt;
+        }
+    return strips;
+}
+
+// What is seen of a piece of pavement: a frame of strips round the lot over
+// its middle (which shaded every pixel of the lot twice). Where it can, each
+// strip reaches a little under the lot so its slabs lie as on the whole
+// piece; beside some lay-bys it cannot, and the strips end at the lot.
+void AddPavementTop(const std::string& name, const Rect& whole, const std::optional<Rect>& lot,
+                    const MapStyle& style, Json& block) {
+    const auto top = [&](const std::string& id, const Rect& r) {
+        AddChild(block, Textured(Slab(id, r, kPavementTop, kPavementTop, style.pavement), "pavement.png",
+                                 kPavementTile));
+    };
+    if (!lot || !lot->Overlaps(whole)) {
+        top(name, whole);
+        return;
+    }
+    const Rect hole{glm::max(lot->min, whole.min), glm::min(lot->max, whole.max)};
+    const std::vector<Rect> strips = StripsInStep(whole, hole).value_or(Around(whole, {hole}));
+    int n = 0;
+    for (const Rect& r : strips)
+        top(name + "_" + std::to_string(++n), r);
+}
+
 // Each block is one root: its pavement and lot, its buildings and the
 // lamps on its kerbs, so a scene loads in even batches.
 void AddBlocks(const CityPlan& plan, const MapStyle& style, Json& roots) {
     std::vector<Json> blocks;
     for (const Block& b : plan.blocks) {
         Json o = Object(BlockName(b));
+        // The lot lies over the pavement's middle; only the frame round it is drawn.
+        // The fuel station's forecourt lies there in place of a lot.
+        const std::optional<Rect> lot = !b.fuelStation     ? std::optional<Rect>(b.lot)
+                                        : plan.fuelStation ? std::optional<Rect>(plan.fuelStation->forecourt)
+                                                           : std::nullopt;
         if (b.bays.empty()) {
-            AddChild(o, Textured(Slab("Pavement", b.cell, kPavementTop, kPavementTop, style.pavement, true),
-                                 "pavement.png", kPavementTile));
+            AddChild(o, Collider("Pavement", b.cell, kPavementTop, kPavementTop));
+            AddPavementTop("PavementTop", b.cell, lot, style, o);
         } else {
             int piece = 0;
-            for (const Rect& r : PavementAround(b.cell, b.bays))
-                AddChild(o, Textured(Slab("Pavement_" + std::to_string(++piece), r, kPavementTop,
-                                          kPavementTop, style.pavement, true),
-                                     "pavement.png", kPavementTile));
+            for (const Rect& r : Around(b.cell, b.bays)) {
+                const std::string id = std::to_string(++piece);
+                AddChild(o, Collider("Pavement_" + id, r, kPavementTop, kPavementTop));
+                AddPavementTop("PavementTop_" + id, r, lot, style, o);
+            }
             int bay = 0;
             for (const Rect& r : b.bays)
                 AddChild(o, Slab("LayBy_" + std::to_string(++bay), r, kAsphaltTop, 0.01f, style.asphalt));
         }
+        // Down to the ground, so nothing shows under its edge where the
+        // pavement stops. Whole under the buildings: an eye inside one (the
+        // chase camera swung through a wall) still sees it.
         if (!b.fuelStation)
-            AddChild(o, Slab("Lot", b.lot, kPavementTop + 0.004f, 0.004f, style.lotGround));
+            AddChild(o, Slab("Lot", b.lot, kLotTop, kLotTop, style.lotGround));
         int n = 0;
         for (const Building& building : b.buildings) {
-            const glm::vec2 c = building.footprint.Center();
-            const glm::vec2 s = building.footprint.Size();
             const glm::vec4 colour = style.buildingColours[static_cast<std::size_t>(building.palette) %
                                                            style.buildingColours.size()];
             AddChild(o, BuildingBox(style, b, building, n, colour));
