@@ -245,6 +245,10 @@ void AddDrivingHud(const MapStyle& style, Json& roots) {
     AddComponent(hud, "CasyCanvasController", {{"Timer", h + "Timer"}});
 
     AddChild(hud, Label("Timer", {kTop, {0.0f, -30.0f}, {700.0f, 70.0f}}, "", 48));
+    // The clock and the credits are read against the street behind them:
+    // a dark band keeps them legible over a sunlit facade or the sky.
+    AddChild(hud,
+             Panel("StatusBand", {kTopLeft, {20.0f, -24.0f}, {430.0f, 72.0f}}, {0.05f, 0.06f, 0.1f, 0.6f}));
     Json clock = Label("Clock", {kTopLeft, {30.0f, -30.0f}, {220.0f, 60.0f}}, "08:00", 40);
     AddComponent(clock, "GameTimerController", {{"gameTimeText", h + "Clock"}});
     AddChild(hud, std::move(clock));
