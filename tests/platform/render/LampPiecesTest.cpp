@@ -12,15 +12,7 @@ namespace roamer::testing {
 namespace {
 
 TEST_F(RenderTest, AGroundCutIntoPiecesUnderLampsLooksAsOneDrawnWhole) {
-    // Straight down from 8 m: the view spans about 16 x 9 m round the origin,
-    // across the cuts at x = 0 and z = 0.
-    GameObject* eye = engine->CreateGameObject("Eye");
-    eye->transform().localPosition = {0, 8, 0};
-    eye->transform().SetLocalEulerAngles({90, 0, 0});
-    eye->AddComponent<Camera>()->backgroundColor = {1, 0, 1, 1};
-    GameObject* sun = engine->CreateGameObject("Sun");
-    sun->transform().SetLocalEulerAngles({60, 30, 0});
-    sun->AddComponent<Light>()->type = LightType::Directional;
+    LookStraightDownInSunlight();
     GameObject* ground = engine->CreateGameObject("Ground");
     ground->transform().localPosition = {0, -0.5f, 0};
     ground->transform().localScale = {30, 1, 30}; // narrow enough to be drawn whole

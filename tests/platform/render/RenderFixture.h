@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Light.h"
 #include "platform/render/OffscreenSession.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -52,6 +54,19 @@ protected:
         action.mode = UiActionMode::Bool;
         action.boolArgument = false;
         return action;
+    }
+
+    // A camera straight down from 8 m over the origin (it sees about 16 x 9 m
+    // there, magenta where nothing is drawn) and a sun at a slant: the view
+    // the ground's cut-into-pieces tests compare across the cuts at x = 0 and z = 0.
+    void LookStraightDownInSunlight() {
+        GameObject* eye = engine->CreateGameObject("Eye");
+        eye->transform().localPosition = {0, 8, 0};
+        eye->transform().SetLocalEulerAngles({90, 0, 0});
+        eye->AddComponent<Camera>()->backgroundColor = {1, 0, 1, 1};
+        GameObject* sun = engine->CreateGameObject("Sun");
+        sun->transform().SetLocalEulerAngles({60, 30, 0});
+        sun->AddComponent<Light>()->type = LightType::Directional;
     }
 
     OffscreenSession& Session(int width = 640, int height = 360) {

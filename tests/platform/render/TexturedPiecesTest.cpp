@@ -39,14 +39,7 @@ TEST_F(RenderTest, ATexturedFloorCutIntoPiecesUnderLampsLooksAsOneDrawnWhole) {
     const std::string png = StripesPng();
     std::ofstream(texture, std::ios::binary).write(png.data(), static_cast<std::streamsize>(png.size()));
 
-    // Straight down from 8 m over the cuts at x = 0 and z = 0, as in the plain ground's test.
-    GameObject* eye = engine->CreateGameObject("Eye");
-    eye->transform().localPosition = {0, 8, 0};
-    eye->transform().SetLocalEulerAngles({90, 0, 0});
-    eye->AddComponent<Camera>()->backgroundColor = {1, 0, 1, 1};
-    GameObject* sun = engine->CreateGameObject("Sun");
-    sun->transform().SetLocalEulerAngles({60, 30, 0});
-    sun->AddComponent<Light>()->type = LightType::Directional;
+    LookStraightDownInSunlight();
     GameObject* floor = engine->CreateGameObject("Floor");
     floor->transform().localPosition = {0, -0.5f, 0};
     MeshRenderer* renderer = floor->AddComponent<MeshRenderer>();
