@@ -82,6 +82,25 @@ vec2 BoxUv() {
 }
 )";
 
+// The sun's shadow as both fragment programs look it up, put in front of
+// each by BuildMeshProgram.
+const char* const kShadowLookup = R"(
+#ifdef SHADOWED
+uniform sampler2D uShadowMap;
+uniform float uShadowSize;
+bool InMap(vec3 p) {
+    return max(abs(p.x - 0.5), abs(p.y - 0.5)) < 0.5 && p.z < 1.0;
+}
+// One texel read as it is (no filtering, no wrapping: the cheapest fetch a
+// software renderer has), compared here; towards the map's edge the shadow
+// fades out, so where it ends shows no line.
+float Lit(vec3 p) {
+    float shadowed = p.z <= texelFetch(uShadowMap, ivec2(p.xy * uShadowSize), 0).r ? 0.0 : 1.0;
+    return 1.0 - shadowed * (1.0 - smoothstep(0.35, 0.5, max(abs(p.x - 0.5), abs(p.y - 0.5))));
+}
+#endif
+)";
+
 // The light counts come first, as constants (see MeshProgramFor): loops of a
 // known length are unrolled and read their uniforms directly, where a loop
 // bounded by a uniform makes the software renderer fetch every array element
@@ -107,18 +126,6 @@ uniform float uLampCosOuter[kMaxLamps];
 #ifdef SHADOWED
 // The first sun's light, where its map sees the pixel; one fetch, four texels compared.
 in vec3 vShadow;
-uniform sampler2D uShadowMap;
-uniform float uShadowSize;
-bool InMap(vec3 p) {
-    return max(abs(p.x - 0.5), abs(p.y - 0.5)) < 0.5 && p.z < 1.0;
-}
-// One texel read as it is (no filtering, no wrapping: the cheapest fetch a
-// software renderer has), compared here; towards the map's edge the shadow
-// fades out, so where it ends shows no line.
-float Lit(vec3 p) {
-    float shadowed = p.z <= texelFetch(uShadowMap, ivec2(p.xy * uShadowSize), 0).r ? 0.0 : 1.0;
-    return 1.0 - shadowed * (1.0 - smoothstep(0.35, 0.5, max(abs(p.x - 0.5), abs(p.y - 0.5))));
-}
 #endif
 #ifdef TEXTURED
 // A part's material: a "Paint" part takes the instance's colour (uPaint 1),
@@ -247,18 +254,6 @@ uniform vec3 uEmissive;
 #ifdef SHADOWED
 in vec3 vSun;
 in vec3 vShadow;
-uniform sampler2D uShadowMap;
-uniform float uShadowSize;
-bool InMap(vec3 p) {
-    return max(abs(p.x - 0.5), abs(p.y - 0.5)) < 0.5 && p.z < 1.0;
-}
-// One texel read as it is (no filtering, no wrapping: the cheapest fetch a
-// software renderer has), compared here; towards the map's edge the shadow
-// fades out, so where it ends shows no line.
-float Lit(vec3 p) {
-    float shadowed = p.z <= texelFetch(uShadowMap, ivec2(p.xy * uShadowSize), 0).r ? 0.0 : 1.0;
-    return 1.0 - shadowed * (1.0 - smoothstep(0.35, 0.5, max(abs(p.x - 0.5), abs(p.y - 0.5))));
-}
 #endif
 out vec4 fragColor;
 void main() {
@@ -380,14 +375,14 @@ bool SceneRenderer::BuildMeshProgram(MeshProgram& program, int suns, int lamps, 
         std::string vertex = counts + kFlatVertex;
         if (textured)
             vertex.insert(vertex.find("void main()"), kTexturedVertex);
-        built = program.shader.Build(vertex.c_str(), (counts + kFlatFragment).c_str(), why);
+        built = program.shader.Build(vertex.c_str(), (counts + kShadowLookup + kFlatFragment).c_str(), why);
     } else {
         // The define goes under the vertex shader's first line, its #version.
         std::string vertex = kMeshVertex;
         vertex.insert(vertex.find('\n') + 1, define);
         if (textured)
             vertex.insert(vertex.find("void main()"), kTexturedVertex);
-        built = program.shader.Build(vertex.c_str(), (counts + kMeshFragment).c_str(), why);
+        built = program.shader.Build(vertex.c_str(), (counts + kShadowLookup + kMeshFragment).c_str(), why);
     }
     if (!built)
         return false;
